@@ -1,0 +1,29 @@
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace orvane::ProgramFolder {
+
+namespace {
+QString& overridden()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString path()
+{
+    QString folder = overridden().isEmpty() ? QCoreApplication::applicationDirPath() : overridden();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+void setPathForTesting(const QString& folder)
+{
+    overridden() = QDir::cleanPath(folder);
+}
+
+} // namespace orvane::ProgramFolder

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "BoundControl.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace orvane {
+
+class DataControl;
+
+// The record set of the data control: one cursor over every row of
+// "Orvane Fields Table" in rowid order. Errors are RuntimeError.
+class Recordset
+{
+public:
+    // A field of the current row (or of the row being added/edited).
+    class Field
+    {
+    public:
+        QVariant Value() const;
+        void setValue(const QVariant& value); // needs Edit or AddNew first (else 3020)
+
+    private:
+        friend class Recordset;
+        Field(Recordset& set, QString name);
+        Recordset& m_set;
+        QString m_name;
+    };
+
+    enum class EditMode { None, Editing, Adding };
+
+    bool BOF() const;
+    bool Eof() const;
+    EditMode editMode() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void AddNew();
+    void Edit();
+    void Update();
+    void Delete();
+    qint32 RecordCount();
+    Field Fields(const QString& name);
+
+    // Rowid of the current row, 0 when no row is current (for tests and tools).
+    qint64 currentRowId() const;
+
+private:
+    friend class DataControl;
+    explicit Recordset(DataControl& owner);
+    DataControl& m_owner;
+};
+
+// The data control "orvaneData": a logbook file and a record set over it.
+class DataControl
+{
+public:
+    DataControl();
+    ~DataControl(); // closes the record set, writing pending changes when it can
+
+    DataControl(const DataControl&) = delete;
+    DataControl& operator=(const DataControl&) = delete;
+
+    QString DatabaseName() const;
+    void setDatabaseName(const QString& path); // takes effect at the next Refresh
+
+    // Writes pending changes of the open record set, then opens DatabaseName
+    // anew with the first row current.
+    void Refresh();
+
+    // Whether a record set is open.
+    bool isOpen() const;
+
+    class DatabaseHandle
+    {
+    public:
+        // Writes pending changes, then closes the file so it can be copied.
+        void Close();
+
+    private:
+        friend class DataControl;
+        explicit DatabaseHandle(DataControl& owner) : m_owner(owner) {}
+        DataControl& m_owner;
+    };
+    DatabaseHandle Database();
+
+    // Throws 3420 "no logbook open" when no record set is open.
+    Recordset& recordset();
+
+    void addBoundControl(BoundControl* control);
+    void removeBoundControl(BoundControl* control);
+
+private:
+    friend class Recordset;
+    friend class Recordset::Field;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    Recordset m_recordset;
+};
+
+} // namespace orvane
