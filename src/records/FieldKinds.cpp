@@ -1,0 +1,178 @@
+#include "FieldKinds.h"
+
+#include "RecordErrors.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace orvane::FieldKinds {
+
+namespace {
+
+const QString& dateField()
+{
+    static const QString name = QStringLiteral("Date");
+    return name;
+}
+
+const QString& profileField()
+{
+    static const QString name = QStringLiteral("Dive Proffile");
+    return name;
+}
+
+const QStringList& numberFields()
+{
+    static const QStringList names = {
+        QStringLiteral("Dive Number"),
+        QStringLiteral("Outside Temperature"),
+        QStringLiteral("Water Temperature"),
+        QStringLiteral("Depth"),
+        QStringLiteral("Time (TBT)"),
+        QStringLiteral("Surface interval"),
+    };
+    return names;
+}
+
+QString numberText(double number)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Whole numbers keep no decimals; anything else shows as few digits as
+    // read back to the same value.
+    if (std::trunc(number) == number && std::fabs(number) < 1e15)
+        return locale.toString(static_cast<qlonglong>(number));
+    return locale.toString(number, 'f', QLocale::FloatingPointShortest);
+}
+
+// The locale's own separator and "." are both decimal points; group
+// separators are never accepted, so "1.234" can only mean one thing.
+bool parseNumber(const QString& text, double* number)
+{
+    const QLocale locale;
+    QString plain = text;
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    plain.replace(locale.negativeSign(), QStringLiteral("-"));
+    plain.replace(locale.positiveSign(), QStringLiteral("+"));
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    *number = c.toDouble(plain, &ok);
+    return ok && std::isfinite(*number);
+}
+
+} // namespace
+
+const QStringList& fieldNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Dive Number"),
+        QStringLiteral("Date"),
+        QStringLiteral("Dive Buddy"),
+        QStringLiteral("Site Name"),
+        QStringLiteral("Location"),
+        QStringLiteral("Weather"),
+        QStringLiteral("Outside Temperature"),
+        QStringLiteral("Water"),
+        QStringLiteral("Water Temperature"),
+        QStringLiteral("Surface"),
+        QStringLiteral("Surf"),
+        QStringLiteral("Current"),
+        QStringLiteral("Depth"),
+        QStringLiteral("Time (TBT)"),
+        QStringLiteral("Surface interval"),
+        QStringLiteral("Link to Pictures"),
+        QStringLiteral("Memo"),
+        QStringLiteral("Dive Proffile"),
+    };
+    return names;
+}
+
+QString canonicalName(const QString& fieldName)
+{
+    for (const QString& name : fieldNames()) {
+        if (name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return QString();
+}
+
+FieldKind kindOf(const QString& fieldName)
+{
+    const QString name = canonicalName(fieldName);
+    if (numberFields().contains(name))
+        return FieldKind::Number;
+    if (name == dateField())
+        return FieldKind::Date;
+    if (name == profileField())
+        return FieldKind::Blob;
+    return FieldKind::Text;
+}
+
+QString shortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression years(QStringLiteral("y+"));
+    format.replace(years, QStringLiteral("yyyy"));
+    return format;
+}
+
+QString toDisplayText(FieldKind kind, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (kind) {
+    case FieldKind::Number: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? numberText(number) : value.toString();
+    }
+    case FieldKind::Date: {
+        const QDate date = value.toDate();
+        return date.isValid() ? QLocale().toString(date, shortDateFormat()) : value.toString();
+    }
+    case FieldKind::Blob:
+        return QString::fromUtf8(value.toByteArray());
+    case FieldKind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QVariant fromDisplayText(const QString& fieldName, const QString& text)
+{
+    const FieldKind kind = kindOf(fieldName);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() && (kind == FieldKind::Number || kind == FieldKind::Date))
+        return QVariant();
+    if (text.isEmpty())
+        return QVariant();
+
+    switch (kind) {
+    case FieldKind::Number: {
+        double number = 0;
+        if (!parseNumber(trimmed, &number))
+            throw RecordErrors::notANumber(fieldName, text);
+        return number;
+    }
+    case FieldKind::Date: {
+        QDate date = QLocale().toDate(trimmed, shortDateFormat());
+        if (!date.isValid())
+            date = QDate::fromString(trimmed, Qt::ISODate);
+        if (!date.isValid())
+            throw RecordErrors::notADate(fieldName, text, shortDateFormat());
+        return date;
+    }
+    case FieldKind::Blob:
+        return text.toUtf8();
+    case FieldKind::Text:
+        break;
+    }
+    return text;
+}
+
+} // namespace orvane::FieldKinds

@@ -1,0 +1,307 @@
+#include "LogbookFile.h"
+
+#include "RecordErrors.h"
+#include "SqliteStatement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace orvane {
+
+namespace {
+// How long a write waits for another program to let go of the file.
+constexpr int BusyTimeoutMs = 2000;
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+} // namespace
+
+struct LogbookFile::Statements
+{
+    SqliteStatement first;
+    SqliteStatement last;
+    SqliteStatement after;
+    SqliteStatement before;
+    SqliteStatement row;
+    SqliteStatement any;
+    SqliteStatement count;
+    SqliteStatement remove;
+};
+
+const QString& LogbookFile::tableName()
+{
+    static const QString name = QStringLiteral("Orvane Fields Table");
+    return name;
+}
+
+LogbookFile::LogbookFile(const QString& path)
+    : m_path(path)
+{
+    if (path.trimmed().isEmpty())
+        throw RecordErrors::invalidPath(path);
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        throw RecordErrors::invalidPath(path);
+    if (!info.exists())
+        throw RecordErrors::fileNotFound(path);
+    if (!info.isFile())
+        throw RecordErrors::notALogbook(path);
+
+    try {
+        openConnection();
+        checkTable();
+        readColumns();
+
+        const QString table = quotedIdentifier(m_table);
+        QStringList quoted;
+        for (const QString& column : m_columns)
+            quoted << quotedIdentifier(column);
+        const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(quoted.join(u','), table);
+
+        m_statements = std::make_unique<Statements>();
+        m_statements->first = prepare(select + QStringLiteral("ORDER BY rowid LIMIT 1"));
+        m_statements->last = prepare(select + QStringLiteral("ORDER BY rowid DESC LIMIT 1"));
+        m_statements->after = prepare(select + QStringLiteral("WHERE rowid > ?1 ORDER BY rowid LIMIT 1"));
+        m_statements->before =
+            prepare(select + QStringLiteral("WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"));
+        m_statements->row = prepare(select + QStringLiteral("WHERE rowid = ?1"));
+        m_statements->any = prepare(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(table));
+        m_statements->count = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        m_statements->remove = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
+    } catch (...) {
+        m_statements.reset();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+LogbookFile::~LogbookFile()
+{
+    m_statements.reset();
+    sqlite3_close_v2(m_db);
+}
+
+void LogbookFile::openConnection()
+{
+    // READWRITE without CREATE: a file that is gone stays gone.
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        throw RecordErrors::fileInUse(m_path);
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    // SQLite falls back to reading only when the file is write-protected.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        throw RecordErrors::fileInUse(m_path);
+}
+
+void LogbookFile::checkTable()
+{
+    // Reading the schema is the cheap proof that this is an SQLite file.
+    int rc = SQLITE_OK;
+    SqliteStatement lookup(m_db,
+                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name = ?1 COLLATE NOCASE"),
+                           &rc);
+    if (rc == SQLITE_OK) {
+        lookup.bind(1, tableName());
+        rc = lookup.step();
+    }
+    switch (rc & 0xff) {
+    case SQLITE_ROW:
+        m_table = lookup.column(0).toString();
+        return;
+    case SQLITE_DONE:
+        throw RecordErrors::tableMissing(m_path, tableName());
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        throw RecordErrors::fileInUse(m_path);
+    default:
+        throw RecordErrors::notALogbook(m_path);
+    }
+}
+
+void LogbookFile::readColumns()
+{
+    SqliteStatement info = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    info.bind(1, m_table);
+    int rc;
+    while ((rc = info.step()) == SQLITE_ROW) {
+        const QString name = info.column(0).toString();
+        m_columnByFoldedName.insert(folded(name), int(m_columns.size()));
+        m_columns << name;
+    }
+    if (rc != SQLITE_DONE)
+        throw readError(rc);
+    if (m_columns.isEmpty())
+        throw RecordErrors::tableMissing(m_path, tableName());
+    // A connection setting; nothing is written to the file.
+    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+}
+
+SqliteStatement LogbookFile::prepare(const QString& sql)
+{
+    int rc = SQLITE_OK;
+    SqliteStatement statement(m_db, sql, &rc);
+    if (rc != SQLITE_OK)
+        throw readError(rc);
+    return statement;
+}
+
+RuntimeError LogbookFile::readError(int rc) const
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return RecordErrors::fileLocked(m_path);
+    case SQLITE_NOTADB:
+        return RecordErrors::notALogbook(m_path);
+    default:
+        return RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+}
+
+int LogbookFile::columnIndex(const QString& fieldName) const
+{
+    return m_columnByFoldedName.value(folded(fieldName), -1);
+}
+
+bool LogbookFile::fetch(SqliteStatement& statement, qint64 key, bool bindKey, LogbookRow* row)
+{
+    if (bindKey)
+        statement.bind(1, QVariant(key));
+    const int rc = statement.step();
+    if (rc == SQLITE_ROW && row) {
+        row->rowId = statement.columnInt64(0);
+        row->values.resize(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row->values[i] = statement.column(i + 1);
+    }
+    // Reset at once so that no read lock is held between steps.
+    statement.reset();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw readError(rc);
+    return rc == SQLITE_ROW;
+}
+
+bool LogbookFile::first(LogbookRow* row)
+{
+    return fetch(m_statements->first, 0, false, row);
+}
+
+bool LogbookFile::last(LogbookRow* row)
+{
+    return fetch(m_statements->last, 0, false, row);
+}
+
+bool LogbookFile::after(qint64 rowId, LogbookRow* row)
+{
+    return fetch(m_statements->after, rowId, true, row);
+}
+
+bool LogbookFile::before(qint64 rowId, LogbookRow* row)
+{
+    return fetch(m_statements->before, rowId, true, row);
+}
+
+bool LogbookFile::row(qint64 rowId, LogbookRow* row)
+{
+    return fetch(m_statements->row, rowId, true, row);
+}
+
+bool LogbookFile::isEmpty()
+{
+    return !fetch(m_statements->any, 0, false, nullptr);
+}
+
+qint64 LogbookFile::count()
+{
+    SqliteStatement& statement = m_statements->count;
+    const int rc = statement.step();
+    const qint64 rows = rc == SQLITE_ROW ? statement.columnInt64(0) : 0;
+    statement.reset();
+    if (rc != SQLITE_ROW)
+        throw readError(rc);
+    return rows;
+}
+
+void LogbookFile::runWrite(SqliteStatement& statement)
+{
+    char* message = nullptr;
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throw readError(rc);
+
+    rc = statement.step();
+    if (rc == SQLITE_DONE)
+        rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    statement.reset();
+    if (rc != SQLITE_OK) {
+        const RuntimeError error = readError(rc);
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw error;
+    }
+}
+
+qint64 LogbookFile::insert(const QMap<int, QVariant>& values)
+{
+    const QString table = quotedIdentifier(m_table);
+    QString sql;
+    if (values.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    } else {
+        QStringList names;
+        QStringList marks;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            names << quotedIdentifier(m_columns.at(it.key()));
+            marks << QStringLiteral("?%1").arg(marks.size() + 1);
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, names.join(u','), marks.join(u','));
+    }
+    SqliteStatement statement = prepare(sql);
+    int index = 1;
+    for (const QVariant& value : values)
+        statement.bind(index++, value);
+    runWrite(statement);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void LogbookFile::update(qint64 rowId, const QMap<int, QVariant>& values)
+{
+    if (values.isEmpty())
+        return;
+    // Identifiers come from the file itself, so they are joined in, never
+    // put through arg() where a '%' in a name could be taken for a marker.
+    QStringList assignments;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        assignments << quotedIdentifier(m_columns.at(it.key())) + QStringLiteral(" = ?")
+                           + QString::number(assignments.size() + 1);
+    SqliteStatement statement = prepare(QStringLiteral("UPDATE ") + quotedIdentifier(m_table)
+                                        + QStringLiteral(" SET ") + assignments.join(u',')
+                                        + QStringLiteral(" WHERE rowid = ?")
+                                        + QString::number(assignments.size() + 1));
+    int index = 1;
+    for (const QVariant& value : values)
+        statement.bind(index++, value);
+    statement.bind(index, QVariant(rowId));
+    runWrite(statement);
+    if (sqlite3_changes(m_db) == 0)
+        throw RecordErrors::noCurrentRecord();
+}
+
+void LogbookFile::remove(qint64 rowId)
+{
+    m_statements->remove.bind(1, QVariant(rowId));
+    runWrite(m_statements->remove);
+}
+
+} // namespace orvane

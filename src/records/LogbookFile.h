@@ -1,0 +1,80 @@
+#pragma once
+
+#include "RuntimeError.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace orvane {
+
+class SqliteStatement;
+
+// One row of the dive table: its rowid and its values in column order, as
+// stored.
+struct LogbookRow
+{
+    qint64 rowId = 0;
+    QList<QVariant> values;
+};
+
+// An open logbook file and its dive table. Every step is one indexed lookup
+// on rowid through a statement prepared at open; nothing is scanned except
+// by count(). Every write is a transaction of its own. Errors are
+// RuntimeError with the record store's numbers.
+class LogbookFile
+{
+public:
+    static const QString& tableName();
+
+    // Opens an existing logbook for reading and writing. Never creates a file
+    // or a table: a file that is not a logbook is reported and left alone.
+    explicit LogbookFile(const QString& path);
+    ~LogbookFile();
+
+    LogbookFile(const LogbookFile&) = delete;
+    LogbookFile& operator=(const LogbookFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    const QStringList& columns() const { return m_columns; }
+    // Column index of a field name given in any case; -1 if the table has none.
+    int columnIndex(const QString& fieldName) const;
+
+    bool first(LogbookRow* row);
+    bool last(LogbookRow* row);
+    bool after(qint64 rowId, LogbookRow* row);
+    bool before(qint64 rowId, LogbookRow* row);
+    bool row(qint64 rowId, LogbookRow* row);
+    bool isEmpty();
+    qint64 count();
+
+    // Values by column index. Returns the new row's rowid.
+    qint64 insert(const QMap<int, QVariant>& values);
+    void update(qint64 rowId, const QMap<int, QVariant>& values);
+    void remove(qint64 rowId);
+
+private:
+    struct Statements;
+
+    bool fetch(SqliteStatement& statement, qint64 key, bool bindKey, LogbookRow* row);
+    void runWrite(SqliteStatement& statement);
+    SqliteStatement prepare(const QString& sql);
+    RuntimeError readError(int rc) const;
+    void openConnection();
+    void checkTable();
+    void readColumns();
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    QString m_table;
+    QStringList m_columns;
+    QMap<QString, int> m_columnByFoldedName;
+    std::unique_ptr<Statements> m_statements;
+};
+
+} // namespace orvane
