@@ -1,0 +1,145 @@
+#include "ChartBox.h"
+
+#include "ProfileEditorDialog.h"
+#include "ProfileRenderer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace orvane {
+
+namespace {
+
+std::function<void(ProfileEditorDialog&)>& editorHook()
+{
+    static std::function<void(ProfileEditorDialog&)> hook;
+    return hook;
+}
+
+} // namespace
+
+ChartBox::ChartBox(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setMinimumSize(160, 120);
+    setToolTip(tr("Double-click to draw the dive profile"));
+}
+
+void ChartBox::setDepthUnitLabel(QLabel* label)
+{
+    m_depthUnitLabel = label;
+    update();
+}
+
+QString ChartBox::depthUnit() const
+{
+    return m_depthUnitLabel ? m_depthUnitLabel->text() : QStringLiteral("M");
+}
+
+QString ChartBox::boundField() const
+{
+    return QStringLiteral("Dive Proffile");
+}
+
+void ChartBox::showFieldValue(const QVariant& value)
+{
+    m_pending = false;
+    m_stored = value.isNull() ? QByteArray() : value.toByteArray();
+    m_profile = DiveProfile();
+    m_readable = true;
+    if (!m_stored.isEmpty()) {
+        // Anything unreadable stays in m_stored untouched, to be written back
+        // as it came unless the diver draws a new profile.
+        const auto profile = DiveProfile::parse(m_stored);
+        m_readable = profile.has_value();
+        if (profile)
+            m_profile = *profile;
+    }
+    update();
+}
+
+QVariant ChartBox::pendingValue() const
+{
+    return m_stored.isNull() ? QVariant() : QVariant(m_stored);
+}
+
+void ChartBox::setRowAvailable(bool available)
+{
+    m_rowAvailable = available;
+    update();
+}
+
+void ChartBox::ResetProfileChart()
+{
+    m_profile = DiveProfile();
+    m_stored = m_profile.serialize();
+    m_readable = true;
+    m_pending = true;
+    update();
+}
+
+void ChartBox::CopyProfileChart()
+{
+    QGuiApplication::clipboard()->setImage(
+        renderProfileImage(m_stored, QSize(CopyWidth, CopyHeight), depthUnit()));
+}
+
+void ChartBox::setProfile(const DiveProfile& profile)
+{
+    const QByteArray stored = profile.serialize();
+    if (stored == m_stored)
+        return;
+    m_stored = stored;
+    m_profile = profile;
+    m_readable = true;
+    m_pending = true;
+    update();
+}
+
+void ChartBox::setEditorHookForTesting(std::function<void(ProfileEditorDialog&)> hook)
+{
+    editorHook() = std::move(hook);
+}
+
+void ChartBox::openEditor()
+{
+    if (!m_rowAvailable)
+        return;
+    ProfileEditorDialog dialog(depthUnit(), this);
+    dialog.setProfile(m_profile);
+    if (const auto hook = editorHook()) {
+        // Runs inside the dialog's own event loop, as the diver would act.
+        QTimer::singleShot(0, &dialog, [hook, &dialog] { hook(dialog); });
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        setProfile(dialog.profile());
+}
+
+void ChartBox::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    ProfileRenderer renderer(depthUnit());
+    renderer.setAntialiased(true);
+    if (m_rowAvailable)
+        renderer.setEmptyHint(tr("Double-click to draw the dive profile"));
+    if (m_readable)
+        renderer.paint(painter, contentsRect(), m_profile);
+    else
+        renderer.paintUnreadable(painter, contentsRect());
+}
+
+void ChartBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        openEditor();
+    else
+        QFrame::mouseDoubleClickEvent(event);
+}
+
+} // namespace orvane

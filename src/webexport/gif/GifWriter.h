@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace orvane::GifWriter {
+
+// Writes an image as a GIF89a file under exactly the given name. An image of
+// at most 256 colours keeps them exactly; a richer one is reduced to a
+// 256-colour palette. Transparent parts are laid on white.
+//
+// Throws RuntimeError naming the file: 76 when its folder does not exist,
+// 75 when it cannot be created or written, 481 for an image GIF cannot hold
+// (null, or wider or higher than 65535 pixels).
+void writeGif(const QImage& image, const QString& fileName);
+
+} // namespace orvane::GifWriter
