@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Registry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+struct HiveValue
+{
+    QString name; // empty: the key's default value, "@" in the file
+    DWORD type;
+    QByteArray data;
+};
+
+struct HiveKey
+{
+    QString path; // below the root, "\" between the parts; empty for the root itself
+    std::vector<HiveValue> values;
+
+    const HiveValue* findValue(const QString& name) const;
+    void setValue(const QString& name, DWORD type, const QByteArray& data);
+};
+
+// The text of one root's hive file in the registry editor's REGEDIT4 export
+// format, kept in the order in which its keys were added.
+class RegistryHive
+{
+public:
+    explicit RegistryHive(HKEY root);
+
+    // Nothing when the text is not a hive of this root.
+    static std::optional<RegistryHive> parse(HKEY root, const QByteArray& text);
+    QByteArray toText() const;
+
+    const HiveKey* findKey(const QString& path) const;
+    HiveKey* findKey(const QString& path);
+    // Adds the key and any missing keys above it; true when anything was added.
+    bool createKey(const QString& path);
+
+private:
+    HKEY m_root;
+    std::vector<HiveKey> m_keys;
+};
+
+// "HKEY_LOCAL_MACHINE" for HKEY_LOCAL_MACHINE, empty for any other handle.
+QString registryRootName(HKEY root);
+// "HKLM" for HKEY_LOCAL_MACHINE: the name of its hive file.
+QString registryRootShortName(HKEY root);
+
+// "a\\b\" and "a\b" name the same key: empty parts are dropped.
+QString normalizedKeyPath(const QString& path);
+QString joinedKeyPath(const QString& parent, const QString& child);
+
+// Names that a hive file line cannot hold (line breaks).
+bool isStorableRegistryName(const QString& name);
+
+} // namespace orvane
