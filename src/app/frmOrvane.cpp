@@ -1,0 +1,435 @@
+#include "frmOrvane.h"
+#include "ui_frmOrvane.h"
+
+#include "BackgroundPane.h"
+#include "ChartBox.h"
+#include "ColorNumber.h"
+#include "CommonDialog.h"
+#include "ControlBindings.h"
+#include "DatabaseCommands.h"
+#include "ErrorReporter.h"
+#include "FieldKinds.h"
+#include "PictureFile.h"
+#include "ProfileImageFile.h"
+#include "ProgramFolder.h"
+#include "RuntimeError.h"
+#include "ShellOpen.h"
+#include "StartupRecovery.h"
+#include "UnitCaptions.h"
+#include "VariantConversion.h"
+#include "WebFileNames.h"
+#include "WebPageGenerator.h"
+#include "frmAbout.h"
+#include "frmGetPath.h"
+#include "frmMemo.h"
+#include "frmUnits.h"
+#include "modRegistry.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLocale>
+
+using orvane::ErrorReporter::guarded;
+using orvane::RuntimeError;
+
+namespace {
+
+const QString Root = QStringLiteral("HKLM");
+const QString Key = QStringLiteral("Software\\Orvane");
+
+} // namespace
+
+frmOrvane::frmOrvane(QWidget* parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::frmOrvane>())
+    , m_dialog(std::make_unique<orvane::CommonDialog>())
+{
+    m_ui->setupUi(this);
+    m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
+                m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
+                m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
+                m_ui->Label_15, m_ui->Label_16, m_ui->Label_17, m_ui->Label_18, m_ui->Label_19};
+    createChartBox();
+    bindControls();
+
+    const QIcon icon(orvane::ProgramFolder::path() + QStringLiteral("/orvane.png"));
+    if (!icon.isNull())
+        setWindowIcon(icon);
+
+    // The client area keeps its designed size; the frame may be resized, but
+    // the controls stay where they are.
+    m_ui->centralwidget->setMinimumSize(656, 452);
+    resize(656, 452 + m_ui->menubar->sizeHint().height());
+}
+
+frmOrvane::~frmOrvane()
+{
+    if (!m_closed && m_data.isOpen())
+        guarded(this, [this] { m_data.Database().Close(); });
+    // The memo window and the chart box are bound to the logbook: take them
+    // off it while both still exist.
+    delete m_memo;
+    m_memo = nullptr;
+    m_data.removeBoundControl(OLE1);
+    for (const auto& binding : m_bindings)
+        m_data.removeBoundControl(binding.get());
+}
+
+void frmOrvane::createChartBox()
+{
+    OLE1 = new orvane::ChartBox(m_ui->centralwidget);
+    OLE1->setObjectName(QStringLiteral("OLE1"));
+    OLE1->setGeometry(208, 144, 405, 245); // 3120, 2160, 6075 x 3675 twips
+    OLE1->setDepthUnitLabel(m_ui->lblDepth);
+
+    QWidget* const order[] = {m_ui->txtDiveNumber, m_ui->txtDate, m_ui->txtDiveBuddy,
+                              m_ui->txtSiteName, m_ui->txtLocation, m_ui->cmbWeather,
+                              m_ui->txtOutsideTemperature, m_ui->cmbWater,
+                              m_ui->txtWaterTemperature, m_ui->cmbSurface, m_ui->cmbSurf,
+                              m_ui->cmbCurrent, m_ui->txtDepth, m_ui->txtTime,
+                              m_ui->txtSurfaceInterval, OLE1, m_ui->cmdMoveFirst,
+                              m_ui->cmdMoveBack, m_ui->cmdMoveForward, m_ui->cmdMoveLast,
+                              m_ui->cmdDeleteRecord, m_ui->txtLinkToPictures,
+                              m_ui->cmdLinkToPictures, m_ui->cmdOpenMemo};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void frmOrvane::bindControls()
+{
+    using orvane::ComboBoxBinding;
+    using orvane::LineEditBinding;
+    const std::pair<QLineEdit*, const char*> edits[] = {
+        {m_ui->txtDiveNumber, "Dive Number"},
+        {m_ui->txtDate, "Date"},
+        {m_ui->txtDiveBuddy, "Dive Buddy"},
+        {m_ui->txtSiteName, "Site Name"},
+        {m_ui->txtLocation, "Location"},
+        {m_ui->txtOutsideTemperature, "Outside Temperature"},
+        {m_ui->txtWaterTemperature, "Water Temperature"},
+        {m_ui->txtDepth, "Depth"},
+        {m_ui->txtTime, "Time (TBT)"},
+        {m_ui->txtSurfaceInterval, "Surface interval"},
+        {m_ui->txtLinkToPictures, "Link to Pictures"},
+    };
+    const std::pair<QComboBox*, const char*> combos[] = {
+        {m_ui->cmbWeather, "Weather"},
+        {m_ui->cmbWater, "Water"},
+        {m_ui->cmbSurface, "Surface"},
+        {m_ui->cmbSurf, "Surf"},
+        {m_ui->cmbCurrent, "Current"},
+    };
+    for (const auto& [edit, field] : edits)
+        m_bindings.push_back(std::make_unique<LineEditBinding>(edit, QString::fromLatin1(field)));
+    for (const auto& [combo, field] : combos)
+        m_bindings.push_back(std::make_unique<ComboBoxBinding>(combo, QString::fromLatin1(field)));
+    for (const auto& binding : m_bindings) {
+        binding->showFieldValue(QVariant());
+        m_data.addBoundControl(binding.get());
+    }
+    m_data.addBoundControl(OLE1);
+}
+
+// ---- load step ----
+
+void frmOrvane::Form_Load()
+{
+    using modRegistry::ReadSettingValue;
+    const QString programFolder = orvane::ProgramFolder::path();
+    try {
+        // 1. The logbook.
+        QVariant fileName;
+        ReadSettingValue(Root, Key, QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
+                         programFolder + QStringLiteral("/orvane.mdb"), fileName);
+        m_data.setDatabaseName(orvane::Variant::toText(fileName));
+        m_data.Refresh();
+
+        // 2. Units.
+        QVariant metric;
+        ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"), true, metric);
+        m_metricUnits = orvane::Variant::toBoolean(metric);
+        orvane::UnitCaptions::apply(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp,
+                                    m_metricUnits);
+
+        // 3. Background picture.
+        QVariant background;
+        ReadSettingValue(Root, Key, QStringLiteral("Background"), QStringLiteral("S"),
+                         programFolder + QStringLiteral("/school of fish.jpg"), background);
+        m_backgroundPath = orvane::Variant::toText(background);
+        setBackground(orvane::loadPictureFile(m_backgroundPath));
+
+        // 4. Caption colour, stored as text such as " 255".
+        QVariant color;
+        ReadSettingValue(Root, Key, QStringLiteral("Color"), QStringLiteral("S"), 0, color);
+        const quint32 colorNumber = static_cast<quint32>(orvane::Variant::toLong(color));
+        ApplyTextColor(colorNumber);
+
+        // 5. Web output folder.
+        QVariant htmlPath;
+        ReadSettingValue(Root, Key, QStringLiteral("HTMLPath"), QStringLiteral("S"),
+                         programFolder + QStringLiteral("/Orvane Web/"), htmlPath);
+        m_htmlPath = orvane::Variant::toText(htmlPath);
+    } catch (const RuntimeError& error) {
+        StartupRecovery(*this, error.number());
+    }
+}
+
+void frmOrvane::setBackground(const QImage& picture)
+{
+    static_cast<BackgroundPane*>(m_ui->centralwidget)->setPicture(QPixmap::fromImage(picture));
+}
+
+QPixmap frmOrvane::backgroundPicture() const
+{
+    return static_cast<BackgroundPane*>(m_ui->centralwidget)->picture();
+}
+
+void frmOrvane::ApplyTextColor(const quint32& color)
+{
+    const QColor foreColor = orvane::ColorNumber::toColor(color);
+    auto paint = [&foreColor](QLabel* label) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, foreColor);
+        label->setPalette(palette);
+    };
+    for (QLabel* label : m_labels)
+        paint(label);
+    paint(m_ui->lblOutsideTemp);
+    paint(m_ui->lblWaterTemp);
+    paint(m_ui->lblDepth);
+}
+
+orvane::Recordset& frmOrvane::recordset()
+{
+    return m_data.recordset();
+}
+
+// ---- navigation ----
+
+void frmOrvane::on_cmdMoveFirst_clicked()
+{
+    if (!m_data.isOpen()) {
+        guarded(this, [this] { recordset(); });
+        return;
+    }
+    try {
+        recordset().MoveFirst();
+    } catch (const RuntimeError&) {
+        // An empty logbook has no first dive: nothing to do.
+    }
+}
+
+void frmOrvane::on_cmdMoveBack_clicked()
+{
+    if (!m_data.isOpen()) {
+        guarded(this, [this] { recordset(); });
+        return;
+    }
+    // Each step's failure is dropped and the next step runs, so "<" on the
+    // first dive stays there.
+    try {
+        recordset().MovePrevious();
+    } catch (const RuntimeError&) {
+    }
+    try {
+        if (recordset().BOF())
+            recordset().MoveFirst();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void frmOrvane::on_cmdMoveForward_clicked()
+{
+    guarded(this, [this] {
+        orvane::Recordset& set = recordset();
+        if (!set.Eof())
+            set.MoveNext();
+        if (set.Eof())
+            AddNewDive();
+    });
+}
+
+void frmOrvane::on_cmdMoveLast_clicked()
+{
+    guarded(this, [this] { recordset().MoveLast(); });
+}
+
+void frmOrvane::on_cmdDeleteRecord_clicked()
+{
+    guarded(this, [this] {
+        orvane::Recordset& set = recordset();
+        if (!set.Eof() && !set.BOF())
+            set.Delete();
+        set.MovePrevious();
+    });
+}
+
+void frmOrvane::AddNewDive()
+{
+    orvane::Recordset& set = recordset();
+    set.AddNew();
+    m_ui->txtDiveNumber->setText(QString::number(set.RecordCount() + 1));
+    m_ui->txtDate->setText(
+        QLocale().toString(QDate::currentDate(), orvane::FieldKinds::shortDateFormat()));
+    OLE1->ResetProfileChart();
+    set.Fields(QStringLiteral("Memo")).setValue(QStringLiteral(""));
+    set.Update();
+    set.MovePrevious();
+}
+
+// ---- memo and picture link ----
+
+void frmOrvane::on_cmdOpenMemo_clicked()
+{
+    guarded(this, [this] {
+        recordset();
+        if (!m_memo)
+            m_memo = new orvane::frmMemo(m_data, this);
+        m_memo->OpenMemo();
+    });
+}
+
+void frmOrvane::on_cmdLinkToPictures_clicked()
+{
+    modRegistry::ShellOpen(QStringLiteral("http://") + m_ui->txtLinkToPictures->text());
+}
+
+// ---- menu commands ----
+
+void frmOrvane::mnuOpenFile_Click(qint16)
+{
+    guarded(this, [this] { orvane::DatabaseCommands::Open(*m_dialog, m_data, this); });
+}
+
+void frmOrvane::mnuSaveFile_Click(qint16)
+{
+    guarded(this, [this] {
+        recordset();
+        orvane::DatabaseCommands::SaveAs(*m_dialog, m_data, this);
+    });
+}
+
+void frmOrvane::mnuGenerateHTML_Click(qint16)
+{
+    guarded(this, [this] {
+        orvane::Recordset& set = recordset();
+        if (set.BOF() || set.Eof())
+            throw RuntimeError(orvane::Err::NoCurrentRecord,
+                               QStringLiteral("There is no current dive to publish. Move to a dive first."));
+        orvane::WebPageRequest request;
+        request.programFolder = orvane::ProgramFolder::path();
+        request.htmlPath = m_htmlPath;
+        request.today = QDate::currentDate();
+        request.fieldValue = [&set](const QString& field) { return set.Fields(field).Value(); };
+        request.exportProfileImage = [this] { ExportProfileImage(); };
+        orvane::generateWebPage(request);
+    });
+}
+
+void frmOrvane::ExportProfileImage()
+{
+    OLE1->CopyProfileChart();
+    m_ui->txtDiveNumber->setFocus();
+    m_ui->Picture1->setPixmap(QPixmap::fromImage(QGuiApplication::clipboard()->image()));
+    const QString fileName = orvane::profileImageFileName(
+        m_htmlPath, recordset().Fields(QStringLiteral("Dive Number")).Value());
+    orvane::replaceWithGif(m_ui->Picture1->pixmap().toImage(), fileName);
+}
+
+void frmOrvane::mnuSetupUnits_Click(qint16)
+{
+    if (!m_units)
+        m_units = new orvane::frmUnits(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp, this);
+    m_units->exec();
+}
+
+void frmOrvane::mnuSetupBackground_Click(qint16)
+{
+    guarded(this, [this] {
+        m_dialog->setDialogTitle(QStringLiteral("Open Background Picture"));
+        m_dialog->setFilter(QStringLiteral(
+            "Jpg files (*.jpg)|*.jpg|Bmp files (*.bmp)|*.bmp|Gif files (*.gif)|*.gif|All files (*.*)|*.*"));
+        if (!m_dialog->ShowOpen(this))
+            return;
+        // A file that is not a picture leaves the background and the setting
+        // as they were.
+        setBackground(orvane::loadPictureFile(m_dialog->FileName()));
+        m_backgroundPath = m_dialog->FileName();
+        modRegistry::WriteSettingValue(Root, Key, QStringLiteral("Background"), QStringLiteral("S"),
+                                       m_backgroundPath);
+    });
+}
+
+void frmOrvane::mnuSetupTextColor_Click(qint16)
+{
+    guarded(this, [this] {
+        m_dialog->setDialogTitle(QStringLiteral("Chose collor for the text"));
+        if (!m_dialog->ShowColor(this))
+            return;
+        const quint32 color = m_dialog->Color();
+        ApplyTextColor(color);
+        modRegistry::WriteSettingValue(Root, Key, QStringLiteral("Color"), QStringLiteral("S"),
+                                       QStringLiteral(" %1").arg(color));
+    });
+}
+
+void frmOrvane::mnuSetupHTMLPath_Click(qint16)
+{
+    if (m_pathChooser) {
+        m_pathChooser->raise();
+        m_pathChooser->activateWindow();
+        return;
+    }
+    m_pathChooser = new orvane::frmGetPath([this](const QString& path) { m_htmlPath = path; }, this);
+    m_pathChooser->show();
+}
+
+orvane::frmGetPath* frmOrvane::pathChooser() const
+{
+    return m_pathChooser;
+}
+
+void frmOrvane::mnuAbout_Click(qint16)
+{
+    if (!m_about)
+        m_about = new orvane::frmAbout(this);
+    m_about->showAbout();
+}
+
+void frmOrvane::mnuExit_Click(qint16)
+{
+    // Closing the record set writes what is still pending; should that fail,
+    // the diver is told and the program ends all the same.
+    if (m_data.isOpen())
+        guarded(this, [this] { m_data.Refresh(); });
+    m_closed = true;
+    close();
+}
+
+void frmOrvane::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed && m_data.isOpen())
+        guarded(this, [this] { m_data.Database().Close(); });
+    m_closed = true;
+    if (m_pathChooser)
+        m_pathChooser->close();
+    event->accept();
+}
+
+qint16 frmOrvane::menuIndexOf(const char* actionName) const
+{
+    const auto* action = findChild<QAction*>(QString::fromLatin1(actionName));
+    return action ? static_cast<qint16>(action->property("menuIndex").toInt()) : 0;
+}
+
+void frmOrvane::on_mnuOpenFile_triggered() { mnuOpenFile_Click(menuIndexOf("mnuOpenFile")); }
+void frmOrvane::on_mnuSaveFile_triggered() { mnuSaveFile_Click(menuIndexOf("mnuSaveFile")); }
+void frmOrvane::on_mnuGenerateHTML_triggered() { mnuGenerateHTML_Click(menuIndexOf("mnuGenerateHTML")); }
+void frmOrvane::on_mnuSetupUnits_triggered() { mnuSetupUnits_Click(menuIndexOf("mnuSetupUnits")); }
+void frmOrvane::on_mnuSetupBackground_triggered() { mnuSetupBackground_Click(menuIndexOf("mnuSetupBackground")); }
+void frmOrvane::on_mnuSetupTextColor_triggered() { mnuSetupTextColor_Click(menuIndexOf("mnuSetupTextColor")); }
+void frmOrvane::on_mnuSetupHTMLPath_triggered() { mnuSetupHTMLPath_Click(menuIndexOf("mnuSetupHTMLPath")); }
+void frmOrvane::on_mnuAbout_triggered() { mnuAbout_Click(menuIndexOf("mnuAbout")); }
+void frmOrvane::on_mnuExit_triggered() { mnuExit_Click(menuIndexOf("mnuExit")); }

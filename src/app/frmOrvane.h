@@ -1,0 +1,119 @@
+#pragma once
+
+#include "DataControl.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QLabel;
+
+namespace Ui {
+class frmOrvane;
+}
+namespace orvane {
+class ChartBox;
+class CommonDialog;
+class frmAbout;
+class frmGetPath;
+class frmMemo;
+class frmUnits;
+class TextBinding;
+} // namespace orvane
+
+// The logbook window: one dive at a time, in controls bound to the current row
+// of the logbook, with the navigation buttons, the profile chart, the memo and
+// the menus through which everything else is reached.
+class frmOrvane : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmOrvane(QWidget* parent = nullptr);
+    ~frmOrvane() override;
+
+    // Runs the load step before the window is first shown: reads the five
+    // settings in order and applies each; a failing step ends it and hands its
+    // error number to the start-up recovery.
+    void Form_Load();
+
+    QString HTMLPath() const { return m_htmlPath; }
+    void setHTMLPath(const QString& path) { m_htmlPath = path; }
+
+    void AddNewDive();
+    void ApplyTextColor(const quint32& color);
+    void ExportProfileImage();
+
+    // Menu commands, each with the index its menu entry carries.
+    void mnuOpenFile_Click(qint16 index);
+    void mnuSaveFile_Click(qint16 index);
+    void mnuGenerateHTML_Click(qint16 index);
+    void mnuSetupUnits_Click(qint16 index);
+    void mnuSetupBackground_Click(qint16 index);
+    void mnuSetupTextColor_Click(qint16 index);
+    void mnuSetupHTMLPath_Click(qint16 index);
+    void mnuAbout_Click(qint16 index);
+    void mnuExit_Click(qint16 index);
+
+    // What tests and tools look at.
+    orvane::DataControl& orvaneData() { return m_data; }
+    orvane::CommonDialog& dlgCommonDialog() { return *m_dialog; }
+    QString backgroundPath() const { return m_backgroundPath; }
+    bool metricUnits() const { return m_metricUnits; }
+    QPixmap backgroundPicture() const;
+    const std::array<QLabel*, 20>& captionLabels() const { return m_labels; }
+    orvane::ChartBox* chartBox() const { return OLE1; }
+    orvane::frmMemo* memoWindow() const { return m_memo; }
+    orvane::frmUnits* unitsWindow() const { return m_units; }
+    orvane::frmGetPath* pathChooser() const;
+    orvane::frmAbout* aboutWindow() const { return m_about; }
+    Ui::frmOrvane* ui() const { return m_ui.get(); }
+
+private slots:
+    void on_cmdMoveFirst_clicked();
+    void on_cmdMoveBack_clicked();
+    void on_cmdMoveForward_clicked();
+    void on_cmdMoveLast_clicked();
+    void on_cmdDeleteRecord_clicked();
+    void on_cmdOpenMemo_clicked();
+    void on_cmdLinkToPictures_clicked();
+    void on_mnuOpenFile_triggered();
+    void on_mnuSaveFile_triggered();
+    void on_mnuGenerateHTML_triggered();
+    void on_mnuSetupUnits_triggered();
+    void on_mnuSetupBackground_triggered();
+    void on_mnuSetupTextColor_triggered();
+    void on_mnuSetupHTMLPath_triggered();
+    void on_mnuAbout_triggered();
+    void on_mnuExit_triggered();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createChartBox();
+    void bindControls();
+    void setBackground(const QImage& picture);
+    // The record set, or a plain "no logbook is open" error.
+    orvane::Recordset& recordset();
+    qint16 menuIndexOf(const char* actionName) const;
+
+    std::unique_ptr<Ui::frmOrvane> m_ui;
+    orvane::DataControl m_data;
+    std::unique_ptr<orvane::CommonDialog> m_dialog;
+    std::vector<std::unique_ptr<orvane::TextBinding>> m_bindings;
+    std::array<QLabel*, 20> m_labels{};
+    orvane::ChartBox* OLE1 = nullptr;
+
+    QString m_htmlPath;
+    QString m_backgroundPath;
+    bool m_metricUnits = false;
+
+    orvane::frmMemo* m_memo = nullptr;
+    orvane::frmUnits* m_units = nullptr;
+    orvane::frmAbout* m_about = nullptr;
+    QPointer<orvane::frmGetPath> m_pathChooser;
+    bool m_closed = false;
+};
