@@ -1,0 +1,57 @@
+#include "DatabaseCommands.h"
+
+#include "CommonDialog.h"
+#include "DataControl.h"
+#include "FileCopy.h"
+#include "RuntimeError.h"
+#include "modRegistry.h"
+
+namespace orvane::DatabaseCommands {
+
+void Open(CommonDialog& dlg, DataControl& data, QWidget* parent)
+{
+    dlg.setDialogTitle(QStringLiteral("Open Orvane Database"));
+    dlg.setFilter(QStringLiteral("Database files (*.mdb)|*.mdb|All Files (*.*)|*.*"));
+    if (!dlg.ShowOpen(parent))
+        return;
+
+    data.setDatabaseName(dlg.FileName());
+    modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
+                                   QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
+                                   data.DatabaseName());
+    data.Refresh();
+}
+
+void SaveAs(CommonDialog& dlg, DataControl& data, QWidget* parent)
+{
+    if (!dlg.ShowSave(parent))
+        return;
+
+    const QString source = data.DatabaseName();
+    const QString destination = dlg.FileName();
+    // Copying a file onto itself would leave nothing of it.
+    if (FileCopy::sameFile(source, destination))
+        throw RuntimeError(FileCopy::ErrFileAccess,
+                           QStringLiteral("The logbook cannot be saved as \"%1\": that is the "
+                                          "file already open. Choose another name.")
+                               .arg(destination));
+
+    // Closing writes the pending edits, so they are in the copy.
+    data.Database().Close();
+    try {
+        FileCopy::copyWhole(source, destination);
+    } catch (const RuntimeError&) {
+        // Give the diver the logbook back before telling what went wrong.
+        try {
+            data.Refresh();
+        } catch (const RuntimeError&) {
+            // The copy's failure is what the diver needs to hear; commands
+            // after it report that no logbook is open.
+        }
+        throw;
+    }
+    data.setDatabaseName(destination);
+    data.Refresh();
+}
+
+} // namespace orvane::DatabaseCommands

@@ -1,0 +1,290 @@
+#include "CommonDialog.h"
+#include "CommonDialogStandIn.h"
+#include "DataControl.h"
+#include "DatabaseCommands.h"
+#include "DialogsFixture.h"
+#include "FileCopy.h"
+#include "RuntimeError.h"
+#include "StoreFixture.h"
+#include "TestConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <unistd.h>
+
+using namespace orvane;
+
+class DatabaseCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openRemembersAndOpensTheLogbook();
+    void openRemembersAFileThatFailsToOpen();
+    void openCancelledChangesNothing();
+    void saveAfterOpenShowsTheOpenTitleAndFilter();
+
+    void saveCopiesAndWorksInTheCopy();
+    void saveOntoTheOpenFileIsRefused_data();
+    void saveOntoTheOpenFileIsRefused();
+    void failedCopyKeepsEverything_data();
+    void failedCopyKeepsEverything();
+    void saveCancelledChangesNothing();
+
+private:
+    QString siteName(const QString& path, qint64 rowId)
+    {
+        return StoreFixture::rawValue(path, rowId, QStringLiteral("Site Name")).value.toString();
+    }
+    void openLogbook(const QString& path)
+    {
+        m_data->setDatabaseName(path);
+        m_data->Refresh();
+    }
+
+    std::unique_ptr<TestConfig> m_config;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CommonDialogStandIn> m_standIn;
+    std::unique_ptr<DataControl> m_data;
+    CommonDialog m_dlg;
+    QString m_logbook;
+};
+
+void DatabaseCommandsTest::init()
+{
+    m_config = std::make_unique<TestConfig>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_standIn = std::make_unique<CommonDialogStandIn>();
+    m_data = std::make_unique<DataControl>();
+    m_dlg = CommonDialog();
+    m_logbook = StoreFixture::createLogbook(m_dir->path(), 2);
+}
+
+void DatabaseCommandsTest::cleanup()
+{
+    m_data.reset();
+    m_standIn.reset();
+    m_dir.reset();
+    m_config.reset();
+}
+
+void DatabaseCommandsTest::openRemembersAndOpensTheLogbook()
+{
+    m_standIn->acceptFile(m_logbook);
+    DatabaseCommands::Open(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_standIn->shown().size(), 1);
+    QCOMPARE(m_standIn->shown()[0].kind, CommonDialog::Kind::Open);
+    QCOMPARE(m_standIn->shown()[0].title, QStringLiteral("Open Orvane Database"));
+    QCOMPARE(m_standIn->shown()[0].filter,
+             QStringLiteral("Database files (*.mdb)|*.mdb|All Files (*.*)|*.*"));
+
+    QCOMPARE(m_data->DatabaseName(), m_logbook);
+    QVERIFY(m_data->isOpen());
+    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
+             QStringLiteral("Site 1"));
+    QCOMPARE(DialogsFixture::storedSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S")),
+             QVariant(m_logbook));
+}
+
+// The name is remembered before the file is opened.
+void DatabaseCommandsTest::openRemembersAFileThatFailsToOpen()
+{
+    const QString notALogbook = m_dir->filePath(QStringLiteral("notes.txt"));
+    QFile file(notALogbook);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("These are not dives.\n");
+    file.close();
+
+    m_standIn->acceptFile(notALogbook);
+    bool threw = false;
+    try {
+        DatabaseCommands::Open(m_dlg, *m_data, nullptr);
+    } catch (const RuntimeError&) {
+        threw = true;
+    }
+    QVERIFY(threw);
+    QVERIFY(!m_data->isOpen());
+    QCOMPARE(DialogsFixture::storedSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S")),
+             QVariant(notALogbook));
+    QCOMPARE(StoreFixture::fileBytes(notALogbook), QByteArray("These are not dives.\n"));
+}
+
+void DatabaseCommandsTest::openCancelledChangesNothing()
+{
+    openLogbook(m_logbook);
+    m_standIn->cancel();
+    DatabaseCommands::Open(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_standIn->shown().size(), 1);
+    QCOMPARE(m_data->DatabaseName(), m_logbook);
+    QVERIFY(m_data->isOpen());
+    QVERIFY(!DialogsFixture::storedSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"))
+                 .isValid());
+}
+
+void DatabaseCommandsTest::saveAfterOpenShowsTheOpenTitleAndFilter()
+{
+    m_standIn->acceptFile(m_logbook);
+    DatabaseCommands::Open(m_dlg, *m_data, nullptr);
+    m_standIn->cancel();
+    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_standIn->shown().size(), 2);
+    QCOMPARE(m_standIn->shown()[1].kind, CommonDialog::Kind::Save);
+    QCOMPARE(m_standIn->shown()[1].title, QStringLiteral("Open Orvane Database"));
+    QCOMPARE(m_standIn->shown()[1].filter,
+             QStringLiteral("Database files (*.mdb)|*.mdb|All Files (*.*)|*.*"));
+}
+
+void DatabaseCommandsTest::saveCopiesAndWorksInTheCopy()
+{
+    DialogsFixture::storeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"), m_logbook);
+    openLogbook(m_logbook);
+    FakeControl site(QStringLiteral("Site Name"));
+    m_data->addBoundControl(&site);
+    site.type(QStringLiteral("Blue Hole"));
+
+    const QString copy = m_dir->filePath(QStringLiteral("copy.mdb"));
+    m_standIn->acceptFile(copy);
+    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_data->DatabaseName(), copy);
+    QVERIFY(m_data->isOpen());
+    QCOMPARE(siteName(copy, 1), QStringLiteral("Blue Hole"));
+    QCOMPARE(siteName(copy, 2), QStringLiteral("Site 2"));
+    const QByteArray sourceAfterSave = StoreFixture::fileBytes(m_logbook);
+
+    // From now on every change goes to the copy.
+    Recordset& records = m_data->recordset();
+    records.Edit();
+    records.Fields(QStringLiteral("Site Name")).setValue(QStringLiteral("Shark Point"));
+    records.Update();
+    QCOMPARE(siteName(copy, 1), QStringLiteral("Shark Point"));
+    QCOMPARE(StoreFixture::fileBytes(m_logbook), sourceAfterSave);
+
+    QCOMPARE(DialogsFixture::storedSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S")),
+             QVariant(m_logbook));
+    m_data->removeBoundControl(&site);
+}
+
+void DatabaseCommandsTest::saveOntoTheOpenFileIsRefused_data()
+{
+    QTest::addColumn<QString>("spelling"); // relative to the temporary folder
+    QTest::newRow("same path") << "logbook.mdb";
+    QTest::newRow("through a dot folder") << "./logbook.mdb";
+    QTest::newRow("through a link") << "link.mdb";
+}
+
+void DatabaseCommandsTest::saveOntoTheOpenFileIsRefused()
+{
+    QFETCH(QString, spelling);
+    QVERIFY(QFile::link(m_logbook, m_dir->filePath(QStringLiteral("link.mdb"))));
+    openLogbook(m_logbook);
+    const QByteArray before = StoreFixture::fileBytes(m_logbook);
+
+    m_standIn->acceptFile(m_dir->path() + QLatin1Char('/') + spelling);
+    try {
+        DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+        QFAIL("saving onto the open file was not refused");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), FileCopy::ErrFileAccess);
+    }
+    QCOMPARE(StoreFixture::fileBytes(m_logbook), before);
+    QCOMPARE(m_data->DatabaseName(), m_logbook);
+    QVERIFY(m_data->isOpen());
+    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
+             QStringLiteral("Site 1"));
+}
+
+void DatabaseCommandsTest::failedCopyKeepsEverything_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<int>("error");
+    QTest::newRow("destination folder missing") << false << int(FileCopy::ErrPathNotFound);
+    QTest::newRow("destination folder read-only") << true << int(FileCopy::ErrFileAccess);
+}
+
+void DatabaseCommandsTest::failedCopyKeepsEverything()
+{
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(int, error);
+
+    QString destination = m_dir->filePath(QStringLiteral("missing/copy.mdb"));
+    QByteArray existing;
+    if (readOnlyFolder) {
+        const QString folder = m_dir->filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        destination = folder + QStringLiteral("/copy.mdb");
+        existing = "an older copy";
+        QFile old(destination);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(existing);
+        old.close();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+            QFile::setPermissions(
+                folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("this user may write into read-only folders");
+        }
+    }
+
+    openLogbook(m_logbook);
+    FakeControl site(QStringLiteral("Site Name"));
+    m_data->addBoundControl(&site);
+    site.type(QStringLiteral("Blue Hole"));
+
+    m_standIn->acceptFile(destination);
+    try {
+        DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+        QFAIL("the failed copy was reported as done");
+    } catch (const RuntimeError& failure) {
+        QCOMPARE(failure.number(), error);
+    }
+    m_data->removeBoundControl(&site);
+
+    if (readOnlyFolder) {
+        QCOMPARE(StoreFixture::fileBytes(destination), existing);
+        QFile::setPermissions(QFileInfo(destination).absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
+    } else {
+        QVERIFY(!QFile::exists(destination));
+    }
+    // The diver keeps working in the original, with the edit kept.
+    QCOMPARE(m_data->DatabaseName(), m_logbook);
+    QVERIFY(m_data->isOpen());
+    QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Blue Hole"));
+    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
+             QStringLiteral("Blue Hole"));
+}
+
+void DatabaseCommandsTest::saveCancelledChangesNothing()
+{
+    openLogbook(m_logbook);
+    FakeControl site(QStringLiteral("Site Name"));
+    m_data->addBoundControl(&site);
+    site.type(QStringLiteral("Blue Hole"));
+    m_dlg.setFileName(m_dir->filePath(QStringLiteral("earlier.mdb")));
+
+    m_standIn->cancel();
+    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_standIn->shown().size(), 1);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("earlier.mdb"))));
+    QCOMPARE(m_data->DatabaseName(), m_logbook);
+    QVERIFY(m_data->isOpen());
+    // Not even the pending edit was written: the logbook was never closed.
+    QVERIFY(site.hasPendingChange());
+    QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Site 1"));
+    m_data->removeBoundControl(&site);
+}
+
+QTEST_GUILESS_MAIN(DatabaseCommandsTest)
+#include "tst_databasecommands.moc"
