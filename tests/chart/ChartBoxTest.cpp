@@ -166,7 +166,10 @@ void ChartBoxTest::unreadableValueIsKept()
 
     // Drawing a new profile replaces it.
     QVERIFY(editByDoubleClick(
-        *m_box, [](ProfileEditorDialog& dialog) { dialog.setProfile(DiveProfile({{0, 0}, {5, 9}})); },
+        *m_box,
+        [](ProfileEditorDialog& dialog) {
+            dialog.setProfile(DiveProfile({{0, 0}, {5, 9}}));
+        },
         QDialogButtonBox::Ok));
     QVERIFY(m_box->isReadable());
     QVERIFY(m_box->hasPendingChange());
@@ -299,7 +302,8 @@ void ChartBoxTest::editorCancelChangesNothing()
 void ChartBoxTest::editorAcceptWithoutChangeIsNoChange()
 {
     m_box->showFieldValue(TwoDives);
-    QVERIFY(editByDoubleClick(*m_box, [](ProfileEditorDialog&) {}, QDialogButtonBox::Ok));
+    QVERIFY(editByDoubleClick(
+        *m_box, [](ProfileEditorDialog&) {}, QDialogButtonBox::Ok));
     QVERIFY(!m_box->hasPendingChange());
     QCOMPARE(m_box->storedValue(), TwoDives);
 }
@@ -396,7 +400,8 @@ void ChartBoxTest::noEditingWithoutRow()
     QVERIFY(!m_box->hasPendingChange());
 
     m_box->setRowAvailable(true);
-    QVERIFY(editByDoubleClick(*m_box, [](ProfileEditorDialog&) {}, QDialogButtonBox::Cancel));
+    QVERIFY(editByDoubleClick(
+        *m_box, [](ProfileEditorDialog&) {}, QDialogButtonBox::Cancel));
 }
 
 QTEST_MAIN(ChartBoxTest)

@@ -75,8 +75,8 @@ void ProfileFormatTest::storedFormRoundTrips_data()
     QTest::newRow("binary fraction written exactly")
         << QList<ProfilePoint>{{0.1 + 0.2, 1e-7}}
         << QByteArray("orvane-profile 1\n0.30000000000000004 0.0000001\n");
-    QTest::newRow("large values without exponent") << QList<ProfilePoint>{{1e6, 12000}}
-                                                   << QByteArray("orvane-profile 1\n1000000 12000\n");
+    QTest::newRow("large values without exponent")
+        << QList<ProfilePoint>{{1e6, 12000}} << QByteArray("orvane-profile 1\n1000000 12000\n");
 }
 
 void ProfileFormatTest::storedFormRoundTrips()
@@ -110,7 +110,8 @@ void ProfileFormatTest::unreadableValues_data()
     QTest::newRow("negative") << QByteArray("orvane-profile 1\n-1 5\n");
     QTest::newRow("decimal comma") << QByteArray("orvane-profile 1\n3,5 12\n");
     QTest::newRow("dangling point") << QByteArray("orvane-profile 1\n3. 12\n");
-    QTest::newRow("too large for a number") << "orvane-profile 1\n1" + QByteArray(400, '0') + " 1\n";
+    QTest::newRow("too large for a number")
+        << "orvane-profile 1\n1" + QByteArray(400, '0') + " 1\n";
     QTest::newRow("three values") << QByteArray("orvane-profile 1\n1 2 3\n");
     QTest::newRow("one value") << QByteArray("orvane-profile 1\n1\n");
     QTest::newRow("blank line") << QByteArray("orvane-profile 1\n\n");
@@ -200,19 +201,20 @@ void ProfileFormatTest::renderedImageHasTheAskedSizeAndIsRepeatable()
     QCOMPARE(first.size(), QSize(500, 400));
     QCOMPARE(first.devicePixelRatio(), 1.0);
     QCOMPARE(renderProfileImage(stored, QSize(500, 400), QStringLiteral("M")), first);
-    QCOMPARE(renderProfileImage(stored, QSize(200, 120), QStringLiteral("M")).size(), QSize(200, 120));
+    QCOMPARE(renderProfileImage(stored, QSize(200, 120), QStringLiteral("M")).size(),
+             QSize(200, 120));
 }
 
 void ProfileFormatTest::renderedChartShowsTheProfile()
 {
-    const QImage chart = renderProfileImage(sampleProfile(200).serialize(), QSize(500, 400),
-                                            QStringLiteral("M"));
+    const QImage chart
+        = renderProfileImage(sampleProfile(200).serialize(), QSize(500, 400), QStringLiteral("M"));
     QVERIFY(holdsColour(chart, ProfileRenderer::lineColor()));
     // Few colours: a GIF palette holds the chart exactly.
     QVERIFY(colourCount(chart) <= 256);
 
-    const QImage empty = renderProfileImage(DiveProfile::emptyStoredForm(), QSize(500, 400),
-                                            QStringLiteral("M"));
+    const QImage empty
+        = renderProfileImage(DiveProfile::emptyStoredForm(), QSize(500, 400), QStringLiteral("M"));
     QVERIFY(!holdsColour(empty, ProfileRenderer::lineColor()));
     QVERIFY(colourCount(empty) > 2); // axes, grid and figures
     // A Null field draws as the empty chart.
@@ -225,7 +227,8 @@ void ProfileFormatTest::unreadableValueRendersAsNotice()
     const QImage notice = renderProfileImage("\x01\x02garbage", size, QStringLiteral("M"));
     QCOMPARE(notice.size(), size);
     QCOMPARE(renderProfileImage("orvane-profile 2\n0 0\n", size, QStringLiteral("M")), notice);
-    QVERIFY(notice != renderProfileImage(DiveProfile::emptyStoredForm(), size, QStringLiteral("M")));
+    QVERIFY(notice
+            != renderProfileImage(DiveProfile::emptyStoredForm(), size, QStringLiteral("M")));
     QVERIFY(!holdsColour(notice, ProfileRenderer::lineColor()));
 
     QCOMPARE(ProfileRenderer::unreadableText(), QStringLiteral("unreadable profile"));

@@ -41,8 +41,8 @@ DecodedGif decodeGif(const QString& fileName)
         decoded.height = gif->SHeight;
         decoded.imageCount = gif->ImageCount;
         const SavedImage& image = gif->SavedImages[0];
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap
-                                                             : gif->SColorMap;
+        const ColorMapObject* map
+            = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         decoded.paletteSize = map ? map->ColorCount : 0;
         const int width = image.ImageDesc.Width;
         const int height = image.ImageDesc.Height;
@@ -85,8 +85,8 @@ private:
 
 void GifWriterTest::writesChartExactly()
 {
-    const QImage chart = orvane::renderProfileImage(sampleProfile(200).serialize(),
-                                                    QSize(500, 400), QStringLiteral("M"));
+    const QImage chart = orvane::renderProfileImage(sampleProfile(200).serialize(), QSize(500, 400),
+                                                    QStringLiteral("M"));
     // Folder and file named as the export names them, beyond ASCII too.
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Tauchgänge Öl")));
     const QString fileName = m_dir.filePath(QStringLiteral("Tauchgänge Öl/dive_profile_ 12.gif"));
@@ -127,7 +127,7 @@ void GifWriterTest::reducesRichImageToPalette()
             const QRgb a = gradient.pixel(x, y);
             const QRgb b = gif.pixels.pixel(x, y);
             error += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b))
-                     + qAbs(qBlue(a) - qBlue(b));
+                + qAbs(qBlue(a) - qBlue(b));
         }
     const double meanError = double(error) / (3.0 * gradient.width() * gradient.height());
     QVERIFY2(meanError < 16.0, qPrintable(QString::number(meanError)));
@@ -157,8 +157,8 @@ void GifWriterTest::failuresNameTheFile_data()
     QTest::addColumn<bool>("nullImage");
     QTest::addColumn<int>("number");
 
-    QTest::newRow("missing folder") << QStringLiteral("no such folder/dive_profile_ 3.gif") << false
-                                    << 76;
+    QTest::newRow("missing folder")
+        << QStringLiteral("no such folder/dive_profile_ 3.gif") << false << 76;
     QTest::newRow("name of a folder") << QStringLiteral("a folder") << false << 75;
     QTest::newRow("null image") << QStringLiteral("empty.gif") << true << 481;
 }
@@ -181,7 +181,8 @@ void GifWriterTest::failuresNameTheFile()
         QFAIL("no error raised");
     } catch (const RuntimeError& error) {
         QCOMPARE(error.number(), number);
-        QVERIFY2(error.text().contains(QDir::toNativeSeparators(fileName)), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(QDir::toNativeSeparators(fileName)),
+                 qPrintable(error.text()));
     }
     if (number != 75)
         QVERIFY(!QFileInfo::exists(fileName));

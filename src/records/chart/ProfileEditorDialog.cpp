@@ -49,8 +49,7 @@ ProfileEditorDialog::ProfileEditorDialog(const QString& depthUnit, QWidget* pare
     , m_ui(std::make_unique<Ui::ProfileEditorDialog>())
 {
     m_ui->setupUi(this);
-    m_ui->pointTable->setHorizontalHeaderLabels(
-        {tr("Minutes"), tr("Depth (%1)").arg(depthUnit)});
+    m_ui->pointTable->setHorizontalHeaderLabels({tr("Minutes"), tr("Depth (%1)").arg(depthUnit)});
     m_ui->drawingArea->setDepthUnit(depthUnit);
     m_ui->drawingArea->setMinimumSize(m_ui->drawingArea->minimumSizeHint());
 }

@@ -26,7 +26,8 @@ void appendNumber(QByteArray& out, double value)
     // Shortest fixed notation that reads back to the same double: "0",
     // "12.5", never an exponent.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     out.append(buffer, static_cast<int>(result.ptr - buffer));
 }
 
@@ -49,9 +50,10 @@ std::optional<double> parseNumber(QByteArrayView text)
             return std::nullopt;
     }
     double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                        std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    const auto result
+        = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()
+        || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -75,8 +77,9 @@ DiveProfile::DiveProfile(const QList<ProfilePoint>& points)
     m_points.reserve(points.size());
     for (const ProfilePoint& point : points)
         m_points.append(sanitized(point));
-    std::stable_sort(m_points.begin(), m_points.end(),
-                     [](const ProfilePoint& a, const ProfilePoint& b) { return a.minutes < b.minutes; });
+    std::stable_sort(
+        m_points.begin(), m_points.end(),
+        [](const ProfilePoint& a, const ProfilePoint& b) { return a.minutes < b.minutes; });
 }
 
 int DiveProfile::insertPoint(ProfilePoint point)

@@ -58,7 +58,8 @@ void ProfileRenderer::prepare(QPainter& painter) const
     painter.setFont(font);
 }
 
-void ProfileRenderer::paint(QPainter& painter, const QRect& bounds, const DiveProfile& profile) const
+void ProfileRenderer::paint(QPainter& painter, const QRect& bounds,
+                            const DiveProfile& profile) const
 {
     paint(painter, ProfileAxes(bounds, profile, HeadroomOnChart), profile);
 }
@@ -110,9 +111,9 @@ void ProfileRenderer::paintGrid(QPainter& painter, const ProfileAxes& axes) cons
 
     // Axis titles: the depth unit above the depth figures, minutes under the
     // end of the time axis.
-    painter.drawText(QPointF(plot.left() - 6 - metrics.horizontalAdvance(m_depthUnit),
-                             plot.top() - 6),
-                     m_depthUnit);
+    painter.drawText(
+        QPointF(plot.left() - 6 - metrics.horizontalAdvance(m_depthUnit), plot.top() - 6),
+        m_depthUnit);
     const QString minutes = QStringLiteral("min");
     painter.drawText(QPointF(plot.right() - metrics.horizontalAdvance(minutes),
                              plot.bottom() + 4 + metrics.ascent() + metrics.height()),

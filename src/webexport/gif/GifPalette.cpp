@@ -78,8 +78,9 @@ IndexedPixels quantized(const QImage& image)
     out.indices.resize(count);
     int size = MaxColours;
     GifColorType map[MaxColours] = {};
-    if (GifQuantizeBuffer(static_cast<unsigned>(image.width()), static_cast<unsigned>(image.height()),
-                          &size, red.data(), green.data(), blue.data(), out.indices.data(), map)
+    if (GifQuantizeBuffer(static_cast<unsigned>(image.width()),
+                          static_cast<unsigned>(image.height()), &size, red.data(), green.data(),
+                          blue.data(), out.indices.data(), map)
         == GIF_ERROR)
         return {};
     for (int c = 0; c < size; ++c)

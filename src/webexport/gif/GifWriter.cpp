@@ -19,8 +19,9 @@ constexpr int MaxGifSide = 65535;
 
 [[noreturn]] void failWrite(const QString& fileName, const QString& why)
 {
-    throw RuntimeError(PathFileAccessError, QStringLiteral("Cannot write the picture \"%1\": %2")
-                                                .arg(QDir::toNativeSeparators(fileName), why));
+    throw RuntimeError(PathFileAccessError,
+                       QStringLiteral("Cannot write the picture \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(fileName), why));
 }
 
 QString gifError(int code)
@@ -86,8 +87,8 @@ void encode(QSaveFile& file, const QImage& pixels, const QString& fileName)
         failWrite(fileName, gifError(error));
     EGifSetGifVersion(gif.get(), true);
 
-    std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
-        makeColourMap(indexed.palette), &GifFreeMapObject);
+    std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(makeColourMap(indexed.palette),
+                                                                     &GifFreeMapObject);
     if (!map)
         failWrite(fileName, QStringLiteral("out of memory"));
 
