@@ -47,6 +47,11 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
     m_ui->setupUi(this);
+    // The form is laid out for a small dialog font; at the desktop's larger
+    // default the captions would not fit their places.
+    QFont formFont = font();
+    formFont.setPointSizeF(7.5);
+    setFont(formFont);
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
                 m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
                 m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
