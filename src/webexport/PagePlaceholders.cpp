@@ -1,0 +1,114 @@
+#include "PagePlaceholders.h"
+
+#include "NumberText.h"
+#include "SearchAndReplace.h"
+#include "WebExportErrors.h"
+#include "WebFileNames.h"
+
+#include <QDate>
+#include <QDir>
+
+namespace orvane::PagePlaceholders {
+
+namespace {
+
+enum class Conversion { AsStored, Number, Link };
+
+struct FieldPlaceholder
+{
+    const char* placeholder;
+    const char* fieldName;
+    Conversion conversion;
+};
+
+// Filled in this order; every search starts at the top of the page so far.
+constexpr FieldPlaceholder fieldPlaceholders[] = {
+    {"<!--DiveNumber-->", "Dive Number", Conversion::Number},
+    {"<!--Date-->", "Date", Conversion::Number},
+    {"<!--DiveBuddy-->", "Dive Buddy", Conversion::AsStored},
+    {"<!--SiteName-->", "Site Name", Conversion::AsStored},
+    {"<!--Location-->", "Location", Conversion::AsStored},
+    {"<!--Weather-->", "Weather", Conversion::AsStored},
+    {"<!--OutsideTemperature-->", "Outside Temperature", Conversion::Number},
+    {"<!--Water-->", "Water", Conversion::AsStored},
+    {"<!--WaterTemperature-->", "Water Temperature", Conversion::Number},
+    {"<!--Surface-->", "Surface", Conversion::AsStored},
+    {"<!--Surf-->", "Surf", Conversion::AsStored},
+    {"<!--Current-->", "Current", Conversion::AsStored},
+    {"<!--Depth-->", "Depth", Conversion::Number},
+    {"<!--Time-->", "Time (TBT)", Conversion::Number},
+    {"<!--SurfaceInterval-->", "Surface Interval", Conversion::Number},
+    {"<!--LinkToPictures-->", "Link To Pictures", Conversion::Link},
+    {"<!--Memo-->", "Memo", Conversion::AsStored},
+};
+
+QVariant numberField(const QString& fieldName, const QVariant& value)
+{
+    try {
+        return NumberText(value);
+    } catch (const RuntimeError& error) {
+        throw RuntimeError(error.number(),
+                           QStringLiteral("%1 (field \"%2\")").arg(error.text(), fieldName));
+    }
+}
+
+QVariant converted(const FieldPlaceholder& row, const QString& fieldName, const QVariant& value)
+{
+    switch (row.conversion) {
+    case Conversion::Number:
+        return numberField(fieldName, value);
+    case Conversion::Link:
+        return linkMarkup(value);
+    case Conversion::AsStored:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+QString fill(const QString& page, const QString& placeholder, const QVariant& value,
+             const QString& templateFile)
+{
+    const qsizetype position = findPlaceholder(page, placeholder);
+    if (position < 0)
+        throw RuntimeError(WebErr::InvalidArgument,
+                           QStringLiteral("The web page template \"%1\" lacks the placeholder "
+                                          "\"%2\".")
+                               .arg(QDir::toNativeSeparators(templateFile), placeholder));
+    return replaceAt(page, position, placeholder.size(), value);
+}
+
+QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
+                        const QString& templateFile)
+{
+    for (const FieldPlaceholder& row : fieldPlaceholders) {
+        const QString fieldName = QString::fromLatin1(row.fieldName);
+        const QVariant value = converted(row, fieldName, fieldValue(fieldName));
+        page = fill(page, QString::fromLatin1(row.placeholder), value, templateFile);
+    }
+    return page;
+}
+
+QString fillProfileAndDate(QString page, const QVariant& diveNumber, const QDate& today,
+                           const QString& templateFile)
+{
+    page = fill(page, QStringLiteral("<!--DiveProfile-->"), imageTag(diveNumber), templateFile);
+    return fill(page, QStringLiteral("<!--TodayDate-->"), NumberText(today), templateFile);
+}
+
+QVariant linkMarkup(const QVariant& link)
+{
+    if (!link.isValid() || link.isNull())
+        return {};
+    const QString address = link.toString();
+    // The field holds the address without its scheme.
+    return QStringLiteral("<a HREF=\"http://%1\">%1</a>").arg(address);
+}
+
+QString imageTag(const QVariant& diveNumber)
+{
+    return QStringLiteral("<img src=\"%1\">").arg(WebFileNames::profileImageName(diveNumber));
+}
+
+} // namespace orvane::PagePlaceholders

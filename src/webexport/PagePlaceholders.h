@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace orvane {
+
+// Gives the current dive's value of a field, by the table's field name
+// (matched without regard to case); Null for an empty field.
+using FieldValueSource = std::function<QVariant(const QString& fieldName)>;
+
+namespace PagePlaceholders {
+
+// Fills one placeholder with SearchAndReplace. Throws RuntimeError 5 naming
+// the placeholder and the template file when the page does not hold it.
+QString fill(const QString& page, const QString& placeholder, const QVariant& value,
+             const QString& templateFile);
+
+// The placeholders filled from the dive's fields, "<!--DiveNumber-->" to
+// "<!--Memo-->", in their order.
+QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
+                        const QString& templateFile);
+
+// "<!--DiveProfile-->" and "<!--TodayDate-->", filled once the profile
+// picture is written.
+QString fillProfileAndDate(QString page, const QVariant& diveNumber, const QDate& today,
+                           const QString& templateFile);
+
+// The link to the dive's pictures; Null when the field is Null.
+QVariant linkMarkup(const QVariant& link);
+// The image tag naming the dive's profile picture beside the page.
+QString imageTag(const QVariant& diveNumber);
+
+} // namespace PagePlaceholders
+} // namespace orvane

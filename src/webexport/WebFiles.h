@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane::WebFiles {
+
+// The whole of a UTF-8 text file. Throws RuntimeError 53 when it is missing,
+// 75 when it cannot be read.
+QString readText(const QString& fileName);
+
+// Writes text and one CR LF as UTF-8, whole or not at all: the file keeps
+// its old contents when anything fails. Throws RuntimeError 75.
+void writePage(const QString& fileName, const QString& text);
+
+// Throws RuntimeError 76 when the folder does not exist, 75 when files
+// cannot be created in it.
+void requireWritableFolder(const QString& folder);
+
+// Copies the page's background and title images from the template folder
+// into the output folder, unless the background image is already there
+// (then neither is copied). Each copy replaces a file of the same name.
+// Returns whether the images were copied.
+bool copySharedImages(const QString& templateFolder, const QString& htmlPath);
+
+} // namespace orvane::WebFiles
