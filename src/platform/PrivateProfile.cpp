@@ -271,13 +271,14 @@ UINT GetPrivateProfileIntA(const char* lpAppName, const char* lpKeyName, int nDe
         ++pos;
     }
     UINT value = 0;
-    for (; pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9'); ++pos)
+    for (; pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9');
+         ++pos)
         value = value * 10 + UINT(text[pos].unicode() - '0');
     return negative ? UINT(0) - value : value;
 }
 
-BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName,
-                                const char* lpString, const char* lpFileName)
+BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
+                                const char* lpFileName)
 {
     if (!lpAppName) {
         lastError = ERROR_INVALID_PARAMETER;

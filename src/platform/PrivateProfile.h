@@ -33,8 +33,8 @@ UINT GetPrivateProfileIntA(const char* lpAppName, const char* lpKeyName, int nDe
 
 // Writes the entry; a null text removes the entry, a null entry the section.
 // Non-zero on success; on failure GetLastError() tells why.
-BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName,
-                                const char* lpString, const char* lpFileName);
+BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
+                                const char* lpFileName);
 
 // The error code of the last private-profile call that failed on this thread.
 DWORD GetLastError();

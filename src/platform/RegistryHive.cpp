@@ -1,5 +1,6 @@
 #include "RegistryHive.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QtEndian>
 
@@ -36,6 +37,14 @@ bool sameName(const QString& a, const QString& b)
 // past the closing quote. Only \\ and \" are escapes.
 std::optional<QByteArray> readQuoted(const QByteArray& text, qsizetype& pos)
 {
+    // Most texts hold no escapes: take them in one piece.
+    const qsizetype close = text.indexOf('"', pos + 1);
+    const qsizetype escape = text.indexOf('\\', pos + 1);
+    if (close > 0 && (escape < 0 || escape > close)) {
+        const QByteArray plain = text.mid(pos + 1, close - pos - 1);
+        pos = close + 1;
+        return plain;
+    }
     QByteArray out;
     for (++pos; pos < text.size(); ++pos) {
         const char c = text.at(pos);
@@ -211,9 +220,8 @@ void appendData(QByteArray& out, const HiveValue& value)
         appendQuoted(out, value.data.left(value.data.size() - 1));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         out.append("dword:");
-        out.append(
-            QByteArray::number(qFromLittleEndian<quint32>(value.data.constData()), 16)
-                .rightJustified(8, '0'));
+        out.append(QByteArray::number(qFromLittleEndian<quint32>(value.data.constData()), 16)
+                       .rightJustified(8, '0'));
     } else {
         if (value.type == REG_BINARY)
             out.append("hex:");
@@ -227,21 +235,19 @@ void appendData(QByteArray& out, const HiveValue& value)
 
 const HiveValue* HiveKey::findValue(const QString& name) const
 {
-    for (const HiveValue& value : values) {
-        if (sameName(value.name, name))
-            return &value;
+    for (auto value = values.crbegin(); value != values.crend(); ++value) {
+        if (sameName(value->name, name))
+            return &*value;
     }
     return nullptr;
 }
 
 void HiveKey::setValue(const QString& name, DWORD type, const QByteArray& data)
 {
-    for (HiveValue& value : values) {
-        if (sameName(value.name, name)) {
-            value.type = type;
-            value.data = data;
-            return;
-        }
+    if (auto* value = const_cast<HiveValue*>(findValue(name))) {
+        value->type = type;
+        value->data = data;
+        return;
     }
     values.push_back(HiveValue{name, type, data});
 }
@@ -306,7 +312,8 @@ std::optional<RegistryHive> RegistryHive::parse(HKEY root, const QByteArray& tex
         const auto data = readData(line.mid(pos + 1).trimmed());
         if (!data)
             return std::nullopt;
-        current->setValue(valueName, data->type, data->data);
+        // Checking for repeated names here would make reading quadratic.
+        current->values.push_back(HiveValue{valueName, data->type, data->data});
     }
     if (!seenHeader)
         return std::nullopt;
@@ -323,7 +330,18 @@ QByteArray RegistryHive::toText() const
         if (!key.path.isEmpty())
             out.append('\\' + key.path.toUtf8());
         out.append("]\n");
-        for (const HiveValue& value : key.values) {
+        // Only the last of values with the same name is kept.
+        std::vector<bool> kept(key.values.size());
+        QSet<QString> names;
+        for (size_t i = key.values.size(); i-- > 0;) {
+            const QString folded = key.values[i].name.toCaseFolded();
+            kept[i] = !names.contains(folded);
+            names.insert(folded);
+        }
+        for (size_t i = 0; i < key.values.size(); ++i) {
+            if (!kept[i])
+                continue;
+            const HiveValue& value = key.values[i];
             if (value.name.isEmpty())
                 out.append('@');
             else

@@ -21,6 +21,7 @@ struct HiveKey
     QString path; // below the root, "\" between the parts; empty for the root itself
     std::vector<HiveValue> values;
 
+    // A name given twice in a file: the later line wins, as on import.
     const HiveValue* findValue(const QString& name) const;
     void setValue(const QString& name, DWORD type, const QByteArray& data);
 };

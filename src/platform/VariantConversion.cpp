@@ -98,17 +98,18 @@ double toNumber(const QVariant& value)
     typeMismatch();
 }
 
-template<typename Whole>
-Whole toWhole(const QVariant& value)
+template <typename Whole> Whole toWhole(const QVariant& value)
 {
     if (isWholeNumber(value) && value.typeId() != QMetaType::ULongLong) {
         const qint64 number = value.toLongLong();
-        if (number < std::numeric_limits<Whole>::min() || number > std::numeric_limits<Whole>::max())
+        if (number < std::numeric_limits<Whole>::min()
+            || number > std::numeric_limits<Whole>::max())
             overflow();
         return Whole(number);
     }
     const double rounded = std::nearbyint(toNumber(value)); // ties to even
-    if (!(rounded >= std::numeric_limits<Whole>::min() && rounded <= std::numeric_limits<Whole>::max()))
+    if (!(rounded >= std::numeric_limits<Whole>::min()
+          && rounded <= std::numeric_limits<Whole>::max()))
         overflow();
     return Whole(rounded);
 }

@@ -4,8 +4,8 @@
 
 namespace modRegistry {
 
-constexpr qint32 ShellOpenDone = 42;     // like the shell: above 32 means started
-constexpr qint32 ShellOpenNotFound = 2;  // no usable address
+constexpr qint32 ShellOpenDone = 42; // like the shell: above 32 means started
+constexpr qint32 ShellOpenNotFound = 2; // no usable address
 constexpr qint32 ShellOpenNoHandler = 31; // nothing took the address
 
 // Hands a document or web address to the desktop's default handler (the web

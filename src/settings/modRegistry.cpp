@@ -22,8 +22,8 @@ struct NamedRoot
 
 // Tested in this order; the first match wins.
 constexpr NamedRoot namedRoots[] = {
-    {"HKCU", HKEY_CURRENT_USER},  {"HKLM", HKEY_LOCAL_MACHINE}, {"HKU", HKEY_USERS},
-    {"HKDD", HKEY_DYN_DATA},      {"HKCC", HKEY_CURRENT_CONFIG}, {"HKCR", HKEY_CLASSES_ROOT},
+    {"HKCU", HKEY_CURRENT_USER}, {"HKLM", HKEY_LOCAL_MACHINE},  {"HKU", HKEY_USERS},
+    {"HKDD", HKEY_DYN_DATA},     {"HKCC", HKEY_CURRENT_CONFIG}, {"HKCR", HKEY_CLASSES_ROOT},
 };
 
 constexpr DWORD profileBufferSize = 255;
@@ -49,12 +49,12 @@ Kind kindOf(const QString& valueKind)
 
 // ---- file mode ----
 
-qint32 readProfileValue(const QString& file, const QString& section, const QString& name,
-                        Kind kind, const QVariant& defaultValue, QVariant& result)
+qint32 readProfileValue(const QString& file, const QString& section, const QString& name, Kind kind,
+                        const QVariant& defaultValue, QVariant& result)
 {
     if (kind != Kind::Text) {
         result = qint32(GetPrivateProfileIntA(ansi(section).constData(), ansi(name).constData(), 0,
-                                                  ansi(file).constData()));
+                                              ansi(file).constData()));
         return ERROR_SUCCESS;
     }
     QString defaultText;
@@ -64,9 +64,9 @@ qint32 readProfileValue(const QString& file, const QString& section, const QStri
         return StatusNotReached;
     }
     char buffer[profileBufferSize];
-    const DWORD count = GetPrivateProfileStringA(
-        ansi(section).constData(), ansi(name).constData(), ansi(defaultText).constData(), buffer,
-        profileBufferSize, ansi(file).constData());
+    const DWORD count = GetPrivateProfileStringA(ansi(section).constData(), ansi(name).constData(),
+                                                 ansi(defaultText).constData(), buffer,
+                                                 profileBufferSize, ansi(file).constData());
     result = QString::fromUtf8(buffer, qsizetype(count));
     return ERROR_SUCCESS;
 }
@@ -115,7 +115,7 @@ LONG queryText(HKEY key, const QByteArray& name, QVariant& result)
 }
 
 // Reads exactly the slot's bytes; smaller data leaves the rest zero.
-template<typename Number>
+template <typename Number>
 LONG queryNumber(HKEY key, const QByteArray& name, DWORD type, Number& number)
 {
     quint8 slot[sizeof(Number)] = {};
@@ -151,7 +151,7 @@ LONG queryValue(HKEY key, const QByteArray& name, Kind kind, QVariant& result)
     return ERROR_SUCCESS;
 }
 
-template<typename Number>
+template <typename Number>
 LONG storeNumber(HKEY key, const QByteArray& name, DWORD type, Number number)
 {
     quint8 bytes[sizeof(Number)];
@@ -197,9 +197,9 @@ qint32 writeRegistryValue(HKEY root, const QString& keyPath, const QString& name
     HKEY key = 0;
     DWORD disposition = 0;
     const SECURITY_ATTRIBUTES security{0, nullptr, 0};
-    const LONG created = RegCreateKeyExA(root, ansi(keyPath).constData(), 0, "", REG_OPTION_NON_VOLATILE,
-                                         KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &security, &key,
-                                         &disposition);
+    const LONG created
+        = RegCreateKeyExA(root, ansi(keyPath).constData(), 0, "", REG_OPTION_NON_VOLATILE,
+                          KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &security, &key, &disposition);
     if (created != ERROR_SUCCESS)
         return created;
     LONG stored = ERROR_SUCCESS;
@@ -234,8 +234,8 @@ qint32 ReadSettingValue(const QString& RootName, const QString& KeyOrSection,
     if (root == 0)
         return StatusNotReached;
     if (root == FileModeRoot)
-        return readProfileValue(RootName, KeyOrSection, ValueName, kindOf(ValueKind),
-                                DefaultValue, Result);
+        return readProfileValue(RootName, KeyOrSection, ValueName, kindOf(ValueKind), DefaultValue,
+                                Result);
     return readRegistryValue(HKEY(root), KeyOrSection, ValueName, kindOf(ValueKind), Result);
 }
 

@@ -18,18 +18,17 @@ HKEY createKey(const char* path = orvaneKey)
     HKEY key = 0;
     DWORD disposition = 0;
     const SECURITY_ATTRIBUTES security{0, nullptr, 0};
-    const LONG status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, "", REG_OPTION_NON_VOLATILE,
-                                        KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &security, &key,
-                                        &disposition);
+    const LONG status
+        = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, "", REG_OPTION_NON_VOLATILE,
+                          KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &security, &key, &disposition);
     return status == ERROR_SUCCESS ? key : 0;
 }
 
 LONG setValue(const char* name, DWORD type, const QByteArray& data)
 {
     const HKEY key = createKey();
-    const LONG status = RegSetValueExA(key, name, 0, type,
-                                       reinterpret_cast<const quint8*>(data.constData()),
-                                       DWORD(data.size()));
+    const LONG status = RegSetValueExA(
+        key, name, 0, type, reinterpret_cast<const quint8*>(data.constData()), DWORD(data.size()));
     RegCloseKey(key);
     return status;
 }
@@ -52,8 +51,8 @@ Stored queryValue(const char* path, const char* name)
     LONG status = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
     QByteArray data(qsizetype(size), '\0');
     if (status == ERROR_SUCCESS)
-        status = RegQueryValueExA(key, name, nullptr, &type,
-                                  reinterpret_cast<quint8*>(data.data()), &size);
+        status = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<quint8*>(data.data()),
+                                  &size);
     RegCloseKey(key);
     return {status, type, data};
 }
@@ -100,35 +99,34 @@ private slots:
         QTest::newRow("text") << QByteArray("Path") << REG_SZ
                               << QByteArray("C:\\Orvane Web\\\0", 15)
                               << QByteArray("\"Path\"=\"C:\\\\Orvane Web\\\\\"");
-        QTest::newRow("text with quotes") << QByteArray("Say") << REG_SZ
-                                          << QByteArray("a \"b\"\0", 6)
-                                          << QByteArray("\"Say\"=\"a \\\"b\\\"\"");
-        QTest::newRow("UTF-8 text") << QByteArray("Site") << REG_SZ
-                                    << QByteArray("Z\xc3\xbcrich\0", 8)
-                                    << QByteArray("\"Site\"=\"Z\xc3\xbcrich\"");
-        QTest::newRow("empty text") << QByteArray("Empty") << REG_SZ << QByteArray("\0", 1)
-                                    << QByteArray("\"Empty\"=\"\"");
+        QTest::newRow("text with quotes")
+            << QByteArray("Say") << REG_SZ << QByteArray("a \"b\"\0", 6)
+            << QByteArray("\"Say\"=\"a \\\"b\\\"\"");
+        QTest::newRow("UTF-8 text")
+            << QByteArray("Site") << REG_SZ << QByteArray("Z\xc3\xbcrich\0", 8)
+            << QByteArray("\"Site\"=\"Z\xc3\xbcrich\"");
+        QTest::newRow("empty text")
+            << QByteArray("Empty") << REG_SZ << QByteArray("\0", 1) << QByteArray("\"Empty\"=\"\"");
         QTest::newRow("text without NUL") << QByteArray("Raw") << REG_SZ << QByteArray("ab")
                                           << QByteArray("\"Raw\"=hex(1):61,62");
-        QTest::newRow("text of no bytes") << QByteArray("None") << REG_SZ << QByteArray()
-                                          << QByteArray("\"None\"=hex(1):");
-        QTest::newRow("text with inner NUL") << QByteArray("Two") << REG_SZ
-                                             << QByteArray("a\0b\0", 4)
-                                             << QByteArray("\"Two\"=hex(1):61,00,62,00");
-        QTest::newRow("text over two lines") << QByteArray("Memo") << REG_SZ
-                                             << QByteArray("a\nb\0", 4)
-                                             << QByteArray("\"Memo\"=hex(1):61,0a,62,00");
-        QTest::newRow("text not UTF-8") << QByteArray("Latin") << REG_SZ
-                                        << QByteArray("\xe9\0", 2)
+        QTest::newRow("text of no bytes")
+            << QByteArray("None") << REG_SZ << QByteArray() << QByteArray("\"None\"=hex(1):");
+        QTest::newRow("text with inner NUL")
+            << QByteArray("Two") << REG_SZ << QByteArray("a\0b\0", 4)
+            << QByteArray("\"Two\"=hex(1):61,00,62,00");
+        QTest::newRow("text over two lines")
+            << QByteArray("Memo") << REG_SZ << QByteArray("a\nb\0", 4)
+            << QByteArray("\"Memo\"=hex(1):61,0a,62,00");
+        QTest::newRow("text not UTF-8") << QByteArray("Latin") << REG_SZ << QByteArray("\xe9\0", 2)
                                         << QByteArray("\"Latin\"=hex(1):e9,00");
         QTest::newRow("dword") << QByteArray("Twelve") << REG_DWORD << QByteArray("\x0c\0\0\0", 4)
                                << QByteArray("\"Twelve\"=dword:0000000c");
         QTest::newRow("dword -5") << QByteArray("Minus") << REG_DWORD
                                   << QByteArray("\xfb\xff\xff\xff", 4)
                                   << QByteArray("\"Minus\"=dword:fffffffb");
-        QTest::newRow("dword of 3 bytes") << QByteArray("Short") << REG_DWORD
-                                          << QByteArray("\1\2\3", 3)
-                                          << QByteArray("\"Short\"=hex(4):01,02,03");
+        QTest::newRow("dword of 3 bytes")
+            << QByteArray("Short") << REG_DWORD << QByteArray("\1\2\3", 3)
+            << QByteArray("\"Short\"=hex(4):01,02,03");
         QTest::newRow("binary") << QByteArray("metric") << REG_BINARY << QByteArray("\xff\xff", 2)
                                 << QByteArray("\"metric\"=hex:ff,ff");
         QTest::newRow("empty binary") << QByteArray("Nothing") << REG_BINARY << QByteArray()
@@ -137,10 +135,9 @@ private slots:
                                     << QByteArray("\"Expand\"=hex(2):25,61,25,00");
         QTest::newRow("type above 9") << QByteArray("Big") << DWORD(11) << QByteArray("\1", 1)
                                       << QByteArray("\"Big\"=hex(b):01");
-        QTest::newRow("default value") << QByteArray() << REG_SZ << QByteArray("x\0", 2)
-                                       << QByteArray("@=\"x\"");
-        QTest::newRow("name with quote") << QByteArray("a\"b\\") << REG_SZ
-                                         << QByteArray("x\0", 2)
+        QTest::newRow("default value")
+            << QByteArray() << REG_SZ << QByteArray("x\0", 2) << QByteArray("@=\"x\"");
+        QTest::newRow("name with quote") << QByteArray("a\"b\\") << REG_SZ << QByteArray("x\0", 2)
                                          << QByteArray("\"a\\\"b\\\\\"=\"x\"");
     }
 
@@ -251,12 +248,16 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("no header") << QByteArray("[HKEY_LOCAL_MACHINE\\Software]\n");
         QTest::newRow("binary junk") << QByteArray("\x00\x01\x02 garbage", 12);
-        QTest::newRow("unknown data") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=qword:1\n");
-        QTest::newRow("bad escape") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=\"C:\\x\"\n");
+        QTest::newRow("unknown data")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=qword:1\n");
+        QTest::newRow("bad escape")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=\"C:\\x\"\n");
         QTest::newRow("value before any key") << QByteArray("REGEDIT4\n\"a\"=\"1\"\n");
         QTest::newRow("key of another root") << QByteArray("REGEDIT4\n[HKEY_USERS\\S]\n");
-        QTest::newRow("short dword") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=dword:1\n");
-        QTest::newRow("bad hex byte") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=hex:1g\n");
+        QTest::newRow("short dword")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=dword:1\n");
+        QTest::newRow("bad hex byte")
+            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=hex:1g\n");
     }
 
     void corruptHiveIsKeptAside()
@@ -265,7 +266,8 @@ private slots:
         QVERIFY(writeTestFile(m_config->hivePath(), text));
 
         HKEY key = 0;
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, orvaneKey, 0, KEY_QUERY_VALUE, &key), ERROR_BADDB);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, orvaneKey, 0, KEY_QUERY_VALUE, &key),
+                 ERROR_BADDB);
         QCOMPARE(readTestFile(m_config->hivePath()), text);
 
         QCOMPARE(setValue("Color", REG_SZ, QByteArray("7\0", 2)), ERROR_SUCCESS);

@@ -10,8 +10,7 @@
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 std::vector<TestFactory>& settingsTests();
 
-template<typename Test>
-struct RegisterSettingsTest
+template <typename Test> struct RegisterSettingsTest
 {
     RegisterSettingsTest()
     {

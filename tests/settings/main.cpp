@@ -13,8 +13,9 @@ int writeValues(const QString& prefix, int count)
 {
     for (int i = 0; i < count; ++i) {
         const QString name = prefix + QString::number(i);
-        if (modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                           name, QStringLiteral("D"), i)
+        if (modRegistry::WriteSettingValue(QStringLiteral("HKLM"),
+                                           QStringLiteral("Software\\Orvane"), name,
+                                           QStringLiteral("D"), i)
             != 0)
             return 1;
     }
