@@ -9,8 +9,7 @@ qsizetype findPlaceholder(const QString& text, const QString& placeholder)
     return text.indexOf(placeholder, 0, Qt::CaseInsensitive);
 }
 
-QString replaceAt(const QString& text, qsizetype position, qsizetype length,
-                  const QVariant& value)
+QString replaceAt(const QString& text, qsizetype position, qsizetype length, const QVariant& value)
 {
     // An empty database field arrives as Null and shows as one blank.
     const bool isNull = !value.isValid() || value.isNull();

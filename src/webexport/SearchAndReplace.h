@@ -19,7 +19,6 @@ QString SearchAndReplace(const QString& WhereToReplace, const QString& WhatToRep
 qsizetype findPlaceholder(const QString& text, const QString& placeholder);
 
 // The same replacement at a position findPlaceholder() gave.
-QString replaceAt(const QString& text, qsizetype position, qsizetype length,
-                  const QVariant& value);
+QString replaceAt(const QString& text, qsizetype position, qsizetype length, const QVariant& value);
 
 } // namespace orvane

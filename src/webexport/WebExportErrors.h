@@ -6,8 +6,8 @@ namespace orvane {
 
 // Error numbers of the web export beyond the shared ones.
 namespace WebErr {
-constexpr int InvalidArgument = 5;   // a template without one of its placeholders
-constexpr int FileAccess = 75;       // a file that cannot be read, written or deleted
+constexpr int InvalidArgument = 5; // a template without one of its placeholders
+constexpr int FileAccess = 75; // a file that cannot be read, written or deleted
 constexpr int NoWebFolder = Err::PathNotFound;
 } // namespace WebErr
 

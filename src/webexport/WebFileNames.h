@@ -14,7 +14,7 @@ QString templateFolder(const QString& programFolder); // ends in "/"
 QString templateFile(const QString& programFolder);
 
 QString backgroundImageName(); // "orvane_web_background.gif"
-QString titleImageName();      // "orvane_web_title.gif"
+QString titleImageName(); // "orvane_web_title.gif"
 
 // Throw RuntimeError 94 when the dive has no number.
 QString pageFileName(const QString& htmlPath, const QVariant& diveNumber);

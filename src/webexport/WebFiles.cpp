@@ -19,12 +19,14 @@ QByteArray readBytes(const QString& fileName)
         throw RuntimeError(Err::FileNotFound,
                            QStringLiteral("File not found: \"%1\"").arg(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(WebErr::FileAccess, QStringLiteral("Cannot read \"%1\": %2")
-                                                   .arg(fileName, file.errorString()));
+        throw RuntimeError(
+            WebErr::FileAccess,
+            QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw RuntimeError(WebErr::FileAccess, QStringLiteral("Cannot read \"%1\": %2")
-                                                   .arg(fileName, file.errorString()));
+        throw RuntimeError(
+            WebErr::FileAccess,
+            QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
     return bytes;
 }
 
@@ -32,8 +34,9 @@ void writeBytes(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
     const auto fail = [&] {
-        throw RuntimeError(WebErr::FileAccess, QStringLiteral("Cannot write \"%1\": %2")
-                                                   .arg(fileName, file.errorString()));
+        throw RuntimeError(
+            WebErr::FileAccess,
+            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();

@@ -57,7 +57,8 @@ void TestSubstitution::replacesFirstOccurrence_data()
         << QVariant(QStringLiteral("X")) << QStringLiteral("[X]");
     QTest::newRow("value taken unescaped")
         << QStringLiteral("<p><!--Memo--></p>") << QStringLiteral("<!--Memo-->")
-        << QVariant(QStringLiteral("<b>a & b</b>\r\nnext")) << QStringLiteral("<p><b>a & b</b>\r\nnext</p>");
+        << QVariant(QStringLiteral("<b>a & b</b>\r\nnext"))
+        << QStringLiteral("<p><b>a & b</b>\r\nnext</p>");
     QTest::newRow("value holding the placeholder is not searched again")
         << QStringLiteral("<!--Date-->|<!--Date-->") << date << QVariant(date + date)
         << QStringLiteral("<!--Date--><!--Date-->|<!--Date-->");
@@ -98,7 +99,8 @@ void TestSubstitution::findsPlaceholderFarIntoText()
     const QString after = QStringLiteral("</p><!--Memo-->");
     const QString text = before + QStringLiteral("<!--Memo-->") + after;
 
-    const QString result = SearchAndReplace(text, QStringLiteral("<!--Memo-->"), QStringLiteral("X"));
+    const QString result
+        = SearchAndReplace(text, QStringLiteral("<!--Memo-->"), QStringLiteral("X"));
     QCOMPARE(result.size(), before.size() + 1 + after.size());
     QVERIFY(result.startsWith(before));
     QCOMPARE(result.mid(before.size()), QStringLiteral("X") + after);
@@ -119,8 +121,10 @@ void TestSubstitution::numberText_data()
     QTest::newRow("negative zero") << c << QVariant(-0.0) << QVariant(QStringLiteral(" 0"));
     QTest::newRow("18.5") << c << QVariant(18.5) << QVariant(QStringLiteral(" 18.5"));
     QTest::newRow("shortest digits") << c << QVariant(0.1) << QVariant(QStringLiteral(" 0.1"));
-    QTest::newRow("no exponent, large") << c << QVariant(1.0e7) << QVariant(QStringLiteral(" 10000000"));
-    QTest::newRow("no exponent, small") << c << QVariant(0.00001) << QVariant(QStringLiteral(" 0.00001"));
+    QTest::newRow("no exponent, large")
+        << c << QVariant(1.0e7) << QVariant(QStringLiteral(" 10000000"));
+    QTest::newRow("no exponent, small")
+        << c << QVariant(0.00001) << QVariant(QStringLiteral(" 0.00001"));
     QTest::newRow("64-bit whole") << c << QVariant(qlonglong(9007199254740993LL))
                                   << QVariant(QStringLiteral(" 9007199254740993"));
     QTest::newRow("numeric text") << c << QVariant(QStringLiteral("18.5"))
@@ -134,8 +138,8 @@ void TestSubstitution::numberText_data()
         << german << QVariant(18.5) << QVariant(QStringLiteral(" 18.5"));
     QTest::newRow("German locale, no grouping")
         << german << QVariant(12345.75) << QVariant(QStringLiteral(" 12345.75"));
-    QTest::newRow("German typed text") << german << QVariant(QStringLiteral("18,5"))
-                                       << QVariant(QStringLiteral(" 18.5"));
+    QTest::newRow("German typed text")
+        << german << QVariant(QStringLiteral("18,5")) << QVariant(QStringLiteral(" 18.5"));
 }
 
 void TestSubstitution::numberText()
@@ -158,12 +162,14 @@ void TestSubstitution::numberTextOfDate_data()
 
     const QDate date(2024, 5, 1);
     QTest::newRow("US") << QStringLiteral("en_US") << QVariant(date) << QStringLiteral("5/1/2024");
-    QTest::newRow("German") << QStringLiteral("de_DE") << QVariant(date) << QStringLiteral("01.05.2024");
-    QTest::newRow("date and time") << QStringLiteral("de_DE")
-                                   << QVariant(QDateTime(date, QTime(23, 30)))
-                                   << QStringLiteral("01.05.2024");
-    QTest::newRow("ISO date text") << QStringLiteral("de_DE") << QVariant(QStringLiteral("2024-05-01"))
-                                   << QStringLiteral("01.05.2024");
+    QTest::newRow("German") << QStringLiteral("de_DE") << QVariant(date)
+                            << QStringLiteral("01.05.2024");
+    QTest::newRow("date and time")
+        << QStringLiteral("de_DE") << QVariant(QDateTime(date, QTime(23, 30)))
+        << QStringLiteral("01.05.2024");
+    QTest::newRow("ISO date text")
+        << QStringLiteral("de_DE") << QVariant(QStringLiteral("2024-05-01"))
+        << QStringLiteral("01.05.2024");
 }
 
 void TestSubstitution::numberTextOfDate()

@@ -73,7 +73,8 @@ void TestWebPageBrowser::initTestCase()
 {
     if (!QFileInfo(chromium).isExecutable()) {
         if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("/usr/bin/chromium is missing; scripts/install-deps.sh --with-test-tools installs it");
+            QFAIL("/usr/bin/chromium is missing; scripts/install-deps.sh --with-test-tools "
+                  "installs it");
         QSKIP("/usr/bin/chromium is not installed (scripts/install-deps.sh --with-test-tools)");
     }
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
@@ -84,14 +85,15 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
     WebFixture fixture;
     QVERIFY(fixture.isValid());
     fixture.installShippedTemplate();
-    for (const QString& name : {WebFileNames::titleImageName(), WebFileNames::backgroundImageName()})
+    for (const QString& name :
+         {WebFileNames::titleImageName(), WebFileNames::backgroundImageName()})
         WebFixture::writeFile(fixture.templateFolder() + name,
                               WebFixture::readFile(QStringLiteral(ORVANE_PICTURES_DIR "/") + name));
 
     FixtureDive dive = FixtureDive::ordinary();
     dive.set(QStringLiteral("Memo"), QStringLiteral("Saw an <b>octopus</b>\nunder the arch."));
-    const QByteArray profile =
-        DiveProfile({{0, 0}, {3, 12}, {10, 18.5}, {35, 15}, {42, 5}, {45, 0}}).serialize();
+    const QByteArray profile
+        = DiveProfile({{0, 0}, {3, 12}, {10, 18.5}, {35, 15}, {42, 5}, {45, 0}}).serialize();
 
     WebPageRequest request;
     request.programFolder = fixture.programFolder();
@@ -99,8 +101,9 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
     request.today = QDate(2026, 12, 15);
     request.fieldValue = dive.source();
     request.exportProfileImage = [&] {
-        replaceWithGif(renderProfileImage(profile, QSize(500, 400), QStringLiteral("M")),
-                       profileImageFileName(request.htmlPath, dive.value(QStringLiteral("Dive Number"))));
+        replaceWithGif(
+            renderProfileImage(profile, QSize(500, 400), QStringLiteral("M")),
+            profileImageFileName(request.htmlPath, dive.value(QStringLiteral("Dive Number"))));
     };
     const QString page = generateWebPage(request);
 
@@ -109,16 +112,15 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
 
     QTemporaryDir profileDir;
     QProcess browser;
-    browser.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                             QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                             QStringLiteral("--disable-background-networking"),
-                             QStringLiteral("--disable-component-update"),
-                             QStringLiteral("--disable-sync"),
-                             QStringLiteral("--allow-file-access-from-files"),
-                             QStringLiteral("--user-data-dir=") + profileDir.path(),
-                             QStringLiteral("--virtual-time-budget=5000"),
-                             QStringLiteral("--dump-dom"),
-                             QUrl::fromLocalFile(checker).toString()});
+    browser.start(chromium,
+                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                   QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                   QStringLiteral("--disable-background-networking"),
+                   QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                   QStringLiteral("--allow-file-access-from-files"),
+                   QStringLiteral("--user-data-dir=") + profileDir.path(),
+                   QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
+                   QUrl::fromLocalFile(checker).toString()});
     QVERIFY2(browser.waitForFinished(120000), "the browser did not finish");
     const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
     QCOMPARE(browser.exitCode(), 0);
@@ -127,8 +129,8 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
                                            QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch found = result.match(dom);
     QVERIFY2(found.hasMatch(), qPrintable(dom.left(2000)));
-    const QJsonObject report =
-        QJsonDocument::fromJson(htmlUnescaped(found.captured(1)).toUtf8()).object();
+    const QJsonObject report
+        = QJsonDocument::fromJson(htmlUnescaped(found.captured(1)).toUtf8()).object();
     QVERIFY2(!report.isEmpty(), qPrintable(found.captured(1)));
 
     QCOMPARE(report.value(QStringLiteral("profileWidth")).toInt(), 500);
@@ -139,9 +141,9 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
     QCOMPARE(report.value(QStringLiteral("bold")).toVariant().toStringList(),
              QStringList{QStringLiteral("octopus")});
     const QString text = report.value(QStringLiteral("text")).toString();
-    for (const char* shown : {"12", "5/1/2024", "Mara", "Blue Hole", "Gozo", "Sunny", "Salt",
-                              "Calm", "Small", "Slow", "18.5", "45", "60", "24", "19",
-                              "example.org/gozo", "under the arch.", "12/15/2026"})
+    for (const char* shown :
+         {"12", "5/1/2024", "Mara", "Blue Hole", "Gozo", "Sunny", "Salt", "Calm", "Small", "Slow",
+          "18.5", "45", "60", "24", "19", "example.org/gozo", "under the arch.", "12/15/2026"})
         QVERIFY2(text.contains(QLatin1String(shown)), shown);
 }
 

@@ -16,15 +16,24 @@ using namespace orvane;
 namespace {
 
 const QStringList allPlaceholders = {
-    QStringLiteral("<!--DiveNumber-->"),         QStringLiteral("<!--Date-->"),
-    QStringLiteral("<!--DiveBuddy-->"),          QStringLiteral("<!--SiteName-->"),
-    QStringLiteral("<!--Location-->"),           QStringLiteral("<!--Weather-->"),
-    QStringLiteral("<!--OutsideTemperature-->"), QStringLiteral("<!--Water-->"),
-    QStringLiteral("<!--WaterTemperature-->"),   QStringLiteral("<!--Surface-->"),
-    QStringLiteral("<!--Surf-->"),               QStringLiteral("<!--Current-->"),
-    QStringLiteral("<!--Depth-->"),              QStringLiteral("<!--Time-->"),
-    QStringLiteral("<!--SurfaceInterval-->"),    QStringLiteral("<!--LinkToPictures-->"),
-    QStringLiteral("<!--Memo-->"),               QStringLiteral("<!--DiveProfile-->"),
+    QStringLiteral("<!--DiveNumber-->"),
+    QStringLiteral("<!--Date-->"),
+    QStringLiteral("<!--DiveBuddy-->"),
+    QStringLiteral("<!--SiteName-->"),
+    QStringLiteral("<!--Location-->"),
+    QStringLiteral("<!--Weather-->"),
+    QStringLiteral("<!--OutsideTemperature-->"),
+    QStringLiteral("<!--Water-->"),
+    QStringLiteral("<!--WaterTemperature-->"),
+    QStringLiteral("<!--Surface-->"),
+    QStringLiteral("<!--Surf-->"),
+    QStringLiteral("<!--Current-->"),
+    QStringLiteral("<!--Depth-->"),
+    QStringLiteral("<!--Time-->"),
+    QStringLiteral("<!--SurfaceInterval-->"),
+    QStringLiteral("<!--LinkToPictures-->"),
+    QStringLiteral("<!--Memo-->"),
+    QStringLiteral("<!--DiveProfile-->"),
     QStringLiteral("<!--TodayDate-->"),
 };
 
@@ -90,8 +99,14 @@ private slots:
 
 private:
     WebPageRequest request(const FixtureDive& dive, const QString& htmlPath);
-    QString pictureFile() const { return m_fixture->outputFolder() + QStringLiteral("dive_profile_ 12.gif"); }
-    QString pageFile() const { return m_fixture->outputFolder() + QStringLiteral("orvane_web_page_ 12.htm"); }
+    QString pictureFile() const
+    {
+        return m_fixture->outputFolder() + QStringLiteral("dive_profile_ 12.gif");
+    }
+    QString pageFile() const
+    {
+        return m_fixture->outputFolder() + QStringLiteral("orvane_web_page_ 12.htm");
+    }
 
     std::unique_ptr<WebFixture> m_fixture;
     QColor m_pictureColour = Qt::red;
@@ -182,8 +197,8 @@ void TestWebPageGenerator::longMemoLeavesLaterPlaceholdersFound()
 void TestWebPageGenerator::shippedTemplateHoldsEveryPlaceholderOnce()
 {
     m_fixture->installShippedTemplate();
-    const QString shipped =
-        QString::fromUtf8(WebFixture::readFile(m_fixture->templateFolder() + "orvane_web_page.htm"));
+    const QString shipped = QString::fromUtf8(
+        WebFixture::readFile(m_fixture->templateFolder() + "orvane_web_page.htm"));
     for (const QString& placeholder : allPlaceholders)
         QVERIFY2(shipped.count(placeholder, Qt::CaseInsensitive) == 1, qPrintable(placeholder));
     QVERIFY(shipped.contains(QStringLiteral("<meta charset=\"utf-8\">"), Qt::CaseInsensitive));
@@ -228,7 +243,8 @@ void TestWebPageGenerator::copiesSharedImagesOnlyWithoutBackground()
     QFETCH(QByteArray, backgroundAfter);
     QFETCH(QByteArray, titleAfter);
 
-    const QString out = intoTemplateFolder ? m_fixture->templateFolder() : m_fixture->outputFolder();
+    const QString out
+        = intoTemplateFolder ? m_fixture->templateFolder() : m_fixture->outputFolder();
     const QString background = out + QStringLiteral("orvane_web_background.gif");
     const QString title = out + QStringLiteral("orvane_web_title.gif");
     if (!backgroundBefore.isEmpty())
@@ -256,10 +272,11 @@ void TestWebPageGenerator::secondRunReplacesPageAndPicture()
     generateWebPage(request(dive.set(QStringLiteral("Memo"), QStringLiteral("second run")), out));
 
     const QStringList files = QDir(out).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files, QStringList({QStringLiteral("dive_profile_ 12.gif"),
-                                 QStringLiteral("orvane_web_background.gif"),
-                                 QStringLiteral("orvane_web_page_ 12.htm"),
-                                 QStringLiteral("orvane_web_title.gif")}));
+    QCOMPARE(files,
+             QStringList({QStringLiteral("dive_profile_ 12.gif"),
+                          QStringLiteral("orvane_web_background.gif"),
+                          QStringLiteral("orvane_web_page_ 12.htm"),
+                          QStringLiteral("orvane_web_title.gif")}));
     const QByteArray page = WebFixture::readFile(pageFile());
     QVERIFY(page.contains("second run"));
     QVERIFY(!page.contains("first run"));
@@ -283,8 +300,8 @@ void TestWebPageGenerator::failureStopsAtItsStep_data()
         << Fault::EarlyPlaceholderMissing << 5 << QStringLiteral("\"<!--Weather-->\"") << false
         << false;
     QTest::newRow("image placeholder missing")
-        << Fault::ProfilePlaceholderMissing << 5 << QStringLiteral("\"<!--DiveProfile-->\"")
-        << true << false;
+        << Fault::ProfilePlaceholderMissing << 5 << QStringLiteral("\"<!--DiveProfile-->\"") << true
+        << false;
     QTest::newRow("no web output folder chosen")
         << Fault::EmptyHtmlPath << 76 << QStringLiteral("Setup > HTML Path") << false << false;
     QTest::newRow("dive without a number")
@@ -292,8 +309,7 @@ void TestWebPageGenerator::failureStopsAtItsStep_data()
     QTest::newRow("picture step fails")
         << Fault::PictureExportFails << 481 << QStringLiteral("no chart") << false << false;
     QTest::newRow("page name taken by a folder")
-        << Fault::PagePathTaken << 75 << QStringLiteral("orvane_web_page_ 12.htm") << true
-        << false;
+        << Fault::PagePathTaken << 75 << QStringLiteral("orvane_web_page_ 12.htm") << true << false;
     QTest::newRow("shared image missing from the template folder")
         << Fault::SharedImageMissing << 53 << QStringLiteral("orvane_web_title.gif") << true
         << true;
@@ -309,7 +325,8 @@ void TestWebPageGenerator::failureStopsAtItsStep()
 
     QString out = m_fixture->outputFolder();
     FixtureDive dive = FixtureDive::ordinary();
-    const QString templateFile = m_fixture->templateFolder() + QStringLiteral("orvane_web_page.htm");
+    const QString templateFile
+        = m_fixture->templateFolder() + QStringLiteral("orvane_web_page.htm");
     switch (fault) {
     case Fault::OutputFolderMissing:
         out = m_fixture->outputFolder() + QStringLiteral("nowhere/");
@@ -335,7 +352,8 @@ void TestWebPageGenerator::failureStopsAtItsStep()
         QVERIFY(QDir().mkpath(pageFile()));
         break;
     case Fault::SharedImageMissing:
-        QVERIFY(QFile::remove(m_fixture->templateFolder() + QStringLiteral("orvane_web_title.gif")));
+        QVERIFY(
+            QFile::remove(m_fixture->templateFolder() + QStringLiteral("orvane_web_title.gif")));
         break;
     }
     WebPageRequest req = request(dive, out);

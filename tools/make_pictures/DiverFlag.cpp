@@ -21,8 +21,8 @@ QImage diverFlag(int side)
 
     // The stripe runs from the upper left corner to the lower right one.
     const qreal stripe = flag.height() * 0.22;
-    const QPolygonF band({flag.topLeft(), flag.topLeft() + QPointF(stripe, 0),
-                          flag.bottomRight(), flag.bottomRight() - QPointF(stripe, 0)});
+    const QPolygonF band({flag.topLeft(), flag.topLeft() + QPointF(stripe, 0), flag.bottomRight(),
+                          flag.bottomRight() - QPointF(stripe, 0)});
     painter.setClipRect(flag.adjusted(1, 1, -1, -1));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);

@@ -30,7 +30,8 @@ void paintLightRays(QPainter& painter, QSize size, QRandomGenerator& random)
         const qreal top = size.width() * (0.05 + 0.14 * i) + random.bounded(30);
         const qreal spread = 30 + random.bounded(50);
         const qreal slant = size.width() * 0.12;
-        QPolygonF ray({{top, 0}, {top + spread * 0.4, 0},
+        QPolygonF ray({{top, 0},
+                       {top + spread * 0.4, 0},
                        {top + slant + spread, qreal(size.height())},
                        {top + slant, qreal(size.height())}});
         painter.setBrush(QColor(255, 255, 255, 22 + random.bounded(18)));
@@ -104,7 +105,8 @@ void paintSchool(QPainter& painter, QSize size, QRandomGenerator& random)
         const qreal heading = -12 * std::cos(t * M_PI * 1.4) + random.bounded(10) - 5;
         const qreal length = 16 + random.bounded(12);
         const int shade = 95 + random.bounded(45);
-        paintFish(painter, {x, y}, length, heading, QColor(shade - 30, shade + 20, shade + 45, 120));
+        paintFish(painter, {x, y}, length, heading,
+                  QColor(shade - 30, shade + 20, shade + 45, 120));
     }
 }
 

@@ -49,14 +49,16 @@ QImage titleBanner(QSize size)
     QPen letters(Qt::white, capHeight / 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(letters);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(StrokeLettering::textPath(QStringLiteral("ORVANE"), {textLeft, nameTop}, capHeight));
+    painter.drawPath(
+        StrokeLettering::textPath(QStringLiteral("ORVANE"), {textLeft, nameTop}, capHeight));
 
     const qreal smallHeight = capHeight * 0.36;
     letters.setWidthF(smallHeight / 6);
     letters.setColor(QColor(170, 222, 240));
     painter.setPen(letters);
     const qreal nameWidth = StrokeLettering::textWidth(QStringLiteral("ORVANE"), capHeight);
-    const qreal logWidth = StrokeLettering::textWidth(QStringLiteral("DIVE LOG"), smallHeight, 0.45);
+    const qreal logWidth
+        = StrokeLettering::textWidth(QStringLiteral("DIVE LOG"), smallHeight, 0.45);
     painter.drawPath(StrokeLettering::textPath(
         QStringLiteral("DIVE LOG"),
         {textLeft + nameWidth - logWidth, nameTop + capHeight + size.height() * 0.1}, smallHeight,

@@ -33,10 +33,11 @@ QImage waterTexture(int side)
                 sum += wave.weight * std::sin((wave.kx * x + wave.ky * y) * step + wave.phase);
             // 0..1, in 24 steps so the picture needs few colours.
             const double t = std::round((sum / total + 1) / 2 * 23) / 23;
-            image.setPixelColor(x, y,
-                                QColor::fromRgbF(deep.redF() + t * (light.redF() - deep.redF()),
-                                                 deep.greenF() + t * (light.greenF() - deep.greenF()),
-                                                 deep.blueF() + t * (light.blueF() - deep.blueF())));
+            image.setPixelColor(
+                x, y,
+                QColor::fromRgbF(deep.redF() + t * (light.redF() - deep.redF()),
+                                 deep.greenF() + t * (light.greenF() - deep.greenF()),
+                                 deep.blueF() + t * (light.blueF() - deep.blueF())));
         }
     }
     return image;

@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     QDir().mkpath(pictures);
 
     try {
-        if (!Pictures::schoolOfFish({656, 452}).save(pictures + QStringLiteral("school of fish.jpg"), "JPEG", 90))
+        if (!Pictures::schoolOfFish({656, 452})
+                 .save(pictures + QStringLiteral("school of fish.jpg"), "JPEG", 90))
             throw orvane::RuntimeError(75, "cannot write school of fish.jpg");
         orvane::GifWriter::writeGif(Pictures::waterTexture(128),
                                     pictures + QStringLiteral("orvane_web_background.gif"));
