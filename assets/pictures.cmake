@@ -42,7 +42,7 @@ add_custom_target(orvane_pictures ALL
     VERBATIM)
 
 # Installed beside the program file, which looks for them there.
-set(ORVANE_INSTALL_PROGRAM_DIR "lib/orvane")
+set(ORVANE_INSTALL_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/orvane")
 install(FILES "${ORVANE_PICTURES_DIR}/school of fish.jpg"
     DESTINATION "${ORVANE_INSTALL_PROGRAM_DIR}")
 install(FILES "${ORVANE_PICTURES_DIR}/orvane_web_background.gif"

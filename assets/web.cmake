@@ -14,7 +14,7 @@ add_custom_target(orvane_web_template ALL
     VERBATIM)
 
 if(NOT DEFINED ORVANE_INSTALL_PROGRAM_DIR)
-    set(ORVANE_INSTALL_PROGRAM_DIR "lib/orvane")
+    set(ORVANE_INSTALL_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/orvane")
 endif()
 install(FILES "${ORVANE_WEB_TEMPLATE_SOURCE}"
     DESTINATION "${ORVANE_INSTALL_PROGRAM_DIR}/Orvane Web")
