@@ -20,3 +20,7 @@ CREATE TABLE "Orvane Fields Table" (
     "Memo"                TEXT,
     "Dive Proffile"       BLOB   -- the drawn profile chart
 );
+
+-- A slim index that lets the dive count read a few hundred pages instead of
+-- every dive with its memo and profile.
+CREATE INDEX "Orvane Dive Numbers" ON "Orvane Fields Table" ("Dive Number");

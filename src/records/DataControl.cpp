@@ -166,8 +166,12 @@ struct DataControl::Impl
                 file->insert(pending.values);
                 if (count)
                     ++*count;
-                if (bof && eof)
-                    bof = false; // the table is no longer empty
+                if (bof && eof) {
+                    // The table is no longer empty; the cursor stands after
+                    // its one row, so MovePrevious reaches it.
+                    bof = false;
+                    position = Position::Eof;
+                }
                 written = true;
             }
         } else if (rowCurrent() && !pending.values.isEmpty()) {
@@ -249,7 +253,14 @@ struct DataControl::Impl
         case Move::Next:
             if (eof)
                 break;
-            ok = position == Position::Bof ? file->first(&found) : file->after(row.rowId, &found);
+            if (position == Position::Bof)
+                ok = file->first(&found);
+            else if (position == Position::Deleted)
+                // SQLite may give a row added since the delete the freed
+                // rowid; it still comes after the deleted one.
+                ok = file->atOrAfter(row.rowId, &found);
+            else
+                ok = file->after(row.rowId, &found);
             if (!ok) {
                 leaveRow(Position::Eof);
                 showAll();

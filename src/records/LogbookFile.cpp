@@ -24,6 +24,7 @@ struct LogbookFile::Statements
     SqliteStatement first;
     SqliteStatement last;
     SqliteStatement after;
+    SqliteStatement atOrAfter;
     SqliteStatement before;
     SqliteStatement row;
     SqliteStatement any;
@@ -65,6 +66,8 @@ LogbookFile::LogbookFile(const QString& path)
         m_statements->first = prepare(select + QStringLiteral("ORDER BY rowid LIMIT 1"));
         m_statements->last = prepare(select + QStringLiteral("ORDER BY rowid DESC LIMIT 1"));
         m_statements->after = prepare(select + QStringLiteral("WHERE rowid > ?1 ORDER BY rowid LIMIT 1"));
+        m_statements->atOrAfter =
+            prepare(select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid LIMIT 1"));
         m_statements->before =
             prepare(select + QStringLiteral("WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"));
         m_statements->row = prepare(select + QStringLiteral("WHERE rowid = ?1"));
@@ -203,6 +206,11 @@ bool LogbookFile::last(LogbookRow* row)
 bool LogbookFile::after(qint64 rowId, LogbookRow* row)
 {
     return fetch(m_statements->after, rowId, true, row);
+}
+
+bool LogbookFile::atOrAfter(qint64 rowId, LogbookRow* row)
+{
+    return fetch(m_statements->atOrAfter, rowId, true, row);
 }
 
 bool LogbookFile::before(qint64 rowId, LogbookRow* row)

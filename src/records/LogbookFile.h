@@ -48,6 +48,7 @@ public:
     bool first(LogbookRow* row);
     bool last(LogbookRow* row);
     bool after(qint64 rowId, LogbookRow* row);
+    bool atOrAfter(qint64 rowId, LogbookRow* row);
     bool before(qint64 rowId, LogbookRow* row);
     bool row(qint64 rowId, LogbookRow* row);
     bool isEmpty();

@@ -1,0 +1,229 @@
+// The record store at 10, 10,000 and 100,000 dives: opening, every move,
+// counting and one edit. Opening and moving should not grow with the
+// logbook; only the first RecordCount after an open may.
+
+#include "DataControl.h"
+#include "FieldKinds.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+using orvane::DataControl;
+using orvane::Recordset;
+
+namespace {
+
+// Stands in for a window's control: keeps what it is shown.
+class ShownValue : public orvane::BoundControl
+{
+public:
+    explicit ShownValue(QString field)
+        : m_field(std::move(field))
+    {
+    }
+    QString boundField() const override { return m_field; }
+    void showFieldValue(const QVariant& value) override { m_value = value; }
+    bool hasPendingChange() const override { return false; }
+    QVariant pendingValue() const override { return m_value; }
+    void setRowAvailable(bool) override {}
+
+private:
+    QString m_field;
+    QVariant m_value;
+};
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QByteArray profile(int dive)
+{
+    QByteArray text = "orvane-profile 1\n";
+    for (int minute = 0; text.size() < 1500; ++minute)
+        text += QByteArray::number(minute) + ' ' + QByteArray::number(5 + (minute * 7 + dive) % 30)
+            + ".5\n";
+    return text;
+}
+
+// One logbook per size, written once with raw sqlite3 in one transaction.
+QString logbook(int dives)
+{
+    static QMap<int, QString> made;
+    if (made.contains(dives))
+        return made.value(dives);
+
+    QFile schemaFile(QStringLiteral(ORVANE_LOGBOOK_SCHEMA));
+    schemaFile.open(QIODevice::ReadOnly);
+    const QByteArray schema = schemaFile.readAll();
+    const QString path = folder().filePath(QStringLiteral("dives-%1.mdb").arg(dives));
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"Orvane Fields Table\" VALUES (?1, '2024-03-16', 'Anna Keller', "
+                       "'Blue Hole', 'Dahab, Egypt', 'Sunny', 27, 'Salt', 23, 'Calm', 'Small', "
+                       "'Slow', 24.5, 41, 60, 'photos.example.com/2024/blue-hole', ?2, ?3)",
+                       -1, &insert, nullptr);
+    const QByteArray memo =
+        "Entered through the Bells and drifted along the wall to the saddle. Visibility easily "
+        "thirty metres, a turtle at the exit and a school of fusiliers on the reef top. Long "
+        "safety stop under the moorings while the boat came round; air at the end was fifty "
+        "bar, planned for more. Next time start the ascent earlier and watch the buddy's gauge.";
+    for (int dive = 1; dive <= dives; ++dive) {
+        const QByteArray chart = profile(dive);
+        sqlite3_bind_double(insert, 1, dive);
+        sqlite3_bind_text(insert, 2, memo.constData(), int(memo.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, chart.constData(), int(chart.size()), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    made.insert(dives, path);
+    return path;
+}
+
+double residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6));
+    }
+    return 0;
+}
+
+// An open logbook with a control bound to each of its eighteen fields.
+struct OpenLogbook
+{
+    explicit OpenLogbook(int dives)
+    {
+        for (const QString& field : orvane::FieldKinds::fieldNames()) {
+            controls.push_back(std::make_unique<ShownValue>(field));
+            data.addBoundControl(controls.back().get());
+        }
+        data.setDatabaseName(logbook(dives));
+        data.Refresh();
+    }
+    ~OpenLogbook()
+    {
+        data.Database().Close();
+        for (auto& control : controls)
+            data.removeBoundControl(control.get());
+    }
+    Recordset& set() { return data.recordset(); }
+
+    DataControl data;
+    std::vector<std::unique_ptr<ShownValue>> controls;
+};
+
+void Refresh(benchmark::State& state)
+{
+    logbook(int(state.range(0)));
+    const double rssBefore = residentKb();
+    OpenLogbook book(int(state.range(0)));
+    for (auto _ : state)
+        book.data.Refresh();
+    state.counters["sqlite_bytes"] = double(sqlite3_memory_used());
+    state.counters["rss_growth_kb"] = residentKb() - rssBefore;
+}
+
+void MoveNext(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    for (auto _ : state) {
+        book.set().MoveNext();
+        if (book.set().Eof()) {
+            state.PauseTiming();
+            book.set().MoveFirst();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void MovePrevious(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    book.set().MoveLast();
+    for (auto _ : state) {
+        book.set().MovePrevious();
+        if (book.set().BOF()) {
+            state.PauseTiming();
+            book.set().MoveLast();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void MoveFirst(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    for (auto _ : state)
+        book.set().MoveFirst();
+}
+
+void MoveLast(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    for (auto _ : state)
+        book.set().MoveLast();
+}
+
+void RecordCountFirst(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        book.data.Refresh();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(book.set().RecordCount());
+    }
+}
+
+void RecordCountLater(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    book.set().RecordCount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book.set().RecordCount());
+}
+
+void Update(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        book.set().Edit();
+        book.set().Fields(QStringLiteral("Location")).setValue(QStringLiteral("Dahab %1").arg(++round));
+        book.set().Update();
+    }
+}
+
+#define AT_EVERY_SIZE(name) BENCHMARK(name)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+
+AT_EVERY_SIZE(Refresh);
+AT_EVERY_SIZE(MoveNext);
+AT_EVERY_SIZE(MovePrevious);
+AT_EVERY_SIZE(MoveFirst);
+AT_EVERY_SIZE(MoveLast);
+AT_EVERY_SIZE(RecordCountFirst);
+AT_EVERY_SIZE(RecordCountLater);
+AT_EVERY_SIZE(Update);
+
+} // namespace
+
+BENCHMARK_MAIN();
