@@ -33,7 +33,7 @@ public:
     void showFieldValue(const QVariant& value) override { m_value = value; }
     bool hasPendingChange() const override { return false; }
     QVariant pendingValue() const override { return m_value; }
-    void setRowAvailable(bool) override {}
+    void setRowAvailable(bool) override { }
 
 private:
     QString m_field;
@@ -71,16 +71,17 @@ QString logbook(int dives)
     sqlite3_exec(db, "PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO \"Orvane Fields Table\" VALUES (?1, '2024-03-16', 'Anna Keller', "
-                       "'Blue Hole', 'Dahab, Egypt', 'Sunny', 27, 'Salt', 23, 'Calm', 'Small', "
-                       "'Slow', 24.5, 41, 60, 'photos.example.com/2024/blue-hole', ?2, ?3)",
-                       -1, &insert, nullptr);
-    const QByteArray memo =
-        "Entered through the Bells and drifted along the wall to the saddle. Visibility easily "
-        "thirty metres, a turtle at the exit and a school of fusiliers on the reef top. Long "
-        "safety stop under the moorings while the boat came round; air at the end was fifty "
-        "bar, planned for more. Next time start the ascent earlier and watch the buddy's gauge.";
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO \"Orvane Fields Table\" VALUES (?1, '2024-03-16', 'Anna Keller', "
+        "'Blue Hole', 'Dahab, Egypt', 'Sunny', 27, 'Salt', 23, 'Calm', 'Small', "
+        "'Slow', 24.5, 41, 60, 'photos.example.com/2024/blue-hole', ?2, ?3)",
+        -1, &insert, nullptr);
+    const QByteArray memo
+        = "Entered through the Bells and drifted along the wall to the saddle. Visibility easily "
+          "thirty metres, a turtle at the exit and a school of fusiliers on the reef top. Long "
+          "safety stop under the moorings while the boat came round; air at the end was fifty "
+          "bar, planned for more. Next time start the ascent earlier and watch the buddy's gauge.";
     for (int dive = 1; dive <= dives; ++dive) {
         const QByteArray chart = profile(dive);
         sqlite3_bind_double(insert, 1, dive);
@@ -208,12 +209,15 @@ void Update(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         book.set().Edit();
-        book.set().Fields(QStringLiteral("Location")).setValue(QStringLiteral("Dahab %1").arg(++round));
+        book.set()
+            .Fields(QStringLiteral("Location"))
+            .setValue(QStringLiteral("Dahab %1").arg(++round));
         book.set().Update();
     }
 }
 
-#define AT_EVERY_SIZE(name) BENCHMARK(name)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+#define AT_EVERY_SIZE(name)                                                                        \
+    BENCHMARK(name)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 
 AT_EVERY_SIZE(Refresh);
 AT_EVERY_SIZE(MoveNext);

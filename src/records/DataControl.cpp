@@ -31,7 +31,7 @@ struct DataControl::Impl
     LogbookRow row; // the current row; rowId also marks a deleted row
     Recordset::EditMode mode = Recordset::EditMode::None;
     QMap<int, QVariant> fieldSets; // set through Fields() since Edit/AddNew
-    std::optional<qint64> count;   // counted on first use, then kept current
+    std::optional<qint64> count; // counted on first use, then kept current
 
     LogbookFile& requireOpen() const
     {
@@ -87,6 +87,21 @@ struct DataControl::Impl
         std::optional<RuntimeError> refusal;
     };
 
+    // Whether a control holds the very text of a value assigned through
+    // Fields() since Edit/AddNew. The assignment is kept then: it tells the
+    // empty text from Null, which an empty box cannot.
+    bool showsAssignedValue(const BoundControl& control, int column) const
+    {
+        if (mode == Recordset::EditMode::None || !fieldSets.contains(column))
+            return false;
+        const QVariant typed = control.pendingValue();
+        if (typed.typeId() != QMetaType::QString)
+            return false;
+        const FieldKind kind = FieldKinds::kindOf(control.boundField());
+        const QVariant assigned = StoredValues::toFieldValue(kind, fieldSets.value(column));
+        return FieldKinds::toDisplayText(kind, assigned) == typed.toString();
+    }
+
     Pending collectPending() const
     {
         Pending pending;
@@ -98,10 +113,13 @@ struct DataControl::Impl
                 continue;
             const QString field = control->boundField();
             const int column = file->columnIndex(field);
+            if (showsAssignedValue(*control, column))
+                continue;
             try {
                 if (column < 0)
                     throw RecordErrors::unknownField(field);
-                pending.values.insert(column, StoredValues::fromControl(field, control->pendingValue()));
+                pending.values.insert(column,
+                                      StoredValues::fromControl(field, control->pendingValue()));
             } catch (const RuntimeError& error) {
                 // The field keeps its stored value; the text stays in its box.
                 pending.values.remove(column);

@@ -28,12 +28,9 @@ const QString& profileField()
 const QStringList& numberFields()
 {
     static const QStringList names = {
-        QStringLiteral("Dive Number"),
-        QStringLiteral("Outside Temperature"),
-        QStringLiteral("Water Temperature"),
-        QStringLiteral("Depth"),
-        QStringLiteral("Time (TBT)"),
-        QStringLiteral("Surface interval"),
+        QStringLiteral("Dive Number"),       QStringLiteral("Outside Temperature"),
+        QStringLiteral("Water Temperature"), QStringLiteral("Depth"),
+        QStringLiteral("Time (TBT)"),        QStringLiteral("Surface interval"),
     };
     return names;
 }

@@ -60,20 +60,23 @@ LogbookFile::LogbookFile(const QString& path)
         QStringList quoted;
         for (const QString& column : m_columns)
             quoted << quotedIdentifier(column);
-        const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(quoted.join(u','), table);
+        const QString select
+            = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(quoted.join(u','), table);
 
         m_statements = std::make_unique<Statements>();
         m_statements->first = prepare(select + QStringLiteral("ORDER BY rowid LIMIT 1"));
         m_statements->last = prepare(select + QStringLiteral("ORDER BY rowid DESC LIMIT 1"));
-        m_statements->after = prepare(select + QStringLiteral("WHERE rowid > ?1 ORDER BY rowid LIMIT 1"));
-        m_statements->atOrAfter =
-            prepare(select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid LIMIT 1"));
-        m_statements->before =
-            prepare(select + QStringLiteral("WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"));
+        m_statements->after
+            = prepare(select + QStringLiteral("WHERE rowid > ?1 ORDER BY rowid LIMIT 1"));
+        m_statements->atOrAfter
+            = prepare(select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid LIMIT 1"));
+        m_statements->before
+            = prepare(select + QStringLiteral("WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"));
         m_statements->row = prepare(select + QStringLiteral("WHERE rowid = ?1"));
         m_statements->any = prepare(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(table));
         m_statements->count = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(table));
-        m_statements->remove = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
+        m_statements->remove
+            = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
     } catch (...) {
         m_statements.reset();
         sqlite3_close_v2(m_db);
@@ -292,11 +295,11 @@ void LogbookFile::update(qint64 rowId, const QMap<int, QVariant>& values)
     QStringList assignments;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         assignments << quotedIdentifier(m_columns.at(it.key())) + QStringLiteral(" = ?")
-                           + QString::number(assignments.size() + 1);
-    SqliteStatement statement = prepare(QStringLiteral("UPDATE ") + quotedIdentifier(m_table)
-                                        + QStringLiteral(" SET ") + assignments.join(u',')
-                                        + QStringLiteral(" WHERE rowid = ?")
-                                        + QString::number(assignments.size() + 1));
+                + QString::number(assignments.size() + 1);
+    SqliteStatement statement
+        = prepare(QStringLiteral("UPDATE ") + quotedIdentifier(m_table) + QStringLiteral(" SET ")
+                  + assignments.join(u',') + QStringLiteral(" WHERE rowid = ?")
+                  + QString::number(assignments.size() + 1));
     int index = 1;
     for (const QVariant& value : values)
         statement.bind(index++, value);

@@ -32,8 +32,9 @@ RuntimeError notALogbook(const QString& path)
 
 RuntimeError tableMissing(const QString& path, const QString& table)
 {
-    return RuntimeError(TableNotFound,
-                        QStringLiteral("The logbook '%1' has no table '%2'.").arg(shown(path), table));
+    return RuntimeError(
+        TableNotFound,
+        QStringLiteral("The logbook '%1' has no table '%2'.").arg(shown(path), table));
 }
 
 RuntimeError fileInUse(const QString& path)
@@ -54,8 +55,9 @@ RuntimeError fileLocked(const QString& path)
 
 RuntimeError databaseFailure(const QString& path, const QString& reason)
 {
-    return RuntimeError(DatabaseFailure,
-                        QStringLiteral("The logbook '%1' could not be used: %2").arg(shown(path), reason));
+    return RuntimeError(
+        DatabaseFailure,
+        QStringLiteral("The logbook '%1' could not be used: %2").arg(shown(path), reason));
 }
 
 RuntimeError noLogbookOpen()
@@ -83,9 +85,9 @@ RuntimeError unknownField(const QString& fieldName)
 
 RuntimeError notANumber(const QString& fieldName, const QString& text)
 {
-    return RuntimeError(ConversionRefused,
-                        QStringLiteral("\"%1\" takes a number; \"%2\" is not one.")
-                            .arg(fieldName, text));
+    return RuntimeError(
+        ConversionRefused,
+        QStringLiteral("\"%1\" takes a number; \"%2\" is not one.").arg(fieldName, text));
 }
 
 RuntimeError notADate(const QString& fieldName, const QString& text, const QString& format)

@@ -37,10 +37,11 @@ QVariant toStored(const QString& fieldName, const QVariant& value)
     case FieldKind::Date: {
         if (isText(value))
             return toStored(fieldName, FieldKinds::fromDisplayText(fieldName, value.toString()));
-        const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date()
-                                                                 : value.toDate();
+        const QDate date
+            = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
         if (!date.isValid())
-            throw RecordErrors::notADate(fieldName, value.toString(), FieldKinds::shortDateFormat());
+            throw RecordErrors::notADate(fieldName, value.toString(),
+                                         FieldKinds::shortDateFormat());
         return date.toString(Qt::ISODate);
     }
     case FieldKind::Blob:
@@ -65,8 +66,8 @@ QVariant toFieldValue(FieldKind kind, const QVariant& stored)
     switch (kind) {
     case FieldKind::Number: {
         bool ok = false;
-        const double number = isText(stored) ? QLocale::c().toDouble(stored.toString(), &ok)
-                                             : stored.toDouble(&ok);
+        const double number
+            = isText(stored) ? QLocale::c().toDouble(stored.toString(), &ok) : stored.toDouble(&ok);
         return ok ? QVariant(number) : stored;
     }
     case FieldKind::Date: {

@@ -70,9 +70,9 @@ RawValue rawValue(const QString& path, qint64 rowId, const QString& column)
             raw.value = sqlite3_column_double(select, 0);
             break;
         case SQLITE_TEXT:
-            raw.value = QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                sqlite3_column_bytes(select, 0));
+            raw.value
+                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                    sqlite3_column_bytes(select, 0));
             break;
         case SQLITE_BLOB:
             raw.value = QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 0)),

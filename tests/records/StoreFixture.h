@@ -12,7 +12,8 @@ namespace StoreFixture {
 
 // A logbook made from the shipped schema with dives numbered 1..rows, each
 // with the site name "Site <n>".
-QString createLogbook(const QString& folder, int rows, const QString& name = QStringLiteral("logbook.mdb"));
+QString createLogbook(const QString& folder, int rows,
+                      const QString& name = QStringLiteral("logbook.mdb"));
 
 // A value as the file holds it, with its SQLite storage class
 // ("null", "integer", "real", "text", "blob").

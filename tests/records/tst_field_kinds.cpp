@@ -34,10 +34,14 @@ void FieldKindsTest::namesMatchInAnyCase_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("canonical");
-    QTest::newRow("web export's Surface Interval") << "Surface Interval" << "Surface interval";
-    QTest::newRow("web export's Link To Pictures") << "Link To Pictures" << "Link to Pictures";
-    QTest::newRow("all lower case") << "dive proffile" << "Dive Proffile";
-    QTest::newRow("unknown") << "Dive Profile" << "";
+    QTest::newRow("web export's Surface Interval") << "Surface Interval"
+                                                   << "Surface interval";
+    QTest::newRow("web export's Link To Pictures") << "Link To Pictures"
+                                                   << "Link to Pictures";
+    QTest::newRow("all lower case") << "dive proffile"
+                                    << "Dive Proffile";
+    QTest::newRow("unknown") << "Dive Profile"
+                             << "";
 }
 
 void FieldKindsTest::namesMatchInAnyCase()
@@ -65,22 +69,38 @@ void FieldKindsTest::numbersFromText_data()
     QTest::addColumn<QVariant>("value"); // invalid: refused with 3421
 
     const QVariant refused;
-    QTest::newRow("whole") << "en_US" << "12" << QVariant(12.0);
-    QTest::newRow("point") << "en_US" << "12.5" << QVariant(12.5);
-    QTest::newRow("negative") << "en_US" << "-3.5" << QVariant(-3.5);
-    QTest::newRow("blanks around") << "en_US" << " 7 " << QVariant(7.0);
-    QTest::newRow("empty is Null") << "en_US" << "" << QVariant(QMetaType::fromType<std::nullptr_t>());
-    QTest::newRow("blank is Null") << "en_US" << "   " << QVariant(QMetaType::fromType<std::nullptr_t>());
-    QTest::newRow("German comma") << "de_DE" << "12,5" << QVariant(12.5);
-    QTest::newRow("German, point too") << "de_DE" << "12.5" << QVariant(12.5);
-    QTest::newRow("German, point is never grouping") << "de_DE" << "1.234" << QVariant(1.234);
-    QTest::newRow("letters") << "en_US" << "deep" << refused;
-    QTest::newRow("number then letters") << "en_US" << "12m" << refused;
-    QTest::newRow("comma in English") << "en_US" << "12,5" << refused;
-    QTest::newRow("grouping") << "en_US" << "1,234" << refused;
-    QTest::newRow("not a number") << "en_US" << "nan" << refused;
-    QTest::newRow("infinite") << "en_US" << "inf" << refused;
-    QTest::newRow("overflow") << "en_US" << "1e400" << refused;
+    QTest::newRow("whole") << "en_US"
+                           << "12" << QVariant(12.0);
+    QTest::newRow("point") << "en_US"
+                           << "12.5" << QVariant(12.5);
+    QTest::newRow("negative") << "en_US"
+                              << "-3.5" << QVariant(-3.5);
+    QTest::newRow("blanks around") << "en_US"
+                                   << " 7 " << QVariant(7.0);
+    QTest::newRow("empty is Null") << "en_US"
+                                   << "" << QVariant(QMetaType::fromType<std::nullptr_t>());
+    QTest::newRow("blank is Null") << "en_US"
+                                   << "   " << QVariant(QMetaType::fromType<std::nullptr_t>());
+    QTest::newRow("German comma") << "de_DE"
+                                  << "12,5" << QVariant(12.5);
+    QTest::newRow("German, point too") << "de_DE"
+                                       << "12.5" << QVariant(12.5);
+    QTest::newRow("German, point is never grouping") << "de_DE"
+                                                     << "1.234" << QVariant(1.234);
+    QTest::newRow("letters") << "en_US"
+                             << "deep" << refused;
+    QTest::newRow("number then letters") << "en_US"
+                                         << "12m" << refused;
+    QTest::newRow("comma in English") << "en_US"
+                                      << "12,5" << refused;
+    QTest::newRow("grouping") << "en_US"
+                              << "1,234" << refused;
+    QTest::newRow("not a number") << "en_US"
+                                  << "nan" << refused;
+    QTest::newRow("infinite") << "en_US"
+                              << "inf" << refused;
+    QTest::newRow("overflow") << "en_US"
+                              << "1e400" << refused;
 }
 
 void FieldKindsTest::numbersFromText()
@@ -139,13 +159,20 @@ void FieldKindsTest::dates_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date"); // invalid: refused with 3421
-    QTest::newRow("US short date") << "en_US" << "3/5/2024" << QDate(2024, 3, 5);
-    QTest::newRow("German short date") << "de_DE" << "05.03.2024" << QDate(2024, 3, 5);
-    QTest::newRow("ISO typed") << "de_DE" << "2024-03-05" << QDate(2024, 3, 5);
-    QTest::newRow("impossible day") << "en_US" << "2/30/2024" << QDate();
-    QTest::newRow("impossible ISO day") << "en_US" << "2024-02-30" << QDate();
-    QTest::newRow("two-digit year") << "en_US" << "3/5/24" << QDate();
-    QTest::newRow("words") << "en_US" << "yesterday" << QDate();
+    QTest::newRow("US short date") << "en_US"
+                                   << "3/5/2024" << QDate(2024, 3, 5);
+    QTest::newRow("German short date") << "de_DE"
+                                       << "05.03.2024" << QDate(2024, 3, 5);
+    QTest::newRow("ISO typed") << "de_DE"
+                               << "2024-03-05" << QDate(2024, 3, 5);
+    QTest::newRow("impossible day") << "en_US"
+                                    << "2/30/2024" << QDate();
+    QTest::newRow("impossible ISO day") << "en_US"
+                                        << "2024-02-30" << QDate();
+    QTest::newRow("two-digit year") << "en_US"
+                                    << "3/5/24" << QDate();
+    QTest::newRow("words") << "en_US"
+                           << "yesterday" << QDate();
 }
 
 void FieldKindsTest::dates()
@@ -174,9 +201,12 @@ void FieldKindsTest::shortDateFormatHasFourDigitYears_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("format");
-    QTest::newRow("en_US") << "en_US" << "M/d/yyyy";
-    QTest::newRow("de_DE") << "de_DE" << "dd.MM.yyyy";
-    QTest::newRow("en_GB already four") << "en_GB" << "dd/MM/yyyy";
+    QTest::newRow("en_US") << "en_US"
+                           << "M/d/yyyy";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "dd.MM.yyyy";
+    QTest::newRow("en_GB already four") << "en_GB"
+                                        << "dd/MM/yyyy";
 }
 
 void FieldKindsTest::shortDateFormatHasFourDigitYears()

@@ -104,6 +104,7 @@ private slots:
     void refusedValueStaysPending();
     void refusedValueOnANewRowKeepsTheRowOpen();
     void fieldValuesAndBoundValuesAtUpdate();
+    void assignedEmptyTextIsNotTurnedIntoNull();
     void editWithoutUpdateIsWrittenWhenLeaving();
     void fieldsNeedEditOrAddNew();
     void deleteDropsWhatWasTypedOnTheRow();
@@ -178,12 +179,17 @@ void StoreBoundTest::refusedValueStaysPending_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    const QList<const char*> ways = {"MoveNext", "MoveFirst", "AddNew", "Edit+Update",
-                                     "Refresh", "Database.Close", "destruction"};
+    const QList<const char*> ways = {"MoveNext", "MoveFirst",      "AddNew",     "Edit+Update",
+                                     "Refresh",  "Database.Close", "destruction"};
     for (const char* how : ways)
-        QTest::addRow("letters in Depth, %s", how) << how << "Depth" << "deep";
-    QTest::addRow("impossible date, MoveNext") << "MoveNext" << "Date" << "2024-02-30";
-    QTest::addRow("impossible date, Refresh") << "Refresh" << "Date" << "2024-02-30";
+        QTest::addRow("letters in Depth, %s", how) << how << "Depth"
+                                                   << "deep";
+    QTest::addRow("impossible date, MoveNext") << "MoveNext"
+                                               << "Date"
+                                               << "2024-02-30";
+    QTest::addRow("impossible date, Refresh") << "Refresh"
+                                              << "Date"
+                                              << "2024-02-30";
 }
 
 void StoreBoundTest::refusedValueStaysPending()
@@ -221,7 +227,8 @@ void StoreBoundTest::refusedValueStaysPending()
 
     // The cursor stayed on the row; once corrected, the value goes in.
     QCOMPARE(book.set().currentRowId(), 2);
-    refused.type(field == QLatin1String("Depth") ? QStringLiteral("21") : QStringLiteral("2024-02-28"));
+    refused.type(field == QLatin1String("Depth") ? QStringLiteral("21")
+                                                 : QStringLiteral("2024-02-28"));
     book.set().MoveNext();
     QVERIFY(!book.stored(2, field).isNull());
 }
@@ -256,7 +263,8 @@ void StoreBoundTest::fieldValuesAndBoundValuesAtUpdate()
     book.set().Fields(QStringLiteral("Location")).setValue(QStringLiteral("Red Sea"));
     book.set().Fields(QStringLiteral("Site Name")).setValue(QStringLiteral("from code"));
     book.site.type(QStringLiteral("typed")); // the box wins over the assignment
-    QCOMPARE(book.set().Fields(QStringLiteral("Location")).Value().toString(), QStringLiteral("Red Sea"));
+    QCOMPARE(book.set().Fields(QStringLiteral("Location")).Value().toString(),
+             QStringLiteral("Red Sea"));
     book.set().Update();
 
     QCOMPARE(book.stored(1, QStringLiteral("Location")).toString(), QStringLiteral("Red Sea"));
@@ -264,6 +272,35 @@ void StoreBoundTest::fieldValuesAndBoundValuesAtUpdate()
     QCOMPARE(book.set().currentRowId(), 1);
     QCOMPARE(book.site.shown.toString(), QStringLiteral("typed"));
     QVERIFY(!book.site.hasPendingChange());
+}
+
+void StoreBoundTest::assignedEmptyTextIsNotTurnedIntoNull()
+{
+    // A memo box emptied by the diver, with the empty text assigned to the
+    // field before Update: the row keeps the empty text, not Null.
+    BoundLogbook book;
+    FakeControl memo(QStringLiteral("Memo"));
+    book.data->addBoundControl(&memo);
+    auto unbind = qScopeGuard([&] { book.data->removeBoundControl(&memo); });
+    book.set().Edit();
+    book.set().Fields(QStringLiteral("Memo")).setValue(QStringLiteral("Long drift"));
+    book.set().Update();
+
+    memo.type(QString(""));
+    book.set().Edit();
+    book.set().Fields(QStringLiteral("Memo")).setValue(QString(""));
+    book.set().Update();
+    const StoreFixture::RawValue stored
+        = StoreFixture::rawValue(book.path, 1, QStringLiteral("Memo"));
+    QCOMPARE(stored.type, QStringLiteral("text"));
+    QCOMPARE(stored.value.toString(), QString());
+
+    // A box that says something else still wins over the assignment.
+    memo.type(QStringLiteral("typed"));
+    book.set().Edit();
+    book.set().Fields(QStringLiteral("Memo")).setValue(QStringLiteral("assigned"));
+    book.set().Update();
+    QCOMPARE(book.stored(1, QStringLiteral("Memo")).toString(), QStringLiteral("typed"));
 }
 
 void StoreBoundTest::editWithoutUpdateIsWrittenWhenLeaving()
@@ -280,8 +317,9 @@ void StoreBoundTest::editWithoutUpdateIsWrittenWhenLeaving()
 void StoreBoundTest::fieldsNeedEditOrAddNew()
 {
     BoundLogbook book;
-    QCOMPARE(errorOf([&] { book.set().Fields(QStringLiteral("Memo")).setValue(QStringLiteral("x")); }),
-             3020);
+    QCOMPARE(
+        errorOf([&] { book.set().Fields(QStringLiteral("Memo")).setValue(QStringLiteral("x")); }),
+        3020);
     QCOMPARE(errorOf([&] { book.set().Update(); }), 3020);
     QCOMPARE(errorOf([&] { book.set().Fields(QStringLiteral("No Such Field")); }), 3265);
     book.set().MovePrevious();

@@ -69,7 +69,8 @@ void StoreCursorTest::steps_data()
     QTest::newRow("empty: MovePrevious fails") << 0 << "prev" << 0 << true << true << 3021;
     QTest::newRow("empty: Delete fails") << 0 << "delete" << 0 << true << true << 3021;
     QTest::newRow("empty: add stays after the last row") << 0 << "add" << 0 << false << true << 0;
-    QTest::newRow("empty: add then back reaches it") << 0 << "add,prev" << 99 << false << false << 0;
+    QTest::newRow("empty: add then back reaches it")
+        << 0 << "add,prev" << 99 << false << false << 0;
 
     // One row
     QTest::newRow("one: opened") << 1 << "" << 1 << false << false << 0;
@@ -95,17 +96,22 @@ void StoreCursorTest::steps_data()
     QTest::newRow("many: last from BOF") << 5 << "prev,last" << 5 << false << false << 0;
     QTest::newRow("many: next from BOF") << 5 << "prev,next" << 1 << false << false << 0;
     QTest::newRow("many: delete at BOF fails") << 5 << "prev,delete" << 0 << true << false << 3021;
-    QTest::newRow("many: delete at EOF fails") << 5 << "last,next,delete" << 0 << false << true << 3021;
+    QTest::newRow("many: delete at EOF fails")
+        << 5 << "last,next,delete" << 0 << false << true << 3021;
 
     // Delete first, middle, last
     QTest::newRow("delete first, prev: BOF") << 5 << "delete,prev" << 0 << true << false << 0;
     QTest::newRow("delete first, next") << 5 << "delete,next" << 2 << false << false << 0;
-    QTest::newRow("delete first, prev, next") << 5 << "delete,prev,next" << 2 << false << false << 0;
-    QTest::newRow("delete middle, prev") << 5 << "next,next,delete,prev" << 2 << false << false << 0;
-    QTest::newRow("delete middle, next") << 5 << "next,next,delete,next" << 4 << false << false << 0;
+    QTest::newRow("delete first, prev, next")
+        << 5 << "delete,prev,next" << 2 << false << false << 0;
+    QTest::newRow("delete middle, prev")
+        << 5 << "next,next,delete,prev" << 2 << false << false << 0;
+    QTest::newRow("delete middle, next")
+        << 5 << "next,next,delete,next" << 4 << false << false << 0;
     QTest::newRow("delete last, prev") << 5 << "last,delete,prev" << 4 << false << false << 0;
     QTest::newRow("delete last, next: EOF") << 5 << "last,delete,next" << 0 << false << true << 0;
-    QTest::newRow("delete no current row, first") << 5 << "delete,first" << 2 << false << false << 0;
+    QTest::newRow("delete no current row, first")
+        << 5 << "delete,first" << 2 << false << false << 0;
 
     // AddNew + Update from every cursor state: the cursor returns where it stood
     QTest::newRow("add on a row stays there") << 5 << "next,add" << 2 << false << false << 0;
@@ -113,14 +119,14 @@ void StoreCursorTest::steps_data()
     QTest::newRow("add at BOF stays at BOF") << 5 << "prev,add" << 0 << true << false << 0;
     QTest::newRow("add at BOF, next") << 5 << "prev,add,next" << 1 << false << false << 0;
     QTest::newRow("add at EOF stays at EOF") << 5 << "last,next,add" << 0 << false << true << 0;
-    QTest::newRow("add at EOF, prev reaches it") << 5 << "last,next,add,prev" << 99 << false
-                                                 << false << 0;
-    QTest::newRow("add after delete, prev") << 5 << "next,delete,add,prev" << 1 << false << false
-                                            << 0;
-    QTest::newRow("add after deleting the last, next") << 5 << "last,delete,add,next" << 99
-                                                       << false << false << 0;
-    QTest::newRow("add twice from EOF") << 5 << "last,next,add,add,prev,prev" << 99 << false
-                                        << false << 0;
+    QTest::newRow("add at EOF, prev reaches it")
+        << 5 << "last,next,add,prev" << 99 << false << false << 0;
+    QTest::newRow("add after delete, prev")
+        << 5 << "next,delete,add,prev" << 1 << false << false << 0;
+    QTest::newRow("add after deleting the last, next")
+        << 5 << "last,delete,add,next" << 99 << false << false << 0;
+    QTest::newRow("add twice from EOF")
+        << 5 << "last,next,add,add,prev,prev" << 99 << false << false << 0;
 }
 
 void StoreCursorTest::steps()

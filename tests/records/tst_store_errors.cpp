@@ -121,9 +121,9 @@ void StoreErrorsTest::unusableFiles()
 
     // Reported, not repaired: nothing created, nothing changed.
     QCOMPARE(StoreFixture::fileBytes(path), before);
-    QCOMPARE(QFileInfo::exists(path), kind != QLatin1String("missing folder")
-                                          && kind != QLatin1String("missing file")
-                                          && kind != QLatin1String("empty name"));
+    QCOMPARE(QFileInfo::exists(path),
+             kind != QLatin1String("missing folder") && kind != QLatin1String("missing file")
+                 && kind != QLatin1String("empty name"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
              QFileInfo(path).isFile() ? 1 : 0);
 }

@@ -35,29 +35,29 @@ void StoreFileTest::valuesAsStored_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("assigned"); // through Fields().setValue
-    QTest::addColumn<QString>("type");      // as SQLite stores it
+    QTest::addColumn<QString>("type"); // as SQLite stores it
     QTest::addColumn<QVariant>("raw");
 
     QTest::newRow("date as ISO text") << "Date" << QVariant(QDate(2024, 3, 5)) << "text"
                                       << QVariant(QStringLiteral("2024-03-05"));
     QTest::newRow("typed date as ISO text") << "Date" << QVariant(QStringLiteral("05.03.2024"))
                                             << "text" << QVariant(QStringLiteral("2024-03-05"));
-    QTest::newRow("typed German number as REAL") << "Depth" << QVariant(QStringLiteral("12,5"))
-                                                 << "real" << QVariant(12.5);
-    QTest::newRow("whole number as REAL") << "Dive Number" << QVariant(13) << "real"
-                                          << QVariant(13.0);
-    QTest::newRow("profile bytes unchanged") << "Dive Proffile" << QVariant(awkwardBytes())
-                                             << "blob" << QVariant(awkwardBytes());
-    QTest::newRow("empty memo is empty text") << "Memo" << QVariant(QString("")) << "text"
-                                              << QVariant(QString(""));
+    QTest::newRow("typed German number as REAL")
+        << "Depth" << QVariant(QStringLiteral("12,5")) << "real" << QVariant(12.5);
+    QTest::newRow("whole number as REAL")
+        << "Dive Number" << QVariant(13) << "real" << QVariant(13.0);
+    QTest::newRow("profile bytes unchanged")
+        << "Dive Proffile" << QVariant(awkwardBytes()) << "blob" << QVariant(awkwardBytes());
+    QTest::newRow("empty memo is empty text")
+        << "Memo" << QVariant(QString("")) << "text" << QVariant(QString(""));
     QTest::newRow("Null memo is NULL") << "Memo" << QVariant() << "null" << QVariant();
     QTest::newRow("long memo") << "Memo" << QVariant(QString(100000, u'x')) << "text"
                                << QVariant(QString(100000, u'x'));
     QTest::newRow("text with quotes kept as is")
         << "Site Name" << QVariant(QStringLiteral("Bob's \"Reef\"'); DROP TABLE x; --")) << "text"
         << QVariant(QStringLiteral("Bob's \"Reef\"'); DROP TABLE x; --"));
-    QTest::newRow("web export's spelling") << "Surface Interval" << QVariant(45) << "real"
-                                           << QVariant(45.0);
+    QTest::newRow("web export's spelling")
+        << "Surface Interval" << QVariant(45) << "real" << QVariant(45.0);
 }
 
 void StoreFileTest::valuesAsStored()

@@ -70,7 +70,8 @@ bool insertSamples(sqlite3* db)
         bindText(statement, 16, dive.linkToPictures);
         bindText(statement, 17, dive.memo);
         const QByteArray profile = profileText(dive.depth, dive.time);
-        sqlite3_bind_blob(statement, 18, profile.constData(), int(profile.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement, 18, profile.constData(), int(profile.size()),
+                          SQLITE_TRANSIENT);
         if (sqlite3_step(statement) != SQLITE_DONE) {
             say(QString::fromUtf8(sqlite3_errmsg(db)));
             ok = false;
@@ -85,8 +86,8 @@ bool insertSamples(sqlite3* db)
 bool build(const QString& path, const QByteArray& schema, bool withSamples)
 {
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
-                              nullptr)
+    bool ok
+        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
         == SQLITE_OK;
     ok = ok && execute(db, "BEGIN IMMEDIATE") && execute(db, schema);
     if (ok && withSamples)
@@ -139,7 +140,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(out.absolutePath());
     QTemporaryFile temporary(out.absolutePath() + QStringLiteral("/.make_logbook-XXXXXX"));
     if (!temporary.open()) {
-        say(QStringLiteral("cannot write in %1: %2").arg(out.absolutePath(), temporary.errorString()));
+        say(QStringLiteral("cannot write in %1: %2")
+                .arg(out.absolutePath(), temporary.errorString()));
         return 1;
     }
     temporary.close();
