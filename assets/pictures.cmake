@@ -35,6 +35,11 @@ foreach(pair
         "-DDESTINATION=${ORVANE_PROGRAM_DIR}/${placed}"
         -P "${copy_if_missing}")
 endforeach()
+# The window's own icon, beside the program file.
+list(APPEND place_commands COMMAND ${CMAKE_COMMAND}
+    "-DSOURCE=${ORVANE_ICON_32}"
+    "-DDESTINATION=${ORVANE_PROGRAM_DIR}/orvane.png"
+    -P "${copy_if_missing}")
 add_custom_target(orvane_pictures ALL
     ${place_commands}
     DEPENDS ${drawn_pictures} "${ORVANE_ICON_32}" "${ORVANE_ICON_256}" "${copy_if_missing}"
@@ -45,6 +50,7 @@ add_custom_target(orvane_pictures ALL
 set(ORVANE_INSTALL_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/orvane")
 install(FILES "${ORVANE_PICTURES_DIR}/school of fish.jpg"
     DESTINATION "${ORVANE_INSTALL_PROGRAM_DIR}")
+install(FILES "${ORVANE_ICON_32}" DESTINATION "${ORVANE_INSTALL_PROGRAM_DIR}")
 install(FILES "${ORVANE_PICTURES_DIR}/orvane_web_background.gif"
               "${ORVANE_PICTURES_DIR}/orvane_web_title.gif"
     DESTINATION "${ORVANE_INSTALL_PROGRAM_DIR}/Orvane Web")
