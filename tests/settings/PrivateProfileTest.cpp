@@ -197,7 +197,7 @@ private slots:
 
     void findsOrdinaryFiles_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("found");
         const QString dir = m_dir.path() + QLatin1Char('/');
         QTest::newRow("file") << dir + "a.ini" << QStringLiteral("a.ini");
@@ -215,9 +215,9 @@ private slots:
 
     void findsOrdinaryFiles()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, pattern);
         QFETCH(QString, found);
-        QCOMPARE(findOrdinaryFile(spec), found);
+        QCOMPARE(findOrdinaryFile(pattern), found);
     }
 
 private:
