@@ -25,4 +25,4 @@ add_custom_command(
     COMMENT "Creating the logbooks to install"
     VERBATIM)
 add_custom_target(shipped_logbooks ALL DEPENDS "${shipped}/orvane.mdb" "${shipped}/sample.mdb")
-install(FILES "${shipped}/orvane.mdb" "${shipped}/sample.mdb" DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES "${shipped}/orvane.mdb" "${shipped}/sample.mdb" DESTINATION "${CMAKE_INSTALL_LIBDIR}/orvane")

@@ -2,8 +2,8 @@
 // counting and one edit. Opening and moving should not grow with the
 // logbook; only the first RecordCount after an open may.
 
-#include "DataControl.h"
 #include "BenchLogbook.h"
+#include "DataControl.h"
 #include "FieldKinds.h"
 
 #include <benchmark/benchmark.h>

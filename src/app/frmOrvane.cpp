@@ -31,8 +31,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-using orvane::ErrorReporter::guarded;
 using orvane::RuntimeError;
+using orvane::ErrorReporter::guarded;
 
 namespace {
 
@@ -89,15 +89,30 @@ void frmOrvane::createChartBox()
     OLE1->setGeometry(208, 144, 405, 245); // 3120, 2160, 6075 x 3675 twips
     OLE1->setDepthUnitLabel(m_ui->lblDepth);
 
-    QWidget* const order[] = {m_ui->txtDiveNumber, m_ui->txtDate, m_ui->txtDiveBuddy,
-                              m_ui->txtSiteName, m_ui->txtLocation, m_ui->cmbWeather,
-                              m_ui->txtOutsideTemperature, m_ui->cmbWater,
-                              m_ui->txtWaterTemperature, m_ui->cmbSurface, m_ui->cmbSurf,
-                              m_ui->cmbCurrent, m_ui->txtDepth, m_ui->txtTime,
-                              m_ui->txtSurfaceInterval, OLE1, m_ui->cmdMoveFirst,
-                              m_ui->cmdMoveBack, m_ui->cmdMoveForward, m_ui->cmdMoveLast,
-                              m_ui->cmdDeleteRecord, m_ui->txtLinkToPictures,
-                              m_ui->cmdLinkToPictures, m_ui->cmdOpenMemo};
+    QWidget* const order[] = {m_ui->txtDiveNumber,
+                              m_ui->txtDate,
+                              m_ui->txtDiveBuddy,
+                              m_ui->txtSiteName,
+                              m_ui->txtLocation,
+                              m_ui->cmbWeather,
+                              m_ui->txtOutsideTemperature,
+                              m_ui->cmbWater,
+                              m_ui->txtWaterTemperature,
+                              m_ui->cmbSurface,
+                              m_ui->cmbSurf,
+                              m_ui->cmbCurrent,
+                              m_ui->txtDepth,
+                              m_ui->txtTime,
+                              m_ui->txtSurfaceInterval,
+                              OLE1,
+                              m_ui->cmdMoveFirst,
+                              m_ui->cmdMoveBack,
+                              m_ui->cmdMoveForward,
+                              m_ui->cmdMoveLast,
+                              m_ui->cmdDeleteRecord,
+                              m_ui->txtLinkToPictures,
+                              m_ui->cmdLinkToPictures,
+                              m_ui->cmdOpenMemo};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -120,11 +135,8 @@ void frmOrvane::bindControls()
         {m_ui->txtLinkToPictures, "Link to Pictures"},
     };
     const std::pair<QComboBox*, const char*> combos[] = {
-        {m_ui->cmbWeather, "Weather"},
-        {m_ui->cmbWater, "Water"},
-        {m_ui->cmbSurface, "Surface"},
-        {m_ui->cmbSurf, "Surf"},
-        {m_ui->cmbCurrent, "Current"},
+        {m_ui->cmbWeather, "Weather"}, {m_ui->cmbWater, "Water"},     {m_ui->cmbSurface, "Surface"},
+        {m_ui->cmbSurf, "Surf"},       {m_ui->cmbCurrent, "Current"},
     };
     for (const auto& [edit, field] : edits)
         m_bindings.push_back(std::make_unique<LineEditBinding>(edit, QString::fromLatin1(field)));
@@ -321,8 +333,9 @@ void frmOrvane::mnuGenerateHTML_Click(qint16)
     guarded(this, [this] {
         orvane::Recordset& set = recordset();
         if (set.BOF() || set.Eof())
-            throw RuntimeError(orvane::Err::NoCurrentRecord,
-                               QStringLiteral("There is no current dive to publish. Move to a dive first."));
+            throw RuntimeError(
+                orvane::Err::NoCurrentRecord,
+                QStringLiteral("There is no current dive to publish. Move to a dive first."));
         orvane::WebPageRequest request;
         request.programFolder = orvane::ProgramFolder::path();
         request.htmlPath = m_htmlPath;
@@ -346,7 +359,8 @@ void frmOrvane::ExportProfileImage()
 void frmOrvane::mnuSetupUnits_Click(qint16)
 {
     if (!m_units)
-        m_units = new orvane::frmUnits(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp, this);
+        m_units
+            = new orvane::frmUnits(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp, this);
     m_units->exec();
 }
 
@@ -354,8 +368,8 @@ void frmOrvane::mnuSetupBackground_Click(qint16)
 {
     guarded(this, [this] {
         m_dialog->setDialogTitle(QStringLiteral("Open Background Picture"));
-        m_dialog->setFilter(QStringLiteral(
-            "Jpg files (*.jpg)|*.jpg|Bmp files (*.bmp)|*.bmp|Gif files (*.gif)|*.gif|All files (*.*)|*.*"));
+        m_dialog->setFilter(QStringLiteral("Jpg files (*.jpg)|*.jpg|Bmp files (*.bmp)|*.bmp|Gif "
+                                           "files (*.gif)|*.gif|All files (*.*)|*.*"));
         if (!m_dialog->ShowOpen(this))
             return;
         // A file that is not a picture leaves the background and the setting
@@ -387,7 +401,8 @@ void frmOrvane::mnuSetupHTMLPath_Click(qint16)
         m_pathChooser->activateWindow();
         return;
     }
-    m_pathChooser = new orvane::frmGetPath([this](const QString& path) { m_htmlPath = path; }, this);
+    m_pathChooser
+        = new orvane::frmGetPath([this](const QString& path) { m_htmlPath = path; }, this);
     m_pathChooser->show();
 }
 
@@ -429,12 +444,39 @@ qint16 frmOrvane::menuIndexOf(const char* actionName) const
     return action ? static_cast<qint16>(action->property("menuIndex").toInt()) : 0;
 }
 
-void frmOrvane::on_mnuOpenFile_triggered() { mnuOpenFile_Click(menuIndexOf("mnuOpenFile")); }
-void frmOrvane::on_mnuSaveFile_triggered() { mnuSaveFile_Click(menuIndexOf("mnuSaveFile")); }
-void frmOrvane::on_mnuGenerateHTML_triggered() { mnuGenerateHTML_Click(menuIndexOf("mnuGenerateHTML")); }
-void frmOrvane::on_mnuSetupUnits_triggered() { mnuSetupUnits_Click(menuIndexOf("mnuSetupUnits")); }
-void frmOrvane::on_mnuSetupBackground_triggered() { mnuSetupBackground_Click(menuIndexOf("mnuSetupBackground")); }
-void frmOrvane::on_mnuSetupTextColor_triggered() { mnuSetupTextColor_Click(menuIndexOf("mnuSetupTextColor")); }
-void frmOrvane::on_mnuSetupHTMLPath_triggered() { mnuSetupHTMLPath_Click(menuIndexOf("mnuSetupHTMLPath")); }
-void frmOrvane::on_mnuAbout_triggered() { mnuAbout_Click(menuIndexOf("mnuAbout")); }
-void frmOrvane::on_mnuExit_triggered() { mnuExit_Click(menuIndexOf("mnuExit")); }
+void frmOrvane::on_mnuOpenFile_triggered()
+{
+    mnuOpenFile_Click(menuIndexOf("mnuOpenFile"));
+}
+void frmOrvane::on_mnuSaveFile_triggered()
+{
+    mnuSaveFile_Click(menuIndexOf("mnuSaveFile"));
+}
+void frmOrvane::on_mnuGenerateHTML_triggered()
+{
+    mnuGenerateHTML_Click(menuIndexOf("mnuGenerateHTML"));
+}
+void frmOrvane::on_mnuSetupUnits_triggered()
+{
+    mnuSetupUnits_Click(menuIndexOf("mnuSetupUnits"));
+}
+void frmOrvane::on_mnuSetupBackground_triggered()
+{
+    mnuSetupBackground_Click(menuIndexOf("mnuSetupBackground"));
+}
+void frmOrvane::on_mnuSetupTextColor_triggered()
+{
+    mnuSetupTextColor_Click(menuIndexOf("mnuSetupTextColor"));
+}
+void frmOrvane::on_mnuSetupHTMLPath_triggered()
+{
+    mnuSetupHTMLPath_Click(menuIndexOf("mnuSetupHTMLPath"));
+}
+void frmOrvane::on_mnuAbout_triggered()
+{
+    mnuAbout_Click(menuIndexOf("mnuAbout"));
+}
+void frmOrvane::on_mnuExit_triggered()
+{
+    mnuExit_Click(menuIndexOf("mnuExit"));
+}

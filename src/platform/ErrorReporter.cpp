@@ -32,7 +32,8 @@ bool guarded(QWidget* parent, const std::function<void()>& handler)
         report(parent, error);
     } catch (const std::exception& error) {
         // Anything else is a fault of ours; say so rather than end the program.
-        report(parent, 51, QStringLiteral("Internal error: %1").arg(QString::fromLocal8Bit(error.what())));
+        report(parent, 51,
+               QStringLiteral("Internal error: %1").arg(QString::fromLocal8Bit(error.what())));
     }
     return false;
 }

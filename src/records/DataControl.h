@@ -84,7 +84,10 @@ public:
 
     private:
         friend class DataControl;
-        explicit DatabaseHandle(DataControl& owner) : m_owner(owner) {}
+        explicit DatabaseHandle(DataControl& owner)
+            : m_owner(owner)
+        {
+        }
         DataControl& m_owner;
     };
     DatabaseHandle Database();

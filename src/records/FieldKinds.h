@@ -8,9 +8,9 @@ namespace orvane {
 // How each field of a dive is kept and shown.
 enum class FieldKind {
     Number, // REAL; shown in the locale's notation, typed with its separator or "."
-    Date,   // ISO text YYYY-MM-DD; shown in the short date format
-    Text,   // TEXT as typed
-    Blob,   // the profile chart, carried unchanged
+    Date, // ISO text YYYY-MM-DD; shown in the short date format
+    Text, // TEXT as typed
+    Blob, // the profile chart, carried unchanged
 };
 
 namespace FieldKinds {

@@ -47,8 +47,9 @@ AppFixture::AppFixture()
     writePicture(programFolder() + QStringLiteral("/school of fish.jpg"));
     copyFolder(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web"),
                programFolder() + QStringLiteral("/Orvane Web"));
-    orvane::ErrorReporter::setSinkForTesting(
-        [this](int number, const QString& text) { errors.append({number, text}); });
+    orvane::ErrorReporter::setSinkForTesting([this](int number, const QString& text) {
+        errors.append({number, text});
+    });
 }
 
 AppFixture::~AppFixture()
@@ -108,7 +109,8 @@ QVariantList AppFixture::column(const QString& path, const QString& field)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-    const QString sql = QStringLiteral("SELECT \"%1\" FROM \"Orvane Fields Table\" ORDER BY rowid").arg(field);
+    const QString sql
+        = QStringLiteral("SELECT \"%1\" FROM \"Orvane Fields Table\" ORDER BY rowid").arg(field);
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), db);
     QVariantList values;
@@ -126,8 +128,9 @@ QVariantList AppFixture::column(const QString& path, const QString& field)
                                      sqlite3_column_bytes(stmt, 0)));
             break;
         default:
-            values.append(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0)));
+            values.append(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                  sqlite3_column_bytes(stmt, 0)));
         }
     }
     sqlite3_finalize(stmt);

@@ -37,8 +37,7 @@ void whileModal(const std::function<void()>& open, const std::function<void(QWid
     QVERIFY(acted);
 }
 
-template <typename T>
-T* child(QWidget* parent, const char* name)
+template <typename T> T* child(QWidget* parent, const char* name)
 {
     T* widget = parent->findChild<T*>(QString::fromLatin1(name));
     if (!widget)
@@ -53,7 +52,8 @@ QStringList unitCaptions(frmOrvane& window)
 }
 
 const QStringList Metric{QStringLiteral("M"), QStringLiteral("\u00baC"), QStringLiteral("\u00baC")};
-const QStringList Imperial{QStringLiteral("Ft"), QStringLiteral("\u00baF"), QStringLiteral("\u00baF")};
+const QStringList Imperial{QStringLiteral("Ft"), QStringLiteral("\u00baF"),
+                           QStringLiteral("\u00baF")};
 
 } // namespace
 
@@ -117,7 +117,8 @@ void TestCommands::saveWorksInTheCopyWithoutRememberingIt()
     window->ui()->txtSiteName->clear();
     QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("After"));
     window->close();
-    QCOMPARE(AppFixture::value(copy, 1, QStringLiteral("Site Name")), QVariant(QStringLiteral("After")));
+    QCOMPARE(AppFixture::value(copy, 1, QStringLiteral("Site Name")),
+             QVariant(QStringLiteral("After")));
     QCOMPARE(AppFixture::value(fixture.logbookPath(), 1, QStringLiteral("Site Name")),
              QVariant(QStringLiteral("Typed before saving")));
 
@@ -137,13 +138,19 @@ void TestCommands::dialogTitleAndFilterCarryOver_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("filter");
 
-    QTest::newRow("nothing before") << "" << "" << "";
-    QTest::newRow("after Open") << "open" << "Open Orvane Database"
+    QTest::newRow("nothing before") << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("after Open") << "open"
+                                << "Open Orvane Database"
                                 << "Database files (*.mdb)|*.mdb|All Files (*.*)|*.*";
-    QTest::newRow("after Background")
-        << "background" << "Open Background Picture"
-        << "Jpg files (*.jpg)|*.jpg|Bmp files (*.bmp)|*.bmp|Gif files (*.gif)|*.gif|All files (*.*)|*.*";
-    QTest::newRow("after Text colour") << "color" << "Chose collor for the text" << "";
+    QTest::newRow("after Background") << "background"
+                                      << "Open Background Picture"
+                                      << "Jpg files (*.jpg)|*.jpg|Bmp files (*.bmp)|*.bmp|Gif "
+                                         "files (*.gif)|*.gif|All files (*.*)|*.*";
+    QTest::newRow("after Text colour") << "color"
+                                       << "Chose collor for the text"
+                                       << "";
 }
 
 void TestCommands::dialogTitleAndFilterCarryOver()
@@ -222,7 +229,8 @@ void TestCommands::backgroundPictureAppliesAndIsRemembered()
 
     QCOMPARE(window->backgroundPath(), picture);
     QCOMPARE(window->backgroundPicture().size(), QSize(40, 30));
-    QCOMPARE(fixture.readSetting(QStringLiteral("Background"), QStringLiteral("S")).toString(), picture);
+    QCOMPARE(fixture.readSetting(QStringLiteral("Background"), QStringLiteral("S")).toString(),
+             picture);
     window->close();
     auto next = fixture.startWindow();
     QCOMPARE(next->backgroundPath(), picture);
@@ -250,7 +258,8 @@ void TestCommands::whiteCaptionsAppliedStoredAndRestored()
     fixture.dialogs().acceptColor(0xffffff);
     window->ui()->mnuSetupTextColor->trigger();
     QList<QLabel*> labels{window->captionLabels()[0], window->captionLabels()[19],
-                          window->ui()->lblDepth, window->ui()->lblOutsideTemp, window->ui()->lblWaterTemp};
+                          window->ui()->lblDepth, window->ui()->lblOutsideTemp,
+                          window->ui()->lblWaterTemp};
     for (QLabel* label : labels)
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
     QCOMPARE(unitCaptions(*window), Metric);
@@ -271,11 +280,17 @@ void TestCommands::unitsDialog_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("afterRestart");
 
-    QTest::newRow("Imperial, OK") << "imperial" << "cmdUnitsOk" << true << Imperial << Imperial;
-    QTest::newRow("Imperial, Cancel") << "imperial" << "cmdUnitsCancel" << true << Imperial << Metric;
-    QTest::newRow("Metric, Cancel") << "metric" << "cmdUnitsCancel" << false << Metric << Imperial;
-    QTest::newRow("OK without a click keeps metric") << "" << "cmdUnitsOk" << true << Metric << Metric;
-    QTest::newRow("OK without a click keeps imperial") << "" << "cmdUnitsOk" << false << Imperial << Imperial;
+    QTest::newRow("Imperial, OK") << "imperial"
+                                  << "cmdUnitsOk" << true << Imperial << Imperial;
+    QTest::newRow("Imperial, Cancel") << "imperial"
+                                      << "cmdUnitsCancel" << true << Imperial << Metric;
+    QTest::newRow("Metric, Cancel") << "metric"
+                                    << "cmdUnitsCancel" << false << Metric << Imperial;
+    QTest::newRow("OK without a click keeps metric") << ""
+                                                     << "cmdUnitsOk" << true << Metric << Metric;
+    QTest::newRow("OK without a click keeps imperial")
+        << ""
+        << "cmdUnitsOk" << false << Imperial << Imperial;
 }
 
 void TestCommands::unitsDialog()
@@ -294,9 +309,10 @@ void TestCommands::unitsDialog()
     whileModal([&] { window->ui()->mnuSetupUnits->trigger(); },
                [&](QWidget* dialog) {
                    if (!click.isEmpty())
-                       QTest::mouseClick(child<QRadioButton>(dialog, click == QLatin1String("metric")
-                                                                         ? "optUnitsMetric"
-                                                                         : "optUnitsImperial"),
+                       QTest::mouseClick(child<QRadioButton>(dialog,
+                                                             click == QLatin1String("metric")
+                                                                 ? "optUnitsMetric"
+                                                                 : "optUnitsImperial"),
                                          Qt::LeftButton);
                    QTest::mouseClick(child<QPushButton>(dialog, button.toLatin1().constData()),
                                      Qt::LeftButton);
@@ -324,7 +340,8 @@ void TestCommands::webFolderChooser()
     QVERIFY(window->pathChooser());
     // The chooser is modeless: the main window still works meanwhile.
     QVERIFY(!QApplication::activeModalWidget());
-    QTest::mouseClick(child<QPushButton>(window->pathChooser(), "cmdSetHTMLPathCancel"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window->pathChooser(), "cmdSetHTMLPathCancel"),
+                      Qt::LeftButton);
     QTRY_VERIFY(!window->pathChooser());
     QCOMPARE(window->HTMLPath(), before);
 
@@ -332,11 +349,13 @@ void TestCommands::webFolderChooser()
     QPointer<QWidget> chooser = window->pathChooser();
     window->ui()->mnuSetupHTMLPath->trigger();
     QCOMPARE(static_cast<QWidget*>(window->pathChooser()), chooser.data());
-    QTest::mouseClick(child<QPushButton>(window->pathChooser(), "cmdSetHTMLPathOk"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window->pathChooser(), "cmdSetHTMLPathOk"),
+                      Qt::LeftButton);
     QTRY_VERIFY(!chooser);
     const QString chosen = QDir::currentPath() + QLatin1Char('/');
     QCOMPARE(window->HTMLPath(), chosen);
-    QCOMPARE(fixture.readSetting(QStringLiteral("HTMLPath"), QStringLiteral("S")).toString(), chosen);
+    QCOMPARE(fixture.readSetting(QStringLiteral("HTMLPath"), QStringLiteral("S")).toString(),
+             chosen);
     window->close();
     QDir::setCurrent(previous);
 
@@ -350,11 +369,13 @@ void TestCommands::pictureLink_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("opened");
 
-    QTest::newRow("empty box") << QVariant() << "" << "http://";
+    QTest::newRow("empty box") << QVariant() << ""
+                               << "http://";
     QTest::newRow("stored address") << QVariant(QStringLiteral("example.org/dives/12")) << ""
                                     << "http://example.org/dives/12";
     QTest::newRow("stored with a scheme gets a second one")
-        << QVariant(QStringLiteral("http://x")) << "" << "http://http://x";
+        << QVariant(QStringLiteral("http://x")) << ""
+        << "http://http://x";
     QTest::newRow("typed and not saved") << QVariant() << "photos.example.net/reef"
                                          << "http://photos.example.net/reef";
 }
@@ -377,8 +398,9 @@ void TestCommands::pictureLink()
     QFETCH(QString, opened);
 
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(),
-                              {{{QStringLiteral("Dive Number"), 1}, {QStringLiteral("Link to Pictures"), stored}}});
+    AppFixture::createLogbook(
+        fixture.logbookPath(),
+        {{{QStringLiteral("Dive Number"), 1}, {QStringLiteral("Link to Pictures"), stored}}});
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
     auto window = fixture.startWindow();
@@ -429,14 +451,16 @@ void TestCommands::aboutShowsItsText()
     AppFixture fixture;
     auto window = fixture.startWindow();
     for (int showing = 0; showing < 2; ++showing) {
-        whileModal([&] { window->ui()->mnuAbout->trigger(); },
-                   [&](QWidget* about) {
-                       QCOMPARE(about->windowTitle(), QStringLiteral("About the Orvane program"));
-                       auto* text = child<QPlainTextEdit>(about, "txtAbout");
-                       QCOMPARE(text->toPlainText(), orvane::AboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-                       text->appendPlainText(QStringLiteral("typed by the diver"));
-                       QTest::mouseClick(child<QPushButton>(about, "cmdCloseAboutForm"), Qt::LeftButton);
-                   });
+        whileModal(
+            [&] { window->ui()->mnuAbout->trigger(); },
+            [&](QWidget* about) {
+                QCOMPARE(about->windowTitle(), QStringLiteral("About the Orvane program"));
+                auto* text = child<QPlainTextEdit>(about, "txtAbout");
+                QCOMPARE(text->toPlainText(),
+                         orvane::AboutText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                text->appendPlainText(QStringLiteral("typed by the diver"));
+                QTest::mouseClick(child<QPushButton>(about, "cmdCloseAboutForm"), Qt::LeftButton);
+            });
     }
 }
 

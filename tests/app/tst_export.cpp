@@ -49,18 +49,20 @@ void TestExport::generatesPageAndPicture()
 {
     AppFixture fixture;
     QTemporaryDir output;
-    fixture.writeSetting(QStringLiteral("HTMLPath"), QStringLiteral("S"), output.path() + QLatin1Char('/'));
-    AppFixture::createLogbook(
-        fixture.logbookPath(),
-        {{{QStringLiteral("Dive Number"), 12},
-          {QStringLiteral("Site Name"), QStringLiteral("Blue Corner")},
-          {QStringLiteral("Outside Temperature"), -3},
-          {QStringLiteral("Water Temperature"), 22},
-          {QStringLiteral("Dive Proffile"), QByteArray("orvane-profile 1\n0 0\n4 25\n30 12\n45 0\n")}}});
+    fixture.writeSetting(QStringLiteral("HTMLPath"), QStringLiteral("S"),
+                         output.path() + QLatin1Char('/'));
+    AppFixture::createLogbook(fixture.logbookPath(),
+                              {{{QStringLiteral("Dive Number"), 12},
+                                {QStringLiteral("Site Name"), QStringLiteral("Blue Corner")},
+                                {QStringLiteral("Outside Temperature"), -3},
+                                {QStringLiteral("Water Temperature"), 22},
+                                {QStringLiteral("Dive Proffile"),
+                                 QByteArray("orvane-profile 1\n0 0\n4 25\n30 12\n45 0\n")}}});
     auto window = fixture.startWindow();
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     window->ui()->mnuGenerateHTML->trigger();
-    QVERIFY2(fixture.errors.isEmpty(), fixture.errors.isEmpty() ? "" : qPrintable(fixture.errors.first().second));
+    QVERIFY2(fixture.errors.isEmpty(),
+             fixture.errors.isEmpty() ? "" : qPrintable(fixture.errors.first().second));
 
     const QString page = output.filePath(QStringLiteral("orvane_web_page_ 12.htm"));
     const QString picture = output.filePath(QStringLiteral("dive_profile_ 12.gif"));
@@ -88,9 +90,12 @@ void TestExport::failuresAreReported_data()
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QString>("mentions");
 
-    QTest::newRow("output folder missing") << "{out}/missing/" << 1 << "" << "missing";
-    QTest::newRow("no current dive") << "{out}/" << 2 << "D" << "dive";
-    QTest::newRow("dive without a number") << "{out}/" << 1 << "clear" << "number";
+    QTest::newRow("output folder missing") << "{out}/missing/" << 1 << ""
+                                           << "missing";
+    QTest::newRow("no current dive") << "{out}/" << 2 << "D"
+                                     << "dive";
+    QTest::newRow("dive without a number") << "{out}/" << 1 << "clear"
+                                           << "number";
 }
 
 void TestExport::failuresAreReported()
@@ -117,7 +122,8 @@ void TestExport::failuresAreReported()
     QVERIFY2(fixture.errors.first().second.contains(mentions, Qt::CaseInsensitive),
              qPrintable(fixture.errors.first().second));
     QVERIFY(window->isVisible());
-    QCOMPARE(QDir(output.path()).entryList(QStringList{QStringLiteral("*.htm")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(output.path()).entryList(QStringList{QStringLiteral("*.htm")}, QDir::Files),
+             QStringList());
 }
 
 QTEST_MAIN(TestExport)

@@ -32,9 +32,9 @@ void TestNavigation::click(frmOrvane& window, const QString& button)
 {
     Ui::frmOrvane* ui = window.ui();
     QPushButton* target = button == QLatin1String("<<") ? ui->cmdMoveFirst
-                        : button == QLatin1String("<")  ? ui->cmdMoveBack
-                        : button == QLatin1String(">")  ? ui->cmdMoveForward
-                        : button == QLatin1String(">>") ? ui->cmdMoveLast
+        : button == QLatin1String("<")                  ? ui->cmdMoveBack
+        : button == QLatin1String(">")                  ? ui->cmdMoveForward
+        : button == QLatin1String(">>")                 ? ui->cmdMoveLast
                                                         : ui->cmdDeleteRecord;
     QTest::mouseClick(target, Qt::LeftButton);
 }
@@ -43,9 +43,9 @@ void TestNavigation::buttons_data()
 {
     QTest::addColumn<int>("dives");
     QTest::addColumn<QString>("clicks");
-    QTest::addColumn<QString>("shown");      // txtDiveNumber afterwards
+    QTest::addColumn<QString>("shown"); // txtDiveNumber afterwards
     QTest::addColumn<QVariantList>("table"); // dive numbers in the file afterwards
-    QTest::addColumn<bool>("reported");      // the diver was told of a failure
+    QTest::addColumn<bool>("reported"); // the diver was told of a failure
 
     auto numbers = [](std::initializer_list<double> list) {
         QVariantList values;
@@ -55,31 +55,47 @@ void TestNavigation::buttons_data()
     };
     const QVariantList three = numbers({1, 2, 3});
 
-    QTest::newRow("start shows the first dive") << 3 << "" << "1" << three << false;
-    QTest::newRow("< on the first dive stays") << 3 << "<" << "1" << three << false;
-    QTest::newRow("<< from the middle") << 3 << "> <<" << "1" << three << false;
-    QTest::newRow("< from the middle") << 3 << "> > <" << "2" << three << false;
-    QTest::newRow("> to the next") << 3 << ">" << "2" << three << false;
-    QTest::newRow(">> to the last") << 3 << ">>" << "3" << three << false;
-    QTest::newRow(">> on the last stays") << 3 << ">> >>" << "3" << three << false;
+    QTest::newRow("start shows the first dive") << 3 << ""
+                                                << "1" << three << false;
+    QTest::newRow("< on the first dive stays") << 3 << "<"
+                                               << "1" << three << false;
+    QTest::newRow("<< from the middle") << 3 << "> <<"
+                                        << "1" << three << false;
+    QTest::newRow("< from the middle") << 3 << "> > <"
+                                       << "2" << three << false;
+    QTest::newRow("> to the next") << 3 << ">"
+                                   << "2" << three << false;
+    QTest::newRow(">> to the last") << 3 << ">>"
+                                    << "3" << three << false;
+    QTest::newRow(">> on the last stays") << 3 << ">> >>"
+                                          << "3" << three << false;
     QTest::newRow("> past the last of 12 makes 13, then 14")
-        << 12 << ">> > >" << "14"
-        << numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) << false;
-    QTest::newRow("> on the only dive makes 2") << 1 << ">" << "2" << numbers({1, 2}) << false;
-    QTest::newRow("> on an empty logbook makes 1") << 0 << ">" << "1" << numbers({1}) << false;
-    QTest::newRow("<< and < on an empty logbook do nothing") << 0 << "<< <" << "" << QVariantList() << false;
-    QTest::newRow(">> on an empty logbook is reported") << 0 << ">>" << "" << QVariantList() << true;
-    QTest::newRow("delete 2, then > twice makes a second 3")
-        << 3 << "> D > >" << "3" << numbers({1, 3, 3}) << false;
-    QTest::newRow("delete the last shows the one before") << 3 << ">> D" << "2" << numbers({1, 2}) << false;
-    QTest::newRow("delete the first leaves none current") << 3 << "D" << "" << numbers({2, 3}) << false;
-    QTest::newRow("delete the first, then <") << 3 << "D <" << "2" << numbers({2, 3}) << false;
-    QTest::newRow("delete the first, then <<") << 3 << "D <<" << "2" << numbers({2, 3}) << false;
-    QTest::newRow("delete the first, then >") << 3 << "D >" << "2" << numbers({2, 3}) << false;
-    QTest::newRow("delete with no dive current is reported")
-        << 3 << "D D" << "" << numbers({2, 3}) << true;
-    QTest::newRow("delete the only dive, then > makes 1")
-        << 1 << "D >" << "1" << numbers({1}) << false;
+        << 12 << ">> > >"
+        << "14" << numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) << false;
+    QTest::newRow("> on the only dive makes 2") << 1 << ">"
+                                                << "2" << numbers({1, 2}) << false;
+    QTest::newRow("> on an empty logbook makes 1") << 0 << ">"
+                                                   << "1" << numbers({1}) << false;
+    QTest::newRow("<< and < on an empty logbook do nothing") << 0 << "<< <"
+                                                             << "" << QVariantList() << false;
+    QTest::newRow(">> on an empty logbook is reported") << 0 << ">>"
+                                                        << "" << QVariantList() << true;
+    QTest::newRow("delete 2, then > twice makes a second 3") << 3 << "> D > >"
+                                                             << "3" << numbers({1, 3, 3}) << false;
+    QTest::newRow("delete the last shows the one before") << 3 << ">> D"
+                                                          << "2" << numbers({1, 2}) << false;
+    QTest::newRow("delete the first leaves none current") << 3 << "D"
+                                                          << "" << numbers({2, 3}) << false;
+    QTest::newRow("delete the first, then <") << 3 << "D <"
+                                              << "2" << numbers({2, 3}) << false;
+    QTest::newRow("delete the first, then <<") << 3 << "D <<"
+                                               << "2" << numbers({2, 3}) << false;
+    QTest::newRow("delete the first, then >") << 3 << "D >"
+                                              << "2" << numbers({2, 3}) << false;
+    QTest::newRow("delete with no dive current is reported") << 3 << "D D"
+                                                             << "" << numbers({2, 3}) << true;
+    QTest::newRow("delete the only dive, then > makes 1") << 1 << "D >"
+                                                          << "1" << numbers({1}) << false;
 }
 
 void TestNavigation::buttons()

@@ -26,7 +26,8 @@ QStringList unitCaptions(frmOrvane& window)
 }
 
 const QStringList Metric{QStringLiteral("M"), QStringLiteral("\u00baC"), QStringLiteral("\u00baC")};
-const QStringList Imperial{QStringLiteral("Ft"), QStringLiteral("\u00baF"), QStringLiteral("\u00baF")};
+const QStringList Imperial{QStringLiteral("Ft"), QStringLiteral("\u00baF"),
+                           QStringLiteral("\u00baF")};
 
 } // namespace
 
@@ -61,7 +62,8 @@ void TestStartup::nothingStoredGivesTheDefaults()
     QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("1"));
     QCOMPARE(window->ui()->txtSiteName->text(), QStringLiteral("Site 1"));
     QCOMPARE(unitCaptions(*window), Metric);
-    QCOMPARE(window->backgroundPath(), fixture.programFolder() + QStringLiteral("/school of fish.jpg"));
+    QCOMPARE(window->backgroundPath(),
+             fixture.programFolder() + QStringLiteral("/school of fish.jpg"));
     QVERIFY(!window->backgroundPicture().isNull());
     for (QLabel* label : paintedLabels(*window))
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -76,10 +78,14 @@ void TestStartup::storedSettingsApply_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QVariant>("stored");
 
-    QTest::newRow("metric false") << "metric" << "B" << QVariant(false);
-    QTest::newRow("white") << "Color" << "S" << QVariant(QStringLiteral(" 16777215"));
-    QTest::newRow("red") << "Color" << "S" << QVariant(QStringLiteral(" 255"));
-    QTest::newRow("web folder") << "HTMLPath" << "S" << QVariant(QStringLiteral("/tmp/pages/"));
+    QTest::newRow("metric false") << "metric"
+                                  << "B" << QVariant(false);
+    QTest::newRow("white") << "Color"
+                           << "S" << QVariant(QStringLiteral(" 16777215"));
+    QTest::newRow("red") << "Color"
+                         << "S" << QVariant(QStringLiteral(" 255"));
+    QTest::newRow("web folder") << "HTMLPath"
+                                << "S" << QVariant(QStringLiteral("/tmp/pages/"));
 }
 
 void TestStartup::storedSettingsApply()
@@ -96,7 +102,8 @@ void TestStartup::storedSettingsApply()
         QCOMPARE(unitCaptions(*window), Imperial);
     } else if (name == QLatin1String("Color")) {
         const quint32 number = stored.toString().trimmed().toUInt();
-        const QColor expected(int(number & 0xff), int((number >> 8) & 0xff), int((number >> 16) & 0xff));
+        const QColor expected(int(number & 0xff), int((number >> 8) & 0xff),
+                              int((number >> 16) & 0xff));
         for (QLabel* label : paintedLabels(*window))
             QCOMPARE(label->palette().color(QPalette::WindowText), expected);
         // Only the labels change colour.
@@ -109,7 +116,7 @@ void TestStartup::storedSettingsApply()
 
 void TestStartup::failingStepLeavesLaterStepsUndone_data()
 {
-    QTest::addColumn<QString>("logbook");    // "" for the default
+    QTest::addColumn<QString>("logbook"); // "" for the default
     QTest::addColumn<QString>("background"); // "" for the default
     QTest::addColumn<QString>("color");
     QTest::addColumn<bool>("open");
@@ -117,13 +124,18 @@ void TestStartup::failingStepLeavesLaterStepsUndone_data()
     QTest::addColumn<bool>("backgroundShown");
     QTest::addColumn<bool>("htmlPathEmpty");
 
-    QTest::newRow("colour not a number") << "" << "" << "blue" << true << Imperial << true << true;
-    QTest::newRow("logbook file missing") << "{folder}/none.mdb" << "" << " 255" << false << Metric
-                                          << false << true;
-    QTest::newRow("picture file missing") << "" << "{folder}/none.jpg" << " 255" << true << Imperial
-                                          << false << true;
-    QTest::newRow("picture not a picture") << "" << "{folder}/orvane.mdb" << " 255" << true
-                                           << Imperial << false << true;
+    QTest::newRow("colour not a number") << ""
+                                         << ""
+                                         << "blue" << true << Imperial << true << true;
+    QTest::newRow("logbook file missing") << "{folder}/none.mdb"
+                                          << ""
+                                          << " 255" << false << Metric << false << true;
+    QTest::newRow("picture file missing") << ""
+                                          << "{folder}/none.jpg"
+                                          << " 255" << true << Imperial << false << true;
+    QTest::newRow("picture not a picture") << ""
+                                           << "{folder}/orvane.mdb"
+                                           << " 255" << true << Imperial << false << true;
 }
 
 void TestStartup::failingStepLeavesLaterStepsUndone()
@@ -140,11 +152,13 @@ void TestStartup::failingStepLeavesLaterStepsUndone()
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), false);
     fixture.writeSetting(QStringLiteral("Color"), QStringLiteral("S"), color);
     if (!logbook.isEmpty())
-        fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
-                             QString(logbook).replace(QStringLiteral("{folder}"), fixture.programFolder()));
+        fixture.writeSetting(
+            QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
+            QString(logbook).replace(QStringLiteral("{folder}"), fixture.programFolder()));
     if (!background.isEmpty())
-        fixture.writeSetting(QStringLiteral("Background"), QStringLiteral("S"),
-                             QString(background).replace(QStringLiteral("{folder}"), fixture.programFolder()));
+        fixture.writeSetting(
+            QStringLiteral("Background"), QStringLiteral("S"),
+            QString(background).replace(QStringLiteral("{folder}"), fixture.programFolder()));
     auto window = fixture.startWindow();
 
     QCOMPARE(window->orvaneData().isOpen(), open);
@@ -182,7 +196,8 @@ void TestStartup::missingLogbookFolderBringsUpOpen()
     QVERIFY(window.HTMLPath().isEmpty());
     for (QLabel* label : window.captionLabels())
         QVERIFY(label->palette().color(QPalette::WindowText) != QColor(Qt::red));
-    QCOMPARE(fixture.readSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S")).toString(), chosen);
+    QCOMPARE(fixture.readSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S")).toString(),
+             chosen);
     window.close();
 
     // The next start opens the chosen logbook.
@@ -212,7 +227,8 @@ void TestStartup::missingPictureFolderBringsUpBackground()
     QVERIFY(!window.backgroundPicture().isNull());
     QCOMPARE(window.backgroundPath(), picture);
     QVERIFY(window.HTMLPath().isEmpty());
-    QCOMPARE(fixture.readSetting(QStringLiteral("Background"), QStringLiteral("S")).toString(), picture);
+    QCOMPARE(fixture.readSetting(QStringLiteral("Background"), QStringLiteral("S")).toString(),
+             picture);
 }
 
 void TestStartup::cancelledRecoveryLeavesNoLogbookAndCommandsSaySo()
@@ -232,7 +248,8 @@ void TestStartup::cancelledRecoveryLeavesNoLogbookAndCommandsSaySo()
     window->mnuGenerateHTML_Click(5);
     QCOMPARE(fixture.errors.size(), 4);
     for (const auto& error : std::as_const(fixture.errors))
-        QVERIFY2(error.second.contains(QStringLiteral("logbook"), Qt::CaseInsensitive), qPrintable(error.second));
+        QVERIFY2(error.second.contains(QStringLiteral("logbook"), Qt::CaseInsensitive),
+                 qPrintable(error.second));
     QVERIFY(window->isVisible());
 }
 
