@@ -64,24 +64,51 @@ QString hivePath(HKEY root)
         + QStringLiteral(".reg");
 }
 
+// The hive file's text; nothing when there is no file, which is an empty hive.
+LONG readHiveFile(HKEY root, std::optional<QByteArray>& text)
+{
+    text.reset();
+    QFile file(hivePath(root));
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    text = file.readAll();
+    return ERROR_SUCCESS;
+}
+
 struct LoadedHive
 {
     LONG status; // 0, or why there is no hive
     std::optional<RegistryHive> hive;
 };
 
-// A missing file is an empty hive.
 LoadedHive loadHive(HKEY root)
 {
-    QFile file(hivePath(root));
-    if (!file.exists())
+    std::optional<QByteArray> text;
+    if (const LONG status = readHiveFile(root, text); status != ERROR_SUCCESS)
+        return {status, std::nullopt};
+    if (!text)
         return {ERROR_SUCCESS, RegistryHive(root)};
-    if (!file.open(QIODevice::ReadOnly))
-        return {ERROR_ACCESS_DENIED, std::nullopt};
-    auto hive = RegistryHive::parse(root, file.readAll());
+    auto hive = RegistryHive::parse(root, *text);
     if (!hive)
         return {ERROR_BADDB, std::nullopt};
     return {ERROR_SUCCESS, std::move(hive)};
+}
+
+// A read takes only the key and value asked for from the hive.
+LONG lookUpHive(HKEY root, const QString& path, const QString& valueName, HiveLookup& found)
+{
+    std::optional<QByteArray> text;
+    if (const LONG status = readHiveFile(root, text); status != ERROR_SUCCESS)
+        return status;
+    if (!text) {
+        found = HiveLookup();
+        return ERROR_SUCCESS;
+    }
+    auto lookup = RegistryHive::lookUp(root, *text, path, valueName);
+    if (!lookup)
+        return ERROR_BADDB;
+    found = std::move(*lookup);
+    return ERROR_SUCCESS;
 }
 
 // Keeps a hive that cannot be parsed under a new name; it is never deleted.
@@ -146,10 +173,11 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, DWORD samDe
         return ERROR_INVALID_HANDLE;
     const QString path = joinedKeyPath(parent->path, textArgument(lpSubKey));
 
-    const LoadedHive loaded = loadHive(parent->root);
-    if (loaded.status != ERROR_SUCCESS)
-        return loaded.status;
-    if (!path.isEmpty() && !loaded.hive->findKey(path))
+    HiveLookup found;
+    if (const LONG status = lookUpHive(parent->root, path, QString(), found);
+        status != ERROR_SUCCESS)
+        return status;
+    if (!path.isEmpty() && !found.keyFound)
         return ERROR_FILE_NOT_FOUND;
     *phkResult = addHandle(OpenKey{parent->root, path, samDesired});
     return ERROR_SUCCESS;
@@ -164,13 +192,13 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
     if (!key)
         return ERROR_INVALID_HANDLE;
 
-    const LoadedHive loaded = loadHive(key->root);
-    if (loaded.status != ERROR_SUCCESS)
-        return loaded.status;
-    const HiveKey* hiveKey = loaded.hive->findKey(key->path);
-    if (!hiveKey)
+    HiveLookup found;
+    if (const LONG status = lookUpHive(key->root, key->path, textArgument(lpValueName), found);
+        status != ERROR_SUCCESS)
+        return status;
+    if (!found.keyFound)
         return key->path.isEmpty() ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
-    const HiveValue* value = hiveKey->findValue(textArgument(lpValueName));
+    const std::optional<HiveValue>& value = found.value;
     if (!value)
         return ERROR_FILE_NOT_FOUND;
 

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QtEndian>
+#include <cstring>
 
 namespace orvane {
 
@@ -32,38 +33,35 @@ bool sameName(const QString& a, const QString& b)
 }
 
 // ---- reading ----
+//
+// A read scans the whole text on every call, so nothing here allocates per
+// line: lines are views into the text, and only the data asked for is decoded.
+// With a null output a reader only checks its text.
 
 // Reads a quoted string starting at text[pos] == '"'; on success pos is just
 // past the closing quote. Only \\ and \" are escapes.
-std::optional<QByteArray> readQuoted(const QByteArray& text, qsizetype& pos)
+bool readQuoted(QByteArrayView text, qsizetype& pos, QByteArray* out)
 {
-    // Most texts hold no escapes: take them in one piece.
-    const qsizetype close = text.indexOf('"', pos + 1);
-    const qsizetype escape = text.indexOf('\\', pos + 1);
-    if (close > 0 && (escape < 0 || escape > close)) {
-        const QByteArray plain = text.mid(pos + 1, close - pos - 1);
-        pos = close + 1;
-        return plain;
-    }
-    QByteArray out;
-    for (++pos; pos < text.size(); ++pos) {
-        const char c = text.at(pos);
-        if (c == '"') {
-            ++pos;
-            return out;
+    const char* run = text.data() + pos + 1; // the characters not yet copied
+    const char* const end = text.data() + text.size();
+    for (;;) {
+        // Find the closing quote, then any escape before it: most texts have none.
+        const auto* quote = static_cast<const char*>(std::memchr(run, '"', size_t(end - run)));
+        if (!quote)
+            return false;
+        const auto* escape = static_cast<const char*>(std::memchr(run, '\\', size_t(quote - run)));
+        if (!escape) {
+            if (out)
+                out->append(run, quote - run);
+            pos = quote + 1 - text.data();
+            return true;
         }
-        if (c == '\\') {
-            if (++pos >= text.size())
-                return std::nullopt;
-            const char escaped = text.at(pos);
-            if (escaped != '\\' && escaped != '"')
-                return std::nullopt;
-            out.append(escaped);
-        } else {
-            out.append(c);
-        }
+        if (escape[1] != '\\' && escape[1] != '"')
+            return false;
+        if (out)
+            out->append(run, escape - run).append(escape[1]);
+        run = escape + 2;
     }
-    return std::nullopt;
 }
 
 int hexDigit(char c)
@@ -77,7 +75,7 @@ int hexDigit(char c)
     return -1;
 }
 
-std::optional<quint32> readHexNumber(const QByteArray& digits)
+std::optional<quint32> readHexNumber(QByteArrayView digits)
 {
     if (digits.isEmpty() || digits.size() > 8)
         return std::nullopt;
@@ -92,47 +90,55 @@ std::optional<quint32> readHexNumber(const QByteArray& digits)
 }
 
 // "ff,00, 1a" -> bytes; an empty list is no bytes.
-std::optional<QByteArray> readHexBytes(const QByteArray& list)
+bool readHexBytes(QByteArrayView list, QByteArray* out)
 {
-    QByteArray out;
-    const QByteArray trimmed = list.trimmed();
-    if (trimmed.isEmpty())
-        return out;
-    for (const QByteArray& part : trimmed.split(',')) {
-        const QByteArray byte = part.trimmed();
+    list = list.trimmed();
+    if (list.isEmpty())
+        return true;
+    for (qsizetype start = 0;;) {
+        const qsizetype comma = list.indexOf(',', start);
+        const qsizetype end = comma < 0 ? list.size() : comma;
+        const QByteArrayView byte = list.sliced(start, end - start).trimmed();
         if (byte.size() != 2 || hexDigit(byte[0]) < 0 || hexDigit(byte[1]) < 0)
-            return std::nullopt;
-        out.append(char(hexDigit(byte[0]) * 16 + hexDigit(byte[1])));
+            return false;
+        if (out)
+            out->append(char(hexDigit(byte[0]) * 16 + hexDigit(byte[1])));
+        if (comma < 0)
+            return true;
+        start = comma + 1;
     }
-    return out;
 }
 
 struct ParsedData
 {
-    DWORD type;
+    DWORD type = REG_NONE;
     QByteArray data;
 };
 
-std::optional<ParsedData> readData(const QByteArray& text)
+bool readData(QByteArrayView text, ParsedData* out)
 {
+    QByteArray* bytes = out ? &out->data : nullptr;
     if (text.startsWith('"')) {
         qsizetype pos = 0;
-        auto value = readQuoted(text, pos);
-        if (!value || pos != text.size())
-            return std::nullopt;
-        value->append('\0');
-        return ParsedData{REG_SZ, *value};
+        if (!readQuoted(text, pos, bytes) || pos != text.size())
+            return false;
+        if (out) {
+            out->type = REG_SZ;
+            out->data.append('\0');
+        }
+        return true;
     }
     if (text.startsWith("dword:")) {
-        const QByteArray digits = text.mid(6);
-        if (digits.size() != 8)
-            return std::nullopt;
+        const QByteArrayView digits = text.sliced(6);
         const auto number = readHexNumber(digits);
-        if (!number)
-            return std::nullopt;
-        QByteArray bytes(4, '\0');
-        qToLittleEndian<quint32>(*number, bytes.data());
-        return ParsedData{REG_DWORD, bytes};
+        if (digits.size() != 8 || !number)
+            return false;
+        if (out) {
+            out->type = REG_DWORD;
+            out->data.resize(4);
+            qToLittleEndian<quint32>(*number, out->data.data());
+        }
+        return true;
     }
     DWORD type = REG_BINARY;
     qsizetype listStart = 0;
@@ -141,43 +147,175 @@ std::optional<ParsedData> readData(const QByteArray& text)
     } else if (text.startsWith("hex(")) {
         const qsizetype close = text.indexOf("):");
         if (close < 0)
-            return std::nullopt;
-        const auto number = readHexNumber(text.mid(4, close - 4));
+            return false;
+        const auto number = readHexNumber(text.sliced(4, close - 4));
         if (!number)
-            return std::nullopt;
+            return false;
         type = *number;
         listStart = close + 2;
     } else {
-        return std::nullopt;
+        return false;
     }
-    const auto bytes = readHexBytes(text.mid(listStart));
-    if (!bytes)
-        return std::nullopt;
-    return ParsedData{type, *bytes};
+    if (out)
+        out->type = type;
+    return readHexBytes(text.sliced(listStart), bytes);
 }
 
-// Splits into lines, joining the continuation lines of long hex data.
-QList<QByteArray> logicalLines(const QByteArray& text)
+bool isAscii(QByteArrayView text)
 {
-    QList<QByteArray> lines;
-    QByteArray pending;
-    bool continuing = false;
-    for (QByteArray line : text.split('\n')) {
+    for (char c : text) {
+        if (quint8(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The name of a value line from its quoted form; empty for "@".
+QString decodedName(QByteArrayView quoted)
+{
+    QByteArray name;
+    qsizetype pos = 0;
+    if (!quoted.isEmpty())
+        readQuoted(quoted, pos, &name);
+    return QString::fromUtf8(name);
+}
+
+// Compares the names of value lines, as written, with the name asked for.
+// Plain ASCII on both sides, the usual case, is compared in place; anything
+// else is decoded first, as Unicode case folding also matches some non-ASCII
+// characters with ASCII ones.
+class NameMatcher
+{
+public:
+    explicit NameMatcher(const QString& name)
+        : m_name(name)
+        , m_utf8(name.toUtf8())
+        , m_isAscii(isAscii(m_utf8))
+    {
+    }
+
+    bool matches(QByteArrayView quoted) const
+    {
+        const QByteArrayView text = quoted.isEmpty() ? quoted : quoted.sliced(1, quoted.size() - 2);
+        if (m_isAscii && isAscii(text) && !text.contains('\\'))
+            return text.size() == m_utf8.size() && text.compare(m_utf8, Qt::CaseInsensitive) == 0;
+        return sameName(decodedName(quoted), m_name);
+    }
+
+private:
+    QString m_name;
+    QByteArray m_utf8;
+    bool m_isAscii;
+};
+
+// Hands out the logical lines of a text: a line that ends in a backslash goes
+// on in the next, as long hex data does. Only such joined lines are copied.
+class LineReader
+{
+public:
+    explicit LineReader(QByteArrayView text)
+        : m_text(text)
+    {
+    }
+
+    bool next(QByteArrayView& line)
+    {
+        if (!nextPhysical(line))
+            return false;
+        if (!line.endsWith('\\'))
+            return true;
+        m_joined = line.chopped(1).toByteArray();
+        QByteArrayView piece;
+        while (nextPhysical(piece)) {
+            m_joined.append(piece.trimmed());
+            if (!m_joined.endsWith('\\'))
+                break;
+            m_joined.chop(1);
+        }
+        line = m_joined;
+        return true;
+    }
+
+private:
+    bool nextPhysical(QByteArrayView& line)
+    {
+        if (m_pos > m_text.size())
+            return false;
+        qsizetype end = m_text.indexOf('\n', m_pos);
+        if (end < 0)
+            end = m_text.size();
+        line = m_text.sliced(m_pos, end - m_pos);
+        m_pos = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
-        if (continuing)
-            line = pending + line.trimmed();
-        continuing = line.endsWith('\\');
-        if (continuing) {
-            line.chop(1);
-            pending = line;
+        return true;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    QByteArray m_joined;
+};
+
+// Checks every line of a hive text of the root, giving each key line's path to
+// onKey(path) and each value line to onValue(name, data): the name as written,
+// quotes and all (empty for "@"), and the data as written, both checked.
+// False when the text is not a hive of this root.
+template <typename OnKey, typename OnValue>
+bool scanHive(HKEY root, QByteArrayView text, OnKey onKey, OnValue onValue)
+{
+    const QString rootName = registryRootName(root);
+    bool seenHeader = false;
+    bool inKey = false;
+
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+
+    LineReader lines(text);
+    for (QByteArrayView line; lines.next(line);) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        if (!seenHeader) {
+            if (line != QByteArrayView(header))
+                return false;
+            seenHeader = true;
             continue;
         }
-        lines.append(line);
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']'))
+                return false;
+            const QString name = QString::fromUtf8(line.sliced(1, line.size() - 2));
+            const qsizetype slash = name.indexOf(QLatin1Char('\\'));
+            if (!sameName(name.left(slash), rootName))
+                return false;
+            onKey(slash < 0 ? QString() : normalizedKeyPath(name.mid(slash + 1)));
+            inKey = true;
+            continue;
+        }
+        if (!inKey)
+            return false;
+
+        QByteArrayView name;
+        qsizetype pos = 0;
+        if (line.startsWith('@')) {
+            pos = 1;
+        } else if (line.startsWith('"')) {
+            if (!readQuoted(line, pos, nullptr))
+                return false;
+            name = line.first(pos);
+        } else {
+            return false;
+        }
+        while (pos < line.size() && line[pos] == ' ')
+            ++pos;
+        if (pos >= line.size() || line[pos] != '=')
+            return false;
+        const QByteArrayView data = line.sliced(pos + 1).trimmed();
+        if (!readData(data, nullptr))
+            return false;
+        onValue(name, data);
     }
-    if (continuing)
-        lines.append(pending);
-    return lines;
+    return seenHeader;
 }
 
 // ---- writing ----
@@ -257,67 +395,54 @@ RegistryHive::RegistryHive(HKEY root)
 {
 }
 
-std::optional<RegistryHive> RegistryHive::parse(HKEY root, const QByteArray& text)
+std::optional<RegistryHive> RegistryHive::parse(HKEY root, QByteArrayView text)
 {
     RegistryHive hive(root);
-    const QString rootName = registryRootName(root);
-    bool seenHeader = false;
     HiveKey* current = nullptr;
-
-    QByteArray body = text;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-
-    for (const QByteArray& rawLine : logicalLines(body)) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(';'))
-            continue;
-        if (!seenHeader) {
-            if (line != header)
-                return std::nullopt;
-            seenHeader = true;
-            continue;
-        }
-        if (line.startsWith('[')) {
-            if (!line.endsWith(']'))
-                return std::nullopt;
-            const QString name = QString::fromUtf8(line.mid(1, line.size() - 2));
-            const qsizetype slash = name.indexOf(QLatin1Char('\\'));
-            if (!sameName(name.left(slash), rootName))
-                return std::nullopt;
-            const QString path = slash < 0 ? QString() : normalizedKeyPath(name.mid(slash + 1));
+    const bool parsed = scanHive(
+        root, text,
+        [&](const QString& path) {
             hive.createKey(path);
             current = hive.findKey(path);
-            continue;
-        }
-        if (!current)
-            return std::nullopt;
-
-        QString valueName;
-        qsizetype pos = 0;
-        if (line.startsWith('@')) {
-            pos = 1;
-        } else if (line.startsWith('"')) {
-            const auto quoted = readQuoted(line, pos);
-            if (!quoted)
-                return std::nullopt;
-            valueName = QString::fromUtf8(*quoted);
-        } else {
-            return std::nullopt;
-        }
-        while (pos < line.size() && line.at(pos) == ' ')
-            ++pos;
-        if (pos >= line.size() || line.at(pos) != '=')
-            return std::nullopt;
-        const auto data = readData(line.mid(pos + 1).trimmed());
-        if (!data)
-            return std::nullopt;
-        // Checking for repeated names here would make reading quadratic.
-        current->values.push_back(HiveValue{valueName, data->type, data->data});
-    }
-    if (!seenHeader)
+        },
+        [&](QByteArrayView name, QByteArrayView data) {
+            ParsedData value;
+            readData(data, &value);
+            // Checking for repeated names here would make reading quadratic.
+            current->values.push_back(HiveValue{decodedName(name), value.type, value.data});
+        });
+    if (!parsed)
         return std::nullopt;
     return hive;
+}
+
+std::optional<HiveLookup> RegistryHive::lookUp(HKEY root, QByteArrayView text, const QString& path,
+                                               const QString& valueName)
+{
+    HiveLookup found;
+    const NameMatcher matcher(valueName);
+    bool inKey = false;
+    const bool parsed = scanHive(
+        root, text,
+        [&](const QString& keyPath) {
+            inKey = sameName(keyPath, path);
+            // A key is there too when only keys below it are written.
+            found.keyFound = found.keyFound || inKey
+                || (!path.isEmpty() && keyPath.size() > path.size()
+                    && keyPath[path.size()] == QLatin1Char('\\')
+                    && keyPath.startsWith(path, Qt::CaseInsensitive));
+        },
+        [&](QByteArrayView name, QByteArrayView data) {
+            if (!inKey || !matcher.matches(name))
+                return;
+            // The later of two lines with the same name wins.
+            ParsedData value;
+            readData(data, &value);
+            found.value = HiveValue{decodedName(name), value.type, value.data};
+        });
+    if (!parsed)
+        return std::nullopt;
+    return found;
 }
 
 QByteArray RegistryHive::toText() const

@@ -3,6 +3,7 @@
 #include "Registry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -26,6 +27,13 @@ struct HiveKey
     void setValue(const QString& name, DWORD type, const QByteArray& data);
 };
 
+// What a read of one key takes from a hive text.
+struct HiveLookup
+{
+    bool keyFound = false; // the key is in the text, itself or as a parent of one
+    std::optional<HiveValue> value;
+};
+
 // The text of one root's hive file in the registry editor's REGEDIT4 export
 // format, kept in the order in which its keys were added.
 class RegistryHive
@@ -34,7 +42,11 @@ public:
     explicit RegistryHive(HKEY root);
 
     // Nothing when the text is not a hive of this root.
-    static std::optional<RegistryHive> parse(HKEY root, const QByteArray& text);
+    static std::optional<RegistryHive> parse(HKEY root, QByteArrayView text);
+    // Reads only what a read of one value needs, yet still checks every line,
+    // so a text that parse() refuses is refused here too.
+    static std::optional<HiveLookup> lookUp(HKEY root, QByteArrayView text, const QString& path,
+                                            const QString& valueName);
     QByteArray toText() const;
 
     const HiveKey* findKey(const QString& path) const;
