@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "frmOrvane.h"
 #include "modRegistry.h"
+#include "ui_frmOrvane.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,4 +178,21 @@ std::unique_ptr<frmOrvane> AppFixture::startWindow()
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("window not exposed");
     return window;
+}
+
+QStringList AppFixture::unitCaptions(frmOrvane& window)
+{
+    return {window.ui()->lblDepth->text(), window.ui()->lblOutsideTemp->text(),
+            window.ui()->lblWaterTemp->text()};
+}
+
+// The first character is U+00BA, not the degree sign.
+QStringList AppFixture::metricCaptions()
+{
+    return {QStringLiteral("M"), QStringLiteral("\u00baC"), QStringLiteral("\u00baC")};
+}
+
+QStringList AppFixture::imperialCaptions()
+{
+    return {QStringLiteral("Ft"), QStringLiteral("\u00baF"), QStringLiteral("\u00baF")};
 }

@@ -36,6 +36,11 @@ public:
     static QVariant value(const QString& path, qint64 rowid, const QString& field);
 
     static void writePicture(const QString& path);
+
+    // The captions of the depth, outside and water temperature unit labels.
+    static QStringList unitCaptions(frmOrvane& window);
+    static QStringList metricCaptions();
+    static QStringList imperialCaptions();
     void writeSetting(const QString& name, const QString& kind, const QVariant& value);
     QVariant readSetting(const QString& name, const QString& kind);
 

@@ -45,16 +45,6 @@ template <typename T> T* child(QWidget* parent, const char* name)
     return widget;
 }
 
-QStringList unitCaptions(frmOrvane& window)
-{
-    return {window.ui()->lblDepth->text(), window.ui()->lblOutsideTemp->text(),
-            window.ui()->lblWaterTemp->text()};
-}
-
-const QStringList Metric{QStringLiteral("M"), QStringLiteral("\u00baC"), QStringLiteral("\u00baC")};
-const QStringList Imperial{QStringLiteral("Ft"), QStringLiteral("\u00baF"),
-                           QStringLiteral("\u00baF")};
-
 } // namespace
 
 // The File and Setup menus, the picture link, the memo and About on the real
@@ -262,7 +252,7 @@ void TestCommands::whiteCaptionsAppliedStoredAndRestored()
                           window->ui()->lblWaterTemp};
     for (QLabel* label : labels)
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(unitCaptions(*window), Metric);
+    QCOMPARE(AppFixture::unitCaptions(*window), AppFixture::metricCaptions());
     QCOMPARE(fixture.readSetting(QStringLiteral("Color"), QStringLiteral("S")).toString(),
              QStringLiteral(" 16777215"));
     window->close();
@@ -281,16 +271,21 @@ void TestCommands::unitsDialog_data()
     QTest::addColumn<QStringList>("afterRestart");
 
     QTest::newRow("Imperial, OK") << "imperial"
-                                  << "cmdUnitsOk" << true << Imperial << Imperial;
+                                  << "cmdUnitsOk" << true << AppFixture::imperialCaptions()
+                                  << AppFixture::imperialCaptions();
     QTest::newRow("Imperial, Cancel") << "imperial"
-                                      << "cmdUnitsCancel" << true << Imperial << Metric;
+                                      << "cmdUnitsCancel" << true << AppFixture::imperialCaptions()
+                                      << AppFixture::metricCaptions();
     QTest::newRow("Metric, Cancel") << "metric"
-                                    << "cmdUnitsCancel" << false << Metric << Imperial;
-    QTest::newRow("OK without a click keeps metric") << ""
-                                                     << "cmdUnitsOk" << true << Metric << Metric;
+                                    << "cmdUnitsCancel" << false << AppFixture::metricCaptions()
+                                    << AppFixture::imperialCaptions();
+    QTest::newRow("OK without a click keeps metric")
+        << ""
+        << "cmdUnitsOk" << true << AppFixture::metricCaptions() << AppFixture::metricCaptions();
     QTest::newRow("OK without a click keeps imperial")
         << ""
-        << "cmdUnitsOk" << false << Imperial << Imperial;
+        << "cmdUnitsOk" << false << AppFixture::imperialCaptions()
+        << AppFixture::imperialCaptions();
 }
 
 void TestCommands::unitsDialog()
@@ -317,13 +312,13 @@ void TestCommands::unitsDialog()
                    QTest::mouseClick(child<QPushButton>(dialog, button.toLatin1().constData()),
                                      Qt::LeftButton);
                });
-    QCOMPARE(unitCaptions(*window), shown);
+    QCOMPARE(AppFixture::unitCaptions(*window), shown);
     // No value is converted.
     QCOMPARE(window->ui()->txtDepth->text(), QStringLiteral("30"));
     window->close();
 
     auto next = fixture.startWindow();
-    QCOMPARE(unitCaptions(*next), afterRestart);
+    QCOMPARE(AppFixture::unitCaptions(*next), afterRestart);
 }
 
 void TestCommands::webFolderChooser()

@@ -19,16 +19,6 @@ QList<QLabel*> paintedLabels(frmOrvane& window)
     return labels;
 }
 
-QStringList unitCaptions(frmOrvane& window)
-{
-    return {window.ui()->lblDepth->text(), window.ui()->lblOutsideTemp->text(),
-            window.ui()->lblWaterTemp->text()};
-}
-
-const QStringList Metric{QStringLiteral("M"), QStringLiteral("\u00baC"), QStringLiteral("\u00baC")};
-const QStringList Imperial{QStringLiteral("Ft"), QStringLiteral("\u00baF"),
-                           QStringLiteral("\u00baF")};
-
 } // namespace
 
 // The load step: the five settings read in order, each applied at once; the
@@ -61,7 +51,7 @@ void TestStartup::nothingStoredGivesTheDefaults()
     QVERIFY(window->orvaneData().isOpen());
     QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("1"));
     QCOMPARE(window->ui()->txtSiteName->text(), QStringLiteral("Site 1"));
-    QCOMPARE(unitCaptions(*window), Metric);
+    QCOMPARE(AppFixture::unitCaptions(*window), AppFixture::metricCaptions());
     QCOMPARE(window->backgroundPath(),
              fixture.programFolder() + QStringLiteral("/school of fish.jpg"));
     QVERIFY(!window->backgroundPicture().isNull());
@@ -99,7 +89,7 @@ void TestStartup::storedSettingsApply()
     auto window = fixture.startWindow();
 
     if (name == QLatin1String("metric")) {
-        QCOMPARE(unitCaptions(*window), Imperial);
+        QCOMPARE(AppFixture::unitCaptions(*window), AppFixture::imperialCaptions());
     } else if (name == QLatin1String("Color")) {
         const quint32 number = stored.toString().trimmed().toUInt();
         const QColor expected(int(number & 0xff), int((number >> 8) & 0xff),
@@ -124,18 +114,22 @@ void TestStartup::failingStepLeavesLaterStepsUndone_data()
     QTest::addColumn<bool>("backgroundShown");
     QTest::addColumn<bool>("htmlPathEmpty");
 
-    QTest::newRow("colour not a number") << ""
-                                         << ""
-                                         << "blue" << true << Imperial << true << true;
-    QTest::newRow("logbook file missing") << "{folder}/none.mdb"
-                                          << ""
-                                          << " 255" << false << Metric << false << true;
-    QTest::newRow("picture file missing") << ""
-                                          << "{folder}/none.jpg"
-                                          << " 255" << true << Imperial << false << true;
-    QTest::newRow("picture not a picture") << ""
-                                           << "{folder}/orvane.mdb"
-                                           << " 255" << true << Imperial << false << true;
+    QTest::newRow("colour not a number")
+        << ""
+        << ""
+        << "blue" << true << AppFixture::imperialCaptions() << true << true;
+    QTest::newRow("logbook file missing")
+        << "{folder}/none.mdb"
+        << ""
+        << " 255" << false << AppFixture::metricCaptions() << false << true;
+    QTest::newRow("picture file missing")
+        << ""
+        << "{folder}/none.jpg"
+        << " 255" << true << AppFixture::imperialCaptions() << false << true;
+    QTest::newRow("picture not a picture")
+        << ""
+        << "{folder}/orvane.mdb"
+        << " 255" << true << AppFixture::imperialCaptions() << false << true;
 }
 
 void TestStartup::failingStepLeavesLaterStepsUndone()
@@ -162,7 +156,7 @@ void TestStartup::failingStepLeavesLaterStepsUndone()
     auto window = fixture.startWindow();
 
     QCOMPARE(window->orvaneData().isOpen(), open);
-    QCOMPARE(unitCaptions(*window), units);
+    QCOMPARE(AppFixture::unitCaptions(*window), units);
     QCOMPARE(!window->backgroundPicture().isNull(), backgroundShown);
     QCOMPARE(window->HTMLPath().isEmpty(), htmlPathEmpty);
     // These causes bring up no dialog.
@@ -191,7 +185,7 @@ void TestStartup::missingLogbookFolderBringsUpOpen()
 
     QVERIFY(window.orvaneData().isOpen());
     QCOMPARE(window.ui()->txtSiteName->text(), QStringLiteral("Site 1"));
-    QCOMPARE(unitCaptions(window), Metric);
+    QCOMPARE(AppFixture::unitCaptions(window), AppFixture::metricCaptions());
     QVERIFY(window.backgroundPicture().isNull());
     QVERIFY(window.HTMLPath().isEmpty());
     for (QLabel* label : window.captionLabels())
@@ -223,7 +217,7 @@ void TestStartup::missingPictureFolderBringsUpBackground()
     QCOMPARE(fixture.dialogs().shown().size(), 1);
     QCOMPARE(fixture.dialogs().shown().first().title, QStringLiteral("Open Background Picture"));
     QVERIFY(window.orvaneData().isOpen());
-    QCOMPARE(unitCaptions(window), Imperial);
+    QCOMPARE(AppFixture::unitCaptions(window), AppFixture::imperialCaptions());
     QVERIFY(!window.backgroundPicture().isNull());
     QCOMPARE(window.backgroundPath(), picture);
     QVERIFY(window.HTMLPath().isEmpty());
