@@ -19,7 +19,7 @@ struct HiveValue
 
 struct HiveKey
 {
-    QString path; // below the root, "\" between the parts; empty for the root itself
+    QString path; // below the root, "\" between the key names; empty for the root itself
     std::vector<HiveValue> values;
 
     // A name given twice in a file: the later line wins, as on import.
