@@ -8,6 +8,7 @@
 #include "ControlBindings.h"
 #include "DatabaseCommands.h"
 #include "ErrorReporter.h"
+#include "FeatureCommands.h"
 #include "FieldKinds.h"
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
@@ -67,6 +68,23 @@ frmOrvane::frmOrvane(QWidget* parent)
     // the controls stay where they are.
     m_ui->centralwidget->setMinimumSize(656, 452);
     resize(656, 452 + m_ui->menubar->sizeHint().height());
+
+    orvane::installFeatureCommands(*this);
+}
+
+QMenu* frmOrvane::fileMenu() const
+{
+    return m_ui->FieMenu;
+}
+
+QMenu* frmOrvane::toolsMenu() const
+{
+    return m_ui->mnuTools;
+}
+
+bool frmOrvane::showsMetricUnits() const
+{
+    return m_ui->lblDepth->text() != QStringLiteral("Ft");
 }
 
 frmOrvane::~frmOrvane()

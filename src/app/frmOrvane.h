@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
 
 namespace Ui {
 class frmOrvane;
@@ -70,6 +71,13 @@ public:
     orvane::frmGetPath* pathChooser() const;
     orvane::frmAbout* aboutWindow() const { return m_about; }
     Ui::frmOrvane* ui() const { return m_ui.get(); }
+
+    // For the commands that new capabilities add to the window: the menus
+    // they append to, and the units the window shows ("M" or "Ft" on the depth
+    // label), which are the units stored numbers are in.
+    QMenu* fileMenu() const;
+    QMenu* toolsMenu() const;
+    bool showsMetricUnits() const;
 
 private slots:
     void on_cmdMoveFirst_clicked();

@@ -24,6 +24,8 @@ struct DataControl::Impl
     QString databaseName;
     std::unique_ptr<LogbookFile> file;
     QList<BoundControl*> controls;
+    QList<LogbookObserver*> observers;
+    qint64 toldRowId = -1; // the current row observers were last told of
 
     Position position = Position::Bof;
     bool bof = true;
@@ -71,11 +73,24 @@ struct DataControl::Impl
             control->showFieldValue(available ? shownValue(*control) : QVariant());
     }
 
-    void showAll(const QSet<BoundControl*>& keep = {}) const
+    void showAll(const QSet<BoundControl*>& keep = {})
     {
         const QList<BoundControl*> snapshot = controls;
         for (BoundControl* control : snapshot)
             show(control, keep);
+        const qint64 current = file && rowCurrent() ? row.rowId : 0;
+        if (current != toldRowId) {
+            toldRowId = current;
+            tell([current](LogbookObserver* o) { o->currentRowChanged(current); });
+        }
+    }
+
+    template<typename Call>
+    void tell(Call call) const
+    {
+        const QList<LogbookObserver*> snapshot = observers;
+        for (LogbookObserver* observer : snapshot)
+            call(observer);
     }
 
     // ---- writing ----
@@ -181,7 +196,8 @@ struct DataControl::Impl
             if (pending.refusal && !closing)
                 throw *pending.refusal;
             if (!pending.values.isEmpty() || explicitUpdate) {
-                file->insert(pending.values);
+                const qint64 added = file->insert(pending.values);
+                tell([added](LogbookObserver* o) { o->rowWritten(added); });
                 if (count)
                     ++*count;
                 if (bof && eof) {
@@ -194,6 +210,8 @@ struct DataControl::Impl
             }
         } else if (rowCurrent() && !pending.values.isEmpty()) {
             file->update(row.rowId, pending.values);
+            const qint64 changed = row.rowId;
+            tell([changed](LogbookObserver* o) { o->rowWritten(changed); });
             written = true;
         }
         endChange();
@@ -220,11 +238,13 @@ struct DataControl::Impl
             failure = std::current_exception();
         }
         file.reset();
+        tell([](LogbookObserver* o) { o->logbookClosed(); });
         endChange();
         position = Position::Bof;
         bof = eof = true;
         row = LogbookRow();
         count.reset();
+        toldRowId = -1;
         // The boxes keep their text: a refused value stays where the diver
         // can see it.
         const QList<BoundControl*> snapshot = controls;
@@ -244,11 +264,26 @@ struct DataControl::Impl
                 control->setRowAvailable(false);
             throw;
         }
+        tell([this](LogbookObserver* o) { o->logbookOpened(file->path()); });
         LogbookRow found;
         if (file->first(&found))
             enterRow(found);
         else
             leaveRow(Position::Bof);
+        showAll();
+    }
+
+    void moveTo(qint64 rowId)
+    {
+        requireOpen();
+        flush(false, false);
+        LogbookRow found;
+        if (!file->row(rowId, &found)) {
+            reloadRow();
+            showAll();
+            throw RecordErrors::noCurrentRecord();
+        }
+        enterRow(found);
         showAll();
     }
 
@@ -429,7 +464,10 @@ void Recordset::Delete()
     if (!d.rowCurrent())
         throw RecordErrors::noCurrentRecord();
     // What was typed on the row goes with it.
-    file.remove(d.row.rowId);
+    const LogbookRow removed = d.row;
+    d.tell([&](LogbookObserver* o) { o->rowDeleting(removed, file.columns()); });
+    file.remove(removed.rowId);
+    d.tell([&](LogbookObserver* o) { o->rowDeleted(removed.rowId); });
     d.endChange();
     if (d.count)
         --*d.count;
@@ -455,6 +493,11 @@ Recordset::Field Recordset::Fields(const QString& name)
 qint64 Recordset::currentRowId() const
 {
     return m_owner.d->file && m_owner.d->rowCurrent() ? m_owner.d->row.rowId : 0;
+}
+
+void Recordset::MoveTo(qint64 rowId)
+{
+    m_owner.d->moveTo(rowId);
 }
 
 // ---- DataControl ----
@@ -527,6 +570,17 @@ void DataControl::addBoundControl(BoundControl* control)
 void DataControl::removeBoundControl(BoundControl* control)
 {
     d->controls.removeAll(control);
+}
+
+void DataControl::addObserver(LogbookObserver* observer)
+{
+    if (observer && !d->observers.contains(observer))
+        d->observers.append(observer);
+}
+
+void DataControl::removeObserver(LogbookObserver* observer)
+{
+    d->observers.removeAll(observer);
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundControl.h"
+#include "LogbookObserver.h"
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,10 @@ public:
     // Rowid of the current row, 0 when no row is current (for tests and tools).
     qint64 currentRowId() const;
 
+    // Moves to the row with this rowid, writing what is pending on the row
+    // being left first, as any other move does. 3021 when there is no such row.
+    void MoveTo(qint64 rowId);
+
 private:
     friend class DataControl;
     explicit Recordset(DataControl& owner);
@@ -97,6 +102,9 @@ public:
 
     void addBoundControl(BoundControl* control);
     void removeBoundControl(BoundControl* control);
+
+    void addObserver(LogbookObserver* observer);
+    void removeObserver(LogbookObserver* observer);
 
 private:
     friend class Recordset;

@@ -1,0 +1,14 @@
+#include "FeatureCommands.h"
+
+namespace orvane {
+
+void installFeatureCommands(frmOrvane& window)
+{
+    installImportExportCommands(window);
+    installPrintCommands(window);
+    installUndoDeleteCommands(window);
+    installDiveListCommands(window);
+    installPublishCommands(window);
+}
+
+} // namespace orvane

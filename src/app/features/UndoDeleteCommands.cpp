@@ -1,0 +1,12 @@
+#include "FeatureCommands.h"
+
+#include <QtGlobal>
+
+namespace orvane {
+
+void installUndoDeleteCommands(frmOrvane& window)
+{
+    Q_UNUSED(window);
+}
+
+} // namespace orvane

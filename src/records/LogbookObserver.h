@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvane {
+
+struct LogbookRow;
+
+// Told what the data control does to its logbook, so that windows beside the
+// main one (the dive list, the undo store) can follow it. Calls come on the
+// thread that drives the data control, after the step succeeded, except
+// rowDeleting, which comes before the row goes.
+class LogbookObserver
+{
+public:
+    virtual ~LogbookObserver() = default;
+
+    // A logbook was opened (Refresh) or closed (Close, Refresh, destruction).
+    virtual void logbookOpened(const QString& path) { Q_UNUSED(path); }
+    virtual void logbookClosed() {}
+    // A row was appended or changed.
+    virtual void rowWritten(qint64 rowId) { Q_UNUSED(rowId); }
+    // A row is about to be removed; row holds its stored values in the order
+    // of columns.
+    virtual void rowDeleting(const LogbookRow& row, const QStringList& columns)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(columns);
+    }
+    virtual void rowDeleted(qint64 rowId) { Q_UNUSED(rowId); }
+    // The cursor stands on another row (0: no row current).
+    virtual void currentRowChanged(qint64 rowId) { Q_UNUSED(rowId); }
+};
+
+} // namespace orvane
