@@ -62,6 +62,35 @@ bool parseNumber(const QString& text, double* number)
     return ok && std::isfinite(*number);
 }
 
+// Every decimal digit of any script as its ASCII digit. Qt writes dates in
+// some locales with digits outside the Basic Multilingual Plane (Chakma,
+// Adlam) that its own date parser then refuses.
+QString withAsciiDigits(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (digit >= 0)
+            plain += QChar(u'0' + digit);
+        else
+            plain += QString::fromUcs4(&c, 1);
+    }
+    return plain;
+}
+
+QDate parseDate(const QString& text)
+{
+    const QLocale locale;
+    const QString format = shortDateFormat();
+    QDate date = locale.toDate(text, format);
+    if (!date.isValid())
+        date = locale.toDate(withAsciiDigits(text), format);
+    if (!date.isValid())
+        date = QDate::fromString(withAsciiDigits(text), Qt::ISODate);
+    return date;
+}
+
 } // namespace
 
 const QStringList& fieldNames()
@@ -157,9 +186,7 @@ QVariant fromDisplayText(const QString& fieldName, const QString& text)
         return number;
     }
     case FieldKind::Date: {
-        QDate date = QLocale().toDate(trimmed, shortDateFormat());
-        if (!date.isValid())
-            date = QDate::fromString(trimmed, Qt::ISODate);
+        const QDate date = parseDate(trimmed);
         if (!date.isValid())
             throw RecordErrors::notADate(fieldName, text, shortDateFormat());
         return date;

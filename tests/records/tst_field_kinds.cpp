@@ -25,6 +25,7 @@ private slots:
     void numbersShown();
     void dates_data();
     void dates();
+    void newDiveDateReadsBackInEveryLocale();
     void shortDateFormatHasFourDigitYears_data();
     void shortDateFormatHasFourDigitYears();
     void textIsKeptAsTyped();
@@ -195,6 +196,31 @@ void FieldKindsTest::dates()
     QCOMPARE(FieldKinds::fromDisplayText(QStringLiteral("Date"), text).toDate(), date);
     const QString shown = FieldKinds::toDisplayText(FieldKind::Date, date);
     QCOMPARE(FieldKinds::fromDisplayText(QStringLiteral("Date"), shown).toDate(), date);
+}
+
+void FieldKindsTest::newDiveDateReadsBackInEveryLocale()
+{
+    // Today as a new dive gets it, and days and months of one and two digits.
+    const QList<QDate> days
+        = {QDate::currentDate(), QDate(2026, 1, 5), QDate(2026, 12, 31), QDate(1999, 10, 9)};
+    QStringList refused;
+    const QList<QLocale> locales
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        for (const QDate& day : days) {
+            const QString typed = QLocale().toString(day, FieldKinds::shortDateFormat());
+            QDate back;
+            try {
+                back = FieldKinds::fromDisplayText(QStringLiteral("Date"), typed).toDate();
+            } catch (const RuntimeError&) {
+            }
+            if (back != day)
+                refused << QStringLiteral("%1: \"%2\"").arg(locale.name(), typed);
+        }
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QStringLiteral(", "))));
 }
 
 void FieldKindsTest::shortDateFormatHasFourDigitYears_data()
