@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace orvane {
 
 namespace {
@@ -97,12 +99,18 @@ void LogbookFile::openConnection()
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
                                    SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
-        throw RecordErrors::fileInUse(m_path);
+        throw openError(rc);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     // SQLite falls back to reading only when the file is write-protected.
     if (sqlite3_db_readonly(m_db, "main") == 1)
-        throw RecordErrors::fileInUse(m_path);
+        throw RecordErrors::fileReadOnly(m_path);
+    // Every commit writes a journal beside the logbook. Where the folder
+    // forbids that, each write would fail and what the diver typed would be
+    // lost at exit, so such a logbook is refused as a read-only one.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QFileInfo(folder).isWritable())
+        throw RecordErrors::folderReadOnly(m_path);
 }
 
 void LogbookFile::checkTable()
@@ -123,13 +131,8 @@ void LogbookFile::checkTable()
         return;
     case SQLITE_DONE:
         throw RecordErrors::tableMissing(m_path, tableName());
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        throw RecordErrors::fileInUse(m_path);
     default:
-        throw RecordErrors::notALogbook(m_path);
+        throw openError(rc);
     }
 }
 
@@ -147,12 +150,24 @@ void LogbookFile::readColumns()
         throw readError(rc);
     if (m_columns.isEmpty())
         throw RecordErrors::tableMissing(m_path, tableName());
-    // Write-ahead logging with a full sync at every commit: a commit costs one
-    // flush to disk instead of several, and a crash or power cut at any moment
-    // still leaves every committed row. Only a logbook that passed the checks
-    // above gets here, so nothing else is ever changed.
-    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    // The journal mode is the file's own and stays as it is: with the rollback
+    // journal the logbook file alone holds every committed row. A full sync
+    // at every commit keeps them through a crash or a power cut.
     sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    SqliteStatement mode = prepare(QStringLiteral("PRAGMA journal_mode"));
+    m_writeAheadLog = mode.step() == SQLITE_ROW
+        && mode.column(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+}
+
+void LogbookFile::checkpoint()
+{
+    // A logbook that another program (or an earlier version) put in
+    // write-ahead mode keeps new rows in its "-wal" file until they are
+    // copied back. Copying them at once keeps the logbook file complete for
+    // a diver who copies it while the program runs or after a crash. When a
+    // reader elsewhere holds old pages, the rows stay safe in the log until
+    // the next commit or the close.
+    sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 SqliteStatement LogbookFile::prepare(const QString& sql)
@@ -164,8 +179,38 @@ SqliteStatement LogbookFile::prepare(const QString& sql)
     return statement;
 }
 
+bool LogbookFile::outOfSpace(int rc) const
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return true;
+    const int cause = m_db ? sqlite3_system_errno(m_db) : 0;
+    return (rc & 0xff) == SQLITE_IOERR && (cause == ENOSPC || cause == EDQUOT || cause == EFBIG);
+}
+
+RuntimeError LogbookFile::openError(int rc) const
+{
+    if (outOfSpace(rc))
+        return RecordErrors::diskFull(m_path);
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return RecordErrors::fileInUse(m_path);
+    case SQLITE_NOTADB:
+        return RecordErrors::notALogbook(m_path);
+    case SQLITE_IOERR:
+        return RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    default:
+        return RecordErrors::notALogbook(m_path);
+    }
+}
+
 RuntimeError LogbookFile::readError(int rc) const
 {
+    if (outOfSpace(rc))
+        return RecordErrors::diskFull(m_path);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -264,6 +309,8 @@ void LogbookFile::runWrite(SqliteStatement& statement)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw error;
     }
+    if (m_writeAheadLog)
+        checkpoint();
 }
 
 qint64 LogbookFile::insert(const QMap<int, QVariant>& values)

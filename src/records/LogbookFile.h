@@ -25,8 +25,9 @@ struct LogbookRow
 
 // An open logbook file and its dive table. Every step is one indexed lookup
 // on rowid through a statement prepared at open; nothing is scanned except
-// by count(). Every write is a transaction of its own. Errors are
-// RuntimeError with the record store's numbers.
+// by count(). Every write is a transaction of its own, and once it returns
+// the logbook file alone holds it. Errors are RuntimeError with the record
+// store's numbers.
 class LogbookFile
 {
 public:
@@ -66,6 +67,9 @@ private:
     void runWrite(SqliteStatement& statement);
     SqliteStatement prepare(const QString& sql);
     RuntimeError readError(int rc) const;
+    RuntimeError openError(int rc) const;
+    bool outOfSpace(int rc) const;
+    void checkpoint();
     void openConnection();
     void checkTable();
     void readColumns();
@@ -76,6 +80,7 @@ private:
     QStringList m_columns;
     QMap<QString, int> m_columnByFoldedName;
     std::unique_ptr<Statements> m_statements;
+    bool m_writeAheadLog = false;
 };
 
 } // namespace orvane

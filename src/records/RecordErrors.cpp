@@ -1,6 +1,7 @@
 #include "RecordErrors.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace orvane::RecordErrors {
 
@@ -43,6 +44,29 @@ RuntimeError fileInUse(const QString& path)
                         QStringLiteral("Could not open '%1' for writing: the file is read-only or "
                                        "in use by another program.")
                             .arg(shown(path)));
+}
+
+RuntimeError fileReadOnly(const QString& path)
+{
+    return RuntimeError(
+        FileInUse,
+        QStringLiteral("Could not open '%1' for writing: the file is read-only.").arg(shown(path)));
+}
+
+RuntimeError folderReadOnly(const QString& path)
+{
+    return RuntimeError(
+        FileInUse,
+        QStringLiteral("Could not open '%1' for writing: its folder '%2' is read-only, so no "
+                       "change could be saved there.")
+            .arg(shown(path), shown(QFileInfo(path).absolutePath())));
+}
+
+RuntimeError diskFull(const QString& path)
+{
+    return RuntimeError(
+        DiskFull,
+        QStringLiteral("Not enough space on disk for the logbook '%1'.").arg(shown(path)));
 }
 
 RuntimeError fileLocked(const QString& path)

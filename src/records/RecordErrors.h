@@ -13,6 +13,7 @@ namespace RecordErrors {
 constexpr int NoCurrentRecord = 3021;
 constexpr int UpdateWithoutEdit = 3020;
 constexpr int FileNotFound = 3024;
+constexpr int DiskFull = 3026;
 constexpr int InvalidPath = 3044;
 constexpr int FileInUse = 3051;
 constexpr int TableNotFound = 3078;
@@ -27,6 +28,10 @@ RuntimeError fileNotFound(const QString& path);
 RuntimeError notALogbook(const QString& path);
 RuntimeError tableMissing(const QString& path, const QString& table);
 RuntimeError fileInUse(const QString& path);
+RuntimeError fileReadOnly(const QString& path);
+// A logbook in a folder where its journal cannot be written.
+RuntimeError folderReadOnly(const QString& path);
+RuntimeError diskFull(const QString& path);
 RuntimeError fileLocked(const QString& path);
 RuntimeError databaseFailure(const QString& path, const QString& reason);
 RuntimeError noLogbookOpen();

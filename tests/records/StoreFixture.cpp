@@ -109,4 +109,34 @@ QByteArray fileBytes(const QString& path)
     return file.readAll();
 }
 
+QString journalMode(const QString& path)
+{
+    sqlite3* db = openRaw(path, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* pragma = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &pragma, nullptr);
+    QString mode;
+    if (sqlite3_step(pragma) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0)));
+    sqlite3_finalize(pragma);
+    sqlite3_close(db);
+    return mode.toLower();
+}
+
+void setJournalMode(const QString& path, const QByteArray& mode)
+{
+    sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE);
+    exec(db, "PRAGMA journal_mode = " + mode);
+    sqlite3_close(db);
+}
+
+QStringList sideFiles(const QString& path)
+{
+    QStringList found;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (QFile::exists(path + QLatin1String(suffix)))
+            found << QLatin1String(suffix);
+    }
+    return found;
+}
+
 } // namespace StoreFixture

@@ -29,6 +29,15 @@ QList<int> diveNumbers(const QString& path);
 
 QByteArray fileBytes(const QString& path);
 
+// The journal mode the file keeps between connections ("delete" for the
+// rollback journal, "wal"), as another program opening it would find it.
+QString journalMode(const QString& path);
+void setJournalMode(const QString& path, const QByteArray& mode);
+
+// The side files SQLite keeps beside a logbook ("-wal", "-shm", "-journal")
+// that exist now.
+QStringList sideFiles(const QString& path);
+
 } // namespace StoreFixture
 
 // A bound control as a test drives it: it records what the store showed and

@@ -1,6 +1,7 @@
 // What the store reports, by number, when a logbook cannot be used, and that
 // it leaves such a file as it found it.
 
+#include "ChildProcess.h"
 #include "DataControl.h"
 #include "RuntimeError.h"
 #include "StoreFixture.h"
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
-#include <unistd.h>
+
+#include <csignal>
+#include <sys/mount.h>
 
 using orvane::DataControl;
 using orvane::RuntimeError;
@@ -29,6 +32,20 @@ int refreshError(DataControl& data, QString* text = nullptr)
         return e.number();
     }
     return 0;
+}
+
+// The error number and text of opening a logbook in a child process.
+QByteArray refreshOutcomeInChild(const QString& path, const ChildProcess::Options& options)
+{
+    return ChildProcess::runForText(
+        [&] {
+            DataControl data;
+            data.setDatabaseName(path);
+            QString text;
+            const int error = refreshError(data, &text);
+            return QByteArray::number(error) + ' ' + text.toUtf8();
+        },
+        options);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -61,6 +78,51 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+// A disk with no room left: a small tmpfs where it can be mounted, else a
+// limit on the size of the files a child writes.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& parent)
+        : m_folder(parent + QStringLiteral("/disk"))
+    {
+        QDir().mkpath(m_folder);
+        m_mounted
+            = ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0, "size=256k")
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+
+    QString folder() const { return m_folder; }
+
+    void fill()
+    {
+        if (!m_mounted)
+            return;
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+
+    ChildProcess::Options childOptions() const
+    {
+        ChildProcess::Options options;
+        if (!m_mounted)
+            options.fileSizeLimit = 8192;
+        return options;
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class StoreErrorsTest : public QObject
@@ -70,7 +132,9 @@ class StoreErrorsTest : public QObject
 private slots:
     void unusableFiles_data();
     void unusableFiles();
-    void readOnlyFile();
+    void readOnlyPlaces_data();
+    void readOnlyPlaces();
+    void diskFullAtOpen();
     void noLogbookOpen();
     void lockedWhileWriting();
     void failedRefreshLeavesNothingOpen();
@@ -128,16 +192,69 @@ void StoreErrorsTest::unusableFiles()
              QFileInfo(path).isFile() ? 1 : 0);
 }
 
-void StoreErrorsTest::readOnlyFile()
+void StoreErrorsTest::readOnlyPlaces_data()
 {
-    if (::geteuid() == 0)
-        QSKIP("file permissions do not bind the superuser");
+    QTest::addColumn<bool>("fileReadOnly");
+    QTest::addColumn<bool>("folderReadOnly");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("read-only file") << true << false << "the file is read-only";
+    // SQLite could read it but never write its journal there: every change
+    // typed would be lost.
+    QTest::newRow("read-only folder") << false << true << "is read-only";
+}
+
+void StoreErrorsTest::readOnlyPlaces()
+{
+    QFETCH(bool, fileReadOnly);
+    QFETCH(bool, folderReadOnly);
+    QFETCH(QString, cause);
+
     QTemporaryDir dir;
     const QString path = StoreFixture::createLogbook(dir.path(), 2);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    DataControl data;
-    data.setDatabaseName(path);
-    QCOMPARE(refreshError(data), 3051);
+    ChildProcess::shareWithNobody(dir.path());
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (fileReadOnly)
+        QFile::setPermissions(path, readOnly);
+    if (folderReadOnly)
+        QFile::setPermissions(dir.path(),
+                              readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    auto restore = qScopeGuard([&] { ChildProcess::shareWithNobody(dir.path()); });
+    const QByteArray before = StoreFixture::fileBytes(path);
+
+    // File permissions do not bind the superuser, so the store runs as nobody.
+    const QByteArray outcome = refreshOutcomeInChild(path, {true});
+    QVERIFY2(outcome.startsWith("3051 "), outcome.constData());
+    QVERIFY2(outcome.contains(path.toUtf8()), outcome.constData());
+    QVERIFY2(outcome.contains(cause.toUtf8()), outcome.constData());
+    QCOMPARE(StoreFixture::fileBytes(path), before);
+    QCOMPARE(StoreFixture::sideFiles(path), QStringList());
+}
+
+void StoreErrorsTest::diskFullAtOpen()
+{
+    // A logbook in write-ahead mode left by a crash: opening it must write
+    // the log's index beside it, and the disk has no room for that.
+    QTemporaryDir dir;
+    SmallDisk disk(dir.path());
+    const QString path = StoreFixture::createLogbook(disk.folder(), 2);
+    StoreFixture::setJournalMode(path, "wal");
+    ChildProcess::run([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "UPDATE \"Orvane Fields Table\" SET \"Site Name\" = 'crashed'", nullptr,
+                     nullptr, nullptr);
+        std::raise(SIGKILL);
+        return 0;
+    });
+    QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+    QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
+    disk.fill();
+
+    const QByteArray outcome = refreshOutcomeInChild(path, disk.childOptions());
+    QVERIFY2(outcome.startsWith("3026 "), outcome.constData());
+    QVERIFY2(outcome.contains("Not enough space on disk"), outcome.constData());
+    QVERIFY2(outcome.contains(path.toUtf8()), outcome.constData());
 }
 
 void StoreErrorsTest::noLogbookOpen()
