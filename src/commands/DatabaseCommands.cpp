@@ -3,6 +3,7 @@
 #include "CommonDialog.h"
 #include "DataControl.h"
 #include "FileCopy.h"
+#include "LogbookCopy.h"
 #include "RuntimeError.h"
 #include "modRegistry.h"
 
@@ -36,10 +37,15 @@ void SaveAs(CommonDialog& dlg, DataControl& data, QWidget* parent)
                                           "file already open. Choose another name.")
                                .arg(destination));
 
-    // Closing writes the pending edits, so they are in the copy.
+    // The pending edits go into the logbook first, so they are in the copy;
+    // when that write fails the diver stays on the logbook with nothing lost.
+    // SQLite makes the copy, so it is whole even while another program has
+    // the file open.
+    if (data.isOpen())
+        data.writePending();
     data.Database().Close();
     try {
-        FileCopy::copyWhole(source, destination);
+        LogbookCopy::copy(source, destination);
     } catch (const RuntimeError&) {
         // Give the diver the logbook back before telling what went wrong.
         try {

@@ -85,8 +85,7 @@ struct DataControl::Impl
         }
     }
 
-    template<typename Call>
-    void tell(Call call) const
+    template <typename Call> void tell(Call call) const
     {
         const QList<LogbookObserver*> snapshot = observers;
         for (LogbookObserver* observer : snapshot)
@@ -538,6 +537,14 @@ void DataControl::Refresh()
 bool DataControl::isOpen() const
 {
     return d->file != nullptr;
+}
+
+void DataControl::writePending()
+{
+    d->requireOpen();
+    d->flush(false, false);
+    d->reloadRow();
+    d->showAll();
 }
 
 void DataControl::DatabaseHandle::Close()

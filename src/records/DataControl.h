@@ -81,6 +81,11 @@ public:
     // Whether a record set is open.
     bool isOpen() const;
 
+    // Writes what is pending on the current row (typed, set with Edit, or a
+    // row being added) and stays where it is. When the write fails the
+    // record set stays open and nothing pending is lost.
+    void writePending();
+
     class DatabaseHandle
     {
     public:

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "CommonDialog.h"
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
@@ -5,6 +6,7 @@
 #include "DialogsFixture.h"
 #include "FileCopy.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
 #include "StoreFixture.h"
 #include "TestConfig.h"
 
@@ -12,10 +14,48 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
+
 #include <memory>
 #include <unistd.h>
 
 using namespace orvane;
+
+namespace {
+
+// Another program with the logbook open, as a database browser holds it.
+class OtherProgram
+{
+public:
+    OtherProgram(const QString& path, bool readTransaction)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (readTransaction) {
+            sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "SELECT count(*) FROM \"Orvane Fields Table\"", nullptr, nullptr,
+                         nullptr);
+        }
+    }
+    ~OtherProgram()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Everything in a folder but the given names.
+QStringList leftovers(const QString& folder, const QStringList& expected)
+{
+    QStringList found = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : expected)
+        found.removeAll(name);
+    return found;
+}
+
+} // namespace
 
 class DatabaseCommandsTest : public QObject
 {
@@ -36,6 +76,12 @@ private slots:
     void failedCopyKeepsEverything_data();
     void failedCopyKeepsEverything();
     void saveCancelledChangesNothing();
+    void copyWhileAnotherProgramHoldsTheLogbook_data();
+    void copyWhileAnotherProgramHoldsTheLogbook();
+    void editBlockedByAReaderIsKept();
+    void staleSideFilesAreNotReplayed_data();
+    void staleSideFilesAreNotReplayed();
+    void fullDiskKeepsTheOriginal();
 
 private:
     QString siteName(const QString& path, qint64 rowId)
@@ -47,11 +93,19 @@ private:
         m_data->setDatabaseName(path);
         m_data->Refresh();
     }
+    void openWithTypedSite(const QString& text)
+    {
+        openLogbook(m_logbook);
+        m_site = std::make_unique<FakeControl>(QStringLiteral("Site Name"));
+        m_data->addBoundControl(m_site.get());
+        m_site->type(text);
+    }
 
     std::unique_ptr<TestConfig> m_config;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CommonDialogStandIn> m_standIn;
     std::unique_ptr<DataControl> m_data;
+    std::unique_ptr<FakeControl> m_site;
     CommonDialog m_dlg;
     QString m_logbook;
 };
@@ -68,7 +122,10 @@ void DatabaseCommandsTest::init()
 
 void DatabaseCommandsTest::cleanup()
 {
+    if (m_site)
+        m_data->removeBoundControl(m_site.get());
     m_data.reset();
+    m_site.reset();
     m_standIn.reset();
     m_dir.reset();
     m_config.reset();
@@ -284,6 +341,157 @@ void DatabaseCommandsTest::saveCancelledChangesNothing()
     QVERIFY(site.hasPendingChange());
     QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Site 1"));
     m_data->removeBoundControl(&site);
+}
+
+void DatabaseCommandsTest::copyWhileAnotherProgramHoldsTheLogbook_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("readTransaction");
+    QTest::newRow("open elsewhere") << QByteArray("delete") << false;
+    QTest::newRow("write-ahead log, open elsewhere") << QByteArray("wal") << false;
+    QTest::newRow("write-ahead log, read elsewhere") << QByteArray("wal") << true;
+}
+
+void DatabaseCommandsTest::copyWhileAnotherProgramHoldsTheLogbook()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, readTransaction);
+    StoreFixture::setJournalMode(m_logbook, mode);
+    OtherProgram other(m_logbook, readTransaction);
+    openWithTypedSite(QStringLiteral("Blue Hole"));
+
+    const QString copy = m_dir->filePath(QStringLiteral("copy.mdb"));
+    m_standIn->acceptFile(copy);
+    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_data->DatabaseName(), copy);
+    QCOMPARE(siteName(copy, 1), QStringLiteral("Blue Hole"));
+    QCOMPARE(StoreFixture::diveNumbers(copy), (QList<int>{1, 2}));
+    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
+             QStringLiteral("Blue Hole"));
+    // The copy is one file in the rollback journal, whatever the original kept.
+    m_data->Database().Close();
+    QCOMPARE(StoreFixture::journalMode(copy), QStringLiteral("delete"));
+    QCOMPARE(leftovers(m_dir->path(),
+                       {QStringLiteral("logbook.mdb"), QStringLiteral("copy.mdb"),
+                        QStringLiteral("logbook.mdb-wal"), QStringLiteral("logbook.mdb-shm")}),
+             QStringList());
+}
+
+void DatabaseCommandsTest::editBlockedByAReaderIsKept()
+{
+    // With the rollback journal a reader keeps every writer out: the edit
+    // cannot go into the logbook, so the copy is not made without it.
+    auto other = std::make_unique<OtherProgram>(m_logbook, true);
+    openWithTypedSite(QStringLiteral("Blue Hole"));
+    const QString copy = m_dir->filePath(QStringLiteral("copy.mdb"));
+    m_standIn->acceptFile(copy);
+    try {
+        DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+        QFAIL("saved without the pending edit");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), 3218);
+        QVERIFY(error.text().contains(QStringLiteral("logbook.mdb")));
+    }
+    QCOMPARE(m_data->DatabaseName(), m_logbook);
+    QVERIFY(m_data->isOpen());
+    QVERIFY(m_site->hasPendingChange());
+    QCOMPARE(m_site->typed().toString(), QStringLiteral("Blue Hole"));
+    QVERIFY(!QFile::exists(copy));
+
+    // Once the other program lets go, the same Save works.
+    other.reset();
+    m_standIn->acceptFile(copy);
+    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+    QCOMPARE(siteName(copy, 1), QStringLiteral("Blue Hole"));
+    QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Blue Hole"));
+}
+
+void DatabaseCommandsTest::staleSideFilesAreNotReplayed_data()
+{
+    QTest::addColumn<bool>("oldFileStays");
+    QTest::newRow("older logbook still there") << true;
+    QTest::newRow("only its log left") << false;
+}
+
+void DatabaseCommandsTest::staleSideFilesAreNotReplayed()
+{
+    QFETCH(bool, oldFileStays);
+    // An older logbook of the destination's name, in write-ahead mode, whose
+    // program crashed with a change still in its log.
+    QTemporaryDir elsewhere;
+    const QString copy
+        = StoreFixture::createLogbook(elsewhere.path(), 2, QStringLiteral("copy.mdb"));
+    StoreFixture::leaveCrashedLog(copy, "STALE LOG");
+    QVERIFY(QFile::exists(copy + QStringLiteral("-wal")));
+    if (!oldFileStays)
+        QVERIFY(QFile::remove(copy));
+
+    openWithTypedSite(QStringLiteral("Blue Hole"));
+    m_standIn->acceptFile(copy);
+    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+
+    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
+             QStringLiteral("Blue Hole"));
+    m_data->recordset().MoveNext();
+    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
+             QStringLiteral("Site 2"));
+    m_data->Database().Close();
+    QCOMPARE(siteName(copy, 1), QStringLiteral("Blue Hole"));
+    QCOMPARE(siteName(copy, 2), QStringLiteral("Site 2"));
+    QCOMPARE(StoreFixture::sideFiles(copy), QStringList());
+}
+
+void DatabaseCommandsTest::fullDiskKeepsTheOriginal()
+{
+    // A logbook larger than the room left where the copy goes.
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(m_logbook).constData(), &db);
+    sqlite3_exec(db,
+                 "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                 "INSERT INTO \"Orvane Fields Table\" (\"Dive Number\", \"Memo\") "
+                 "SELECT i, hex(randomblob(1000)) FROM n",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const QList<int> numbers = StoreFixture::diveNumbers(m_logbook);
+    QCOMPARE(numbers.size(), 200);
+
+    SmallDisk disk(m_dir->path(), 128 * 1024, 128 * 1024);
+    const QString copy = disk.folder() + QStringLiteral("/copy.mdb");
+    m_standIn->acceptFile(copy);
+    ChildProcess::shareWithNobody(disk.folder());
+
+    // The child meets the full disk; it tells what Save reported and where
+    // the store stands afterwards.
+    const QByteArray outcome = ChildProcess::runForText(
+        [&] {
+            openWithTypedSite(QStringLiteral("Blue Hole"));
+            QByteArray said = "no error";
+            try {
+                DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+            } catch (const RuntimeError& error) {
+                said = QByteArray::number(error.number()) + ' ' + error.text().toUtf8();
+            }
+            Recordset& set = m_data->recordset();
+            set.MoveLast();
+            const int count = set.RecordCount();
+            set.MoveFirst();
+            return said + '\n' + m_data->DatabaseName().toUtf8() + '\n' + QByteArray::number(count)
+                + '\n' + set.Fields(QStringLiteral("Site Name")).Value().toString().toUtf8();
+        },
+        disk.childOptions());
+    const QList<QByteArray> lines = outcome.split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].startsWith("3026 "), lines[0].constData());
+    QVERIFY2(lines[0].contains(copy.toUtf8()), lines[0].constData());
+    QCOMPARE(QString::fromUtf8(lines[1]), m_logbook);
+    QCOMPARE(lines[2], QByteArray("200"));
+    QCOMPARE(lines[3], QByteArray("Blue Hole"));
+
+    // Nothing of the attempt is left, and the original has every dive.
+    QCOMPARE(leftovers(disk.folder(), {}), QStringList());
+    QCOMPARE(StoreFixture::diveNumbers(m_logbook), numbers);
+    QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Blue Hole"));
 }
 
 QTEST_GUILESS_MAIN(DatabaseCommandsTest)

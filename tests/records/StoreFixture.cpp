@@ -1,9 +1,13 @@
 #include "StoreFixture.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sqlite3.h>
+
+#include <csignal>
 
 namespace StoreFixture {
 
@@ -127,6 +131,22 @@ void setJournalMode(const QString& path, const QByteArray& mode)
     sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE);
     exec(db, "PRAGMA journal_mode = " + mode);
     sqlite3_close(db);
+}
+
+void leaveCrashedLog(const QString& path, const QByteArray& site)
+{
+    setJournalMode(path, "wal");
+    ChildProcess::run([&] {
+        sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE);
+        exec(db, "PRAGMA wal_autocheckpoint = 0");
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE \"Orvane Fields Table\" SET \"Site Name\" = ?1", -1, &update,
+                           nullptr);
+        sqlite3_bind_text(update, 1, site.constData(), int(site.size()), SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        std::raise(SIGKILL);
+        return 0;
+    });
 }
 
 QStringList sideFiles(const QString& path)

@@ -34,6 +34,11 @@ QByteArray fileBytes(const QString& path);
 QString journalMode(const QString& path);
 void setJournalMode(const QString& path, const QByteArray& mode);
 
+// Puts the logbook in write-ahead mode and leaves it as a program that
+// crashed would: with every row's site name set to `site` in its "-wal" log
+// only.
+void leaveCrashedLog(const QString& path, const QByteArray& site);
+
 // The side files SQLite keeps beside a logbook ("-wal", "-shm", "-journal")
 // that exist now.
 QStringList sideFiles(const QString& path);

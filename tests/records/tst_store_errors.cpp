@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "DataControl.h"
 #include "RuntimeError.h"
+#include "SmallDisk.h"
 #include "StoreFixture.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <csignal>
-#include <sys/mount.h>
 
 using orvane::DataControl;
 using orvane::RuntimeError;
@@ -76,51 +76,6 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
-};
-
-// A disk with no room left: a small tmpfs where it can be mounted, else a
-// limit on the size of the files a child writes.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& parent)
-        : m_folder(parent + QStringLiteral("/disk"))
-    {
-        QDir().mkpath(m_folder);
-        m_mounted
-            = ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0, "size=256k")
-            == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-    }
-
-    QString folder() const { return m_folder; }
-
-    void fill()
-    {
-        if (!m_mounted)
-            return;
-        QFile filler(m_folder + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-    }
-
-    ChildProcess::Options childOptions() const
-    {
-        ChildProcess::Options options;
-        if (!m_mounted)
-            options.fileSizeLimit = 8192;
-        return options;
-    }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
 };
 
 } // namespace
@@ -235,18 +190,10 @@ void StoreErrorsTest::diskFullAtOpen()
     // A logbook in write-ahead mode left by a crash: opening it must write
     // the log's index beside it, and the disk has no room for that.
     QTemporaryDir dir;
-    SmallDisk disk(dir.path());
+    // The log index grows in steps of 32 KiB: a smaller limit stops it.
+    SmallDisk disk(dir.path(), 256 * 1024, 16 * 1024);
     const QString path = StoreFixture::createLogbook(disk.folder(), 2);
-    StoreFixture::setJournalMode(path, "wal");
-    ChildProcess::run([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(path).constData(), &db);
-        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "UPDATE \"Orvane Fields Table\" SET \"Site Name\" = 'crashed'", nullptr,
-                     nullptr, nullptr);
-        std::raise(SIGKILL);
-        return 0;
-    });
+    StoreFixture::leaveCrashedLog(path, "crashed");
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
     QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
     disk.fill();
