@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
@@ -102,6 +103,7 @@ void ChartBoxTest::init()
 void ChartBoxTest::cleanup()
 {
     ChartBox::setEditorHookForTesting({});
+    ProfileEditorDialog::setReplaceQuestionHookForTesting({});
     m_box.reset();
     m_unit.reset();
 }
@@ -164,7 +166,10 @@ void ChartBoxTest::unreadableValueIsKept()
     QCOMPARE(m_box->storedValue(), stored);
     QVERIFY(!m_box->hasPendingChange());
 
-    // Drawing a new profile replaces it.
+    // Drawing a new profile replaces it, once the diver confirms that.
+    ProfileEditorDialog::setReplaceQuestionHookForTesting([](QMessageBox& question) {
+        QTest::mouseClick(question.button(QMessageBox::Yes), Qt::LeftButton);
+    });
     QVERIFY(editByDoubleClick(
         *m_box,
         [](ProfileEditorDialog& dialog) {

@@ -111,12 +111,17 @@ void ChartBox::openEditor()
     if (!m_rowAvailable)
         return;
     ProfileEditorDialog dialog(depthUnit(), this);
-    dialog.setProfile(m_profile);
+    const DiveProfile shown = m_profile;
+    dialog.setProfile(shown);
+    if (!m_readable)
+        dialog.guardUnreadableProfile();
     if (const auto hook = editorHook()) {
         // Runs inside the dialog's own event loop, as the diver would act.
         QTimer::singleShot(0, &dialog, [hook, &dialog] { hook(dialog); });
     }
-    if (dialog.exec() == QDialog::Accepted)
+    // OK without a change keeps the stored bytes as they are, also those of
+    // a profile that cannot be read.
+    if (dialog.exec() == QDialog::Accepted && dialog.profile() != shown)
         setProfile(dialog.profile());
 }
 

@@ -4,7 +4,9 @@
 #include "ui_ProfileEditorDialog.h"
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -42,6 +44,12 @@ QTableWidgetItem* numberItem(double value)
     return item;
 }
 
+std::function<void(QMessageBox&)>& replaceQuestionHook()
+{
+    static std::function<void(QMessageBox&)> hook;
+    return hook;
+}
+
 } // namespace
 
 ProfileEditorDialog::ProfileEditorDialog(const QString& depthUnit, QWidget* parent)
@@ -71,6 +79,37 @@ void ProfileEditorDialog::setProfile(const DiveProfile& profile)
     m_profile = profile;
     m_ui->drawingArea->setProfile(m_profile);
     fillTable();
+}
+
+void ProfileEditorDialog::guardUnreadableProfile()
+{
+    m_guardsUnreadable = true;
+    m_profileShownFirst = m_profile;
+}
+
+void ProfileEditorDialog::setReplaceQuestionHookForTesting(std::function<void(QMessageBox&)> hook)
+{
+    replaceQuestionHook() = std::move(hook);
+}
+
+void ProfileEditorDialog::accept()
+{
+    if (m_guardsUnreadable && m_profile != m_profileShownFirst && !confirmReplacingUnreadable())
+        return; // back to the drawing; Cancel keeps the old profile
+    QDialog::accept();
+}
+
+bool ProfileEditorDialog::confirmReplacingUnreadable()
+{
+    QMessageBox question(QMessageBox::Warning, tr("Replace the dive profile?"),
+                         tr("The profile stored with this dive cannot be read by this version "
+                            "of Orvane. Replace it with the profile you drew? The old profile "
+                            "will be lost."),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    if (const auto hook = replaceQuestionHook())
+        QTimer::singleShot(0, &question, [hook, &question] { hook(question); });
+    return question.exec() == QMessageBox::Yes;
 }
 
 void ProfileEditorDialog::fillTable()

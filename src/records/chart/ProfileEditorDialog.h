@@ -4,8 +4,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QMessageBox;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -34,6 +36,17 @@ public:
     ProfileDrawingArea* drawingArea() const;
     QTableWidget* pointTable() const;
 
+    // The profile now shown replaces one this version cannot read: OK with
+    // anything drawn first asks the diver to confirm that the old one goes.
+    void guardUnreadableProfile();
+
+    // Called with the question once it is shown, before the diver answers:
+    // lets a test answer it. Pass an empty function to unset.
+    static void setReplaceQuestionHookForTesting(std::function<void(QMessageBox&)> hook);
+
+public slots:
+    void accept() override;
+
 private slots:
     void on_addPointButton_clicked();
     void on_removePointButton_clicked();
@@ -44,9 +57,12 @@ private slots:
 private:
     void fillTable();
     void fillTableLater();
+    bool confirmReplacingUnreadable();
 
     std::unique_ptr<Ui::ProfileEditorDialog> m_ui;
     DiveProfile m_profile;
+    bool m_guardsUnreadable = false;
+    DiveProfile m_profileShownFirst;
 };
 
 } // namespace orvane
