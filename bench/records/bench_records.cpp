@@ -1,11 +1,12 @@
 // The record store at 10, 10,000 and 100,000 dives: opening, every move,
-// counting and one edit. Opening and moving should not grow with the
+// counting, one edit and one new dive. Opening and moving should not grow with the
 // logbook; only the first RecordCount after an open may.
 
 #include "BenchLogbook.h"
 #include "DataControl.h"
 #include "FieldKinds.h"
 
+#include <QDate>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -156,6 +157,23 @@ void Update(benchmark::State& state)
     }
 }
 
+// A new dive as ">" on the last dive adds it: one row, written with a full
+// sync of the rollback journal.
+void AddNewDive(benchmark::State& state)
+{
+    OpenLogbook book(int(state.range(0)));
+    const QByteArray freshProfile("orvane-profile 1\n");
+    for (auto _ : state) {
+        Recordset& set = book.set();
+        set.AddNew();
+        set.Fields(QStringLiteral("Dive Number")).setValue(set.RecordCount() + 1);
+        set.Fields(QStringLiteral("Date")).setValue(QDate::currentDate());
+        set.Fields(QStringLiteral("Dive Proffile")).setValue(freshProfile);
+        set.Fields(QStringLiteral("Memo")).setValue(QStringLiteral(""));
+        set.Update();
+    }
+}
+
 #define AT_EVERY_SIZE(name)                                                                        \
     BENCHMARK(name)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)
 
@@ -167,6 +185,7 @@ AT_EVERY_SIZE(MoveLast);
 AT_EVERY_SIZE(RecordCountFirst);
 AT_EVERY_SIZE(RecordCountLater);
 AT_EVERY_SIZE(Update);
+AT_EVERY_SIZE(AddNewDive);
 
 } // namespace
 
