@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,7 @@ private slots:
     void killedAfterCommitKeepsTheDive();
     void openingLeavesTheFileAsItWas_data() { journalModes(); }
     void openingLeavesTheFileAsItWas();
+    void shippedLogbooksUseTheRollbackJournal();
 };
 
 void StoreDurabilityTest::copyWhileOpenHasEveryDive()
@@ -143,6 +145,21 @@ void StoreDurabilityTest::openingLeavesTheFileAsItWas()
     QCOMPARE(StoreFixture::sideFiles(path), QStringList());
     QCOMPARE(StoreFixture::journalMode(path), QString::fromLatin1(mode));
     QCOMPARE(StoreFixture::diveNumbers(path), (QList<int>{1, 2, 3, 4}));
+}
+
+void StoreDurabilityTest::shippedLogbooksUseTheRollbackJournal()
+{
+    QTemporaryDir dir;
+    for (const QString& name : {QStringLiteral("empty.mdb"), QStringLiteral("sample.mdb")}) {
+        const QString path = dir.filePath(name);
+        QStringList arguments{QStringLiteral("--schema"), QStringLiteral(ORVANE_LOGBOOK_SCHEMA),
+                              QStringLiteral("--out"), path};
+        if (name == QLatin1String("sample.mdb"))
+            arguments << QStringLiteral("--sample");
+        QCOMPARE(QProcess::execute(QStringLiteral(ORVANE_MAKE_LOGBOOK), arguments), 0);
+        QCOMPARE(StoreFixture::journalMode(path), QStringLiteral("delete"));
+        QCOMPARE(StoreFixture::sideFiles(path), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(StoreDurabilityTest)
