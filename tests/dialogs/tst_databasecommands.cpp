@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -92,6 +93,34 @@ private:
     {
         m_data->setDatabaseName(path);
         m_data->Refresh();
+    }
+    // Types a site name into the first dive and saves as `destination` in
+    // a child process. Returns what Save reported ("no error" or the number
+    // and text), then where the store stands afterwards: its logbook, the
+    // number of dives and the first dive's site name.
+    QList<QByteArray> saveOutcomeInChild(const QString& destination,
+                                         const ChildProcess::Options& options)
+    {
+        m_standIn->acceptFile(destination);
+        const QByteArray outcome = ChildProcess::runForText(
+            [&] {
+                openWithTypedSite(QStringLiteral("Blue Hole"));
+                QByteArray said = "no error";
+                try {
+                    DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
+                } catch (const RuntimeError& error) {
+                    said = QByteArray::number(error.number()) + ' ' + error.text().toUtf8();
+                }
+                Recordset& set = m_data->recordset();
+                set.MoveLast();
+                const int count = set.RecordCount();
+                set.MoveFirst();
+                return said + '\n' + m_data->DatabaseName().toUtf8() + '\n'
+                    + QByteArray::number(count) + '\n'
+                    + set.Fields(QStringLiteral("Site Name")).Value().toString().toUtf8();
+            },
+            options);
+        return outcome.split('\n');
     }
     void openWithTypedSite(const QString& text)
     {
@@ -284,42 +313,30 @@ void DatabaseCommandsTest::failedCopyKeepsEverything()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(existing);
         old.close();
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
-            QFile::setPermissions(
-                folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("this user may write into read-only folders");
-        }
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ReadOther | QFileDevice::ExeOther);
     }
+    ChildProcess::shareWithNobody(m_dir->path());
+    auto unlock = qScopeGuard([&] {
+        if (readOnlyFolder)
+            ChildProcess::shareWithNobody(QFileInfo(destination).absolutePath());
+    });
 
-    openLogbook(m_logbook);
-    FakeControl site(QStringLiteral("Site Name"));
-    m_data->addBoundControl(&site);
-    site.type(QStringLiteral("Blue Hole"));
+    // As nobody, since folder permissions do not bind the superuser.
+    const QList<QByteArray> outcome = saveOutcomeInChild(destination, {true});
+    QCOMPARE(outcome.size(), 4);
+    QVERIFY2(outcome[0].startsWith(QByteArray::number(error) + ' '), outcome[0].constData());
 
-    m_standIn->acceptFile(destination);
-    try {
-        DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
-        QFAIL("the failed copy was reported as done");
-    } catch (const RuntimeError& failure) {
-        QCOMPARE(failure.number(), error);
-    }
-    m_data->removeBoundControl(&site);
-
-    if (readOnlyFolder) {
+    if (readOnlyFolder)
         QCOMPARE(StoreFixture::fileBytes(destination), existing);
-        QFile::setPermissions(QFileInfo(destination).absolutePath(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ExeOwner);
-    } else {
+    else
         QVERIFY(!QFile::exists(destination));
-    }
     // The diver keeps working in the original, with the edit kept.
-    QCOMPARE(m_data->DatabaseName(), m_logbook);
-    QVERIFY(m_data->isOpen());
+    QCOMPARE(QString::fromUtf8(outcome[1]), m_logbook);
+    QCOMPARE(outcome[2], QByteArray("2"));
+    QCOMPARE(outcome[3], QByteArray("Blue Hole"));
     QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Blue Hole"));
-    QCOMPARE(m_data->recordset().Fields(QStringLiteral("Site Name")).Value().toString(),
-             QStringLiteral("Blue Hole"));
 }
 
 void DatabaseCommandsTest::saveCancelledChangesNothing()
@@ -458,29 +475,9 @@ void DatabaseCommandsTest::fullDiskKeepsTheOriginal()
 
     SmallDisk disk(m_dir->path(), 128 * 1024, 128 * 1024);
     const QString copy = disk.folder() + QStringLiteral("/copy.mdb");
-    m_standIn->acceptFile(copy);
-    ChildProcess::shareWithNobody(disk.folder());
 
-    // The child meets the full disk; it tells what Save reported and where
-    // the store stands afterwards.
-    const QByteArray outcome = ChildProcess::runForText(
-        [&] {
-            openWithTypedSite(QStringLiteral("Blue Hole"));
-            QByteArray said = "no error";
-            try {
-                DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
-            } catch (const RuntimeError& error) {
-                said = QByteArray::number(error.number()) + ' ' + error.text().toUtf8();
-            }
-            Recordset& set = m_data->recordset();
-            set.MoveLast();
-            const int count = set.RecordCount();
-            set.MoveFirst();
-            return said + '\n' + m_data->DatabaseName().toUtf8() + '\n' + QByteArray::number(count)
-                + '\n' + set.Fields(QStringLiteral("Site Name")).Value().toString().toUtf8();
-        },
-        disk.childOptions());
-    const QList<QByteArray> lines = outcome.split('\n');
+    // The child meets the full disk.
+    const QList<QByteArray> lines = saveOutcomeInChild(copy, disk.childOptions());
     QCOMPARE(lines.size(), 4);
     QVERIFY2(lines[0].startsWith("3026 "), lines[0].constData());
     QVERIFY2(lines[0].contains(copy.toUtf8()), lines[0].constData());
