@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the crash test with any number of kills:
+#   tests/crash/run_crash_test.sh KILLS [SEED]
+# BUILD_DIR names the build folder (default: build). The test prints its seed;
+# giving it again repeats the same sequence of steps and kill delays.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+kills="${1:?usage: run_crash_test.sh KILLS [SEED]}"
+build_dir="${BUILD_DIR:-build}"
+cmake --build "$build_dir" --target test_crash
+export QT_QPA_PLATFORM=offscreen ORVANE_CRASH_KILLS="$kills"
+[ -n "${2:-}" ] && export ORVANE_CRASH_SEED="$2"
+exec "$build_dir/tests/crash/test_crash" killsNeverLoseACommittedDive
