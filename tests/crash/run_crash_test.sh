@@ -8,6 +8,7 @@ cd "$(dirname "$0")/../.."
 kills="${1:?usage: run_crash_test.sh KILLS [SEED]}"
 build_dir="${BUILD_DIR:-build}"
 cmake --build "$build_dir" --target test_crash
-export QT_QPA_PLATFORM=offscreen ORVANE_CRASH_KILLS="$kills"
+# No time limit on the test function: a thousand kills take a while.
+export QT_QPA_PLATFORM=offscreen ORVANE_CRASH_KILLS="$kills" QTEST_FUNCTION_TIMEOUT=86400000
 [ -n "${2:-}" ] && export ORVANE_CRASH_SEED="$2"
 exec "$build_dir/tests/crash/test_crash" killsNeverLoseACommittedDive

@@ -329,6 +329,8 @@ void CrashTest::killsNeverLoseACommittedDive()
         if (QTest::currentTestFailed())
             QFAIL(where.constData());
         work.setAutoRemove(true);
+        if (kill % 100 == 0)
+            qInfo("%d kills, %d committed steps: no committed write lost", kill, tally.steps);
     }
     qInfo("%d kills, %d committed steps, %d dives now, file alone checked %d times (skipped %d "
           "times: a write was cut short and its journal or log holds it), saved copy checked %d "
