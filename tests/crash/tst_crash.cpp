@@ -7,6 +7,7 @@
 #include "TestConfig.h"
 #include "modRegistry.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,9 +103,18 @@ int killsFromEnvironment()
     return ok && kills > 0 ? kills : 40;
 }
 
-// One run of the writer: started on the logbook, killed after `delayMs`.
-// Returns its complete output lines.
-QStringList runAndKill(const QStringList& arguments, const QString& configHome, int delayMs,
+// When a run of the writer is killed: `delayMs` after it started, or, so
+// that a busy machine's slow start-up does not eat the run, after it has
+// opened the logbook.
+struct KillMoment
+{
+    bool afterReady = true;
+    int delayMs = 0;
+};
+
+// One run of the writer, killed at `moment`. Returns its complete output
+// lines.
+QStringList runAndKill(const QStringList& arguments, const QString& configHome, KillMoment moment,
                        QString* failure)
 {
     QProcess writer;
@@ -116,7 +126,16 @@ QStringList runAndKill(const QStringList& arguments, const QString& configHome, 
         *failure = QStringLiteral("the writer does not start: ") + writer.errorString();
         return {};
     }
-    QThread::msleep(static_cast<unsigned long>(delayMs));
+    QByteArray output;
+    if (moment.afterReady) {
+        QDeadlineTimer startUp(60000);
+        while (!output.startsWith("ready\n") && !startUp.hasExpired()
+               && writer.state() == QProcess::Running) {
+            writer.waitForReadyRead(int(qMax<qint64>(1, startUp.remainingTime())));
+            output += writer.readAllStandardOutput();
+        }
+    }
+    QThread::msleep(static_cast<unsigned long>(moment.delayMs));
     if (writer.state() != QProcess::Running || writer.waitForFinished(0)) {
         *failure = QStringLiteral("the writer stopped by itself: ")
             + QString::fromUtf8(writer.readAllStandardError());
@@ -124,10 +143,10 @@ QStringList runAndKill(const QStringList& arguments, const QString& configHome, 
     }
     writer.kill(); // SIGKILL
     writer.waitForFinished();
-    QString output = QString::fromUtf8(writer.readAllStandardOutput());
+    output += writer.readAllStandardOutput();
     // A line cut off by the kill was never reported.
-    output.truncate(output.lastIndexOf(u'\n') + 1);
-    return output.split(u'\n', Qt::SkipEmptyParts);
+    output.truncate(output.lastIndexOf('\n') + 1);
+    return QString::fromUtf8(output).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -304,10 +323,12 @@ void CrashTest::killsNeverLoseACommittedDive()
     Tally tally;
     for (int kill = 1; kill <= kills; ++kill) {
         const quint32 writerSeed = random.generate();
-        const int delayMs = 10 + int(random.bounded(600));
+        KillMoment moment;
+        moment.afterReady = random.bounded(5) != 0;
+        moment.delayMs = int(random.bounded(moment.afterReady ? 400 : 200));
         QString failure;
         const QStringList lines = runAndKill({logbook, copy, QString::number(writerSeed)},
-                                             configHome, delayMs, &failure);
+                                             configHome, moment, &failure);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         for (const QString& line : lines) {
             ledger.take(line);
