@@ -9,7 +9,10 @@
 #include "DatabaseCommands.h"
 #include "ErrorReporter.h"
 #include "FeatureCommands.h"
+#include "FieldCaptions.h"
 #include "FieldKinds.h"
+#include "FontFit.h"
+#include "NoticeLine.h"
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
 #include "ProgramFolder.h"
@@ -48,17 +51,23 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
     m_ui->setupUi(this);
-    // The form is laid out for a small dialog font; at the desktop's larger
-    // default the captions would not fit their places.
-    QFont formFont = font();
-    formFont.setPointSizeF(7.5);
-    setFont(formFont);
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
                 m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
                 m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
                 m_ui->Label_15, m_ui->Label_16, m_ui->Label_17, m_ui->Label_18, m_ui->Label_19};
     createChartBox();
     bindControls();
+    orvane::nameFieldsByCaptions(*m_ui, OLE1);
+
+    // In the free strip right of the navigation buttons.
+    m_notice = new orvane::NoticeLine(m_ui->centralwidget);
+    m_notice->setGeometry(280, 401, 372, 48); // 4200, 6015 twips, to the right edge
+
+    // The controls keep their designed places; the font is the largest, no
+    // larger than the desktop's, at which every caption fits its place.
+    orvane::FontFit::fitForm(m_ui->centralwidget);
+    // A diver can type the dive number at once.
+    m_ui->txtDiveNumber->setFocus();
 
     const QIcon icon(orvane::ProgramFolder::path() + QStringLiteral("/orvane.png"));
     if (!icon.isNull())
@@ -208,7 +217,33 @@ void frmOrvane::Form_Load()
         m_htmlPath = orvane::Variant::toText(htmlPath);
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());
+        // Start-up stays quiet, but a logbook that could not be opened is
+        // said inside the window.
+        if (!m_data.isOpen())
+            showNotice(error.text() + QStringLiteral(" Choose a logbook with File > Open."));
     }
+}
+
+void frmOrvane::showNotice(const QString& text)
+{
+    m_notice->showNotice(text);
+}
+
+void frmOrvane::clearNotice()
+{
+    m_notice->clearNotice();
+}
+
+QString frmOrvane::notice() const
+{
+    return m_notice->text();
+}
+
+orvane::SettingsWriteReport frmOrvane::settingsWriteReport()
+{
+    return [this](const QString& valueName, qint32 status) {
+        showNotice(orvane::SettingsWriteStatus::notice(valueName, status));
+    };
 }
 
 void frmOrvane::setBackground(const QImage& picture)
@@ -328,14 +363,37 @@ void frmOrvane::on_cmdOpenMemo_clicked()
 
 void frmOrvane::on_cmdLinkToPictures_clicked()
 {
-    modRegistry::ShellOpen(QStringLiteral("http://") + m_ui->txtLinkToPictures->text());
+    const QString address = QStringLiteral("http://") + m_ui->txtLinkToPictures->text();
+    const qint32 result = modRegistry::ShellOpen(address);
+    // The browser was not reached: say so rather than do nothing.
+    if (result == modRegistry::ShellOpenNotFound)
+        orvane::ErrorReporter::report(
+            this, result,
+            QStringLiteral("The link \"%1\" is not a web address that can be opened.")
+                .arg(address));
+    else if (result == modRegistry::ShellOpenNoHandler)
+        orvane::ErrorReporter::report(
+            this, result,
+            QStringLiteral("The link \"%1\" could not be opened: no web browser took it.")
+                .arg(address));
 }
 
 // ---- menu commands ----
 
 void frmOrvane::mnuOpenFile_Click(qint16)
 {
-    guarded(this, [this] { orvane::DatabaseCommands::Open(*m_dialog, m_data, this); });
+    QString unsaved;
+    guarded(this, [this, &unsaved] {
+        const bool opened = orvane::DatabaseCommands::Open(
+            *m_dialog, m_data, this, [&unsaved](const QString& valueName, qint32 status) {
+                unsaved = orvane::SettingsWriteStatus::notice(valueName, status);
+            });
+        // A logbook is open now: what a notice said about the last one is past.
+        if (opened)
+            clearNotice();
+    });
+    if (!unsaved.isEmpty())
+        showNotice(unsaved);
 }
 
 void frmOrvane::mnuSaveFile_Click(qint16)
@@ -376,9 +434,11 @@ void frmOrvane::ExportProfileImage()
 
 void frmOrvane::mnuSetupUnits_Click(qint16)
 {
-    if (!m_units)
+    if (!m_units) {
         m_units
             = new orvane::frmUnits(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp, this);
+        m_units->setWriteReport(settingsWriteReport());
+    }
     m_units->exec();
 }
 
@@ -394,8 +454,10 @@ void frmOrvane::mnuSetupBackground_Click(qint16)
         // as they were.
         setBackground(orvane::loadPictureFile(m_dialog->FileName()));
         m_backgroundPath = m_dialog->FileName();
-        modRegistry::WriteSettingValue(Root, Key, QStringLiteral("Background"), QStringLiteral("S"),
-                                       m_backgroundPath);
+        const QString name = QStringLiteral("Background");
+        orvane::SettingsWriteStatus::report(
+            settingsWriteReport(), name,
+            modRegistry::WriteSettingValue(Root, Key, name, QStringLiteral("S"), m_backgroundPath));
     });
 }
 
@@ -407,8 +469,11 @@ void frmOrvane::mnuSetupTextColor_Click(qint16)
             return;
         const quint32 color = m_dialog->Color();
         ApplyTextColor(color);
-        modRegistry::WriteSettingValue(Root, Key, QStringLiteral("Color"), QStringLiteral("S"),
-                                       QStringLiteral(" %1").arg(color));
+        const QString name = QStringLiteral("Color");
+        orvane::SettingsWriteStatus::report(
+            settingsWriteReport(), name,
+            modRegistry::WriteSettingValue(Root, Key, name, QStringLiteral("S"),
+                                           QStringLiteral(" %1").arg(color)));
     });
 }
 
@@ -421,6 +486,7 @@ void frmOrvane::mnuSetupHTMLPath_Click(qint16)
     }
     m_pathChooser
         = new orvane::frmGetPath([this](const QString& path) { m_htmlPath = path; }, this);
+    m_pathChooser->setWriteReport(settingsWriteReport());
     m_pathChooser->show();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataControl.h"
+#include "SettingsWriteReport.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,6 +22,7 @@ class frmAbout;
 class frmGetPath;
 class frmMemo;
 class frmUnits;
+class NoticeLine;
 class TextBinding;
 } // namespace orvane
 
@@ -79,6 +81,16 @@ public:
     QMenu* toolsMenu() const;
     bool showsMetricUnits() const;
 
+    // The notice line: says a failure without a modal dialog and stays until
+    // the diver closes it or a command that mends the cause clears it. A new
+    // notice replaces the one shown.
+    void showNotice(const QString& text);
+    void clearNotice();
+    QString notice() const;
+    orvane::NoticeLine* noticeLine() const { return m_notice; }
+    // Shows a setting that could not be stored in the notice line.
+    orvane::SettingsWriteReport settingsWriteReport();
+
 private slots:
     void on_cmdMoveFirst_clicked();
     void on_cmdMoveBack_clicked();
@@ -114,6 +126,7 @@ private:
     std::vector<std::unique_ptr<orvane::TextBinding>> m_bindings;
     std::array<QLabel*, 20> m_labels{};
     orvane::ChartBox* OLE1 = nullptr;
+    orvane::NoticeLine* m_notice = nullptr;
 
     QString m_htmlPath;
     QString m_backgroundPath;

@@ -9,18 +9,21 @@
 
 namespace orvane::DatabaseCommands {
 
-void Open(CommonDialog& dlg, DataControl& data, QWidget* parent)
+bool Open(CommonDialog& dlg, DataControl& data, QWidget* parent, const SettingsWriteReport& report)
 {
     dlg.setDialogTitle(QStringLiteral("Open Orvane Database"));
     dlg.setFilter(QStringLiteral("Database files (*.mdb)|*.mdb|All Files (*.*)|*.*"));
     if (!dlg.ShowOpen(parent))
-        return;
+        return false;
 
     data.setDatabaseName(dlg.FileName());
-    modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                   QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
-                                   data.DatabaseName());
+    const QString name = QStringLiteral("OrvaneFileName");
+    SettingsWriteStatus::report(
+        report, name,
+        modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
+                                       name, QStringLiteral("S"), data.DatabaseName()));
     data.Refresh();
+    return true;
 }
 
 void SaveAs(CommonDialog& dlg, DataControl& data, QWidget* parent)

@@ -2,6 +2,7 @@
 #include "ui_frmAbout.h"
 
 #include "AboutText.h"
+#include "FontFit.h"
 
 namespace orvane {
 
@@ -13,6 +14,7 @@ frmAbout::frmAbout(QWidget* parent)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    FontFit::fitForm(this);
     // The window keeps its own place on the screen rather than being centred
     // on the main window.
     move(315, 240);
@@ -22,7 +24,10 @@ frmAbout::~frmAbout() = default;
 
 void frmAbout::showAbout()
 {
-    m_ui->txtAbout->setPlainText(AboutText());
+    const QString text = AboutText();
+    // No scroll bars: the font is chosen so that all twelve lines show.
+    FontFit::fitTextBox(m_ui->txtAbout, text);
+    m_ui->txtAbout->setPlainText(text);
     m_ui->txtAbout->moveCursor(QTextCursor::Start);
     exec();
 }

@@ -7,11 +7,13 @@
 #include "modRegistry.h"
 #include "ui_frmOrvane.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -195,4 +197,17 @@ QStringList AppFixture::metricCaptions()
 QStringList AppFixture::imperialCaptions()
 {
     return {QStringLiteral("Ft"), QStringLiteral("\u00baF"), QStringLiteral("\u00baF")};
+}
+
+void whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
+{
+    bool acted = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        act(modal);
+        acted = true;
+    });
+    open();
+    QVERIFY(acted);
 }

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
+class QWidget;
 class frmOrvane;
 namespace orvane {
 class CommonDialogStandIn;
@@ -55,3 +57,6 @@ private:
     QTemporaryDir m_programFolder;
     std::unique_ptr<orvane::CommonDialogStandIn> m_dialogs;
 };
+
+// Runs `act` on the modal window once it is up, while `open` blocks.
+void whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act);

@@ -23,20 +23,6 @@ namespace {
 
 using Kind = orvane::CommonDialog::Kind;
 
-// Runs `act` on the modal window once it is up, while `open` blocks.
-void whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
-{
-    bool acted = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        act(modal);
-        acted = true;
-    });
-    open();
-    QVERIFY(acted);
-}
-
 template <typename T> T* child(QWidget* parent, const char* name)
 {
     T* widget = parent->findChild<T*>(QString::fromLatin1(name));
@@ -373,6 +359,14 @@ void TestCommands::pictureLink_data()
         << "http://http://x";
     QTest::newRow("typed and not saved") << QVariant() << "photos.example.net/reef"
                                          << "http://photos.example.net/reef";
+    // Text that makes no valid address is not turned into another address
+    // ("http://http//%20example.org/pics"): nothing opens and the diver is told.
+    QTest::newRow("leading blank") << QVariant(QStringLiteral(" example.org/pics")) << ""
+                                   << "";
+    QTest::newRow("blank in the host") << QVariant(QStringLiteral("exa mple.org/pics")) << ""
+                                       << "";
+    QTest::newRow("blank in the path") << QVariant(QStringLiteral("example.org/reef pics")) << ""
+                                       << "http://example.org/reef%20pics";
 }
 
 class UrlCatcher : public QObject
@@ -403,10 +397,20 @@ void TestCommands::pictureLink()
     QTest::mouseClick(window->ui()->cmdLinkToPictures, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 
+    if (opened.isEmpty()) {
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(fixture.errors.size(), 1);
+        QVERIFY2(fixture.errors.first().second.contains(QStringLiteral("\"http://")
+                                                        + stored.toString() + QLatin1Char('"')),
+                 qPrintable(fixture.errors.first().second));
+        return;
+    }
     QCOMPARE(catcher.urls.size(), 1);
     // Compared as addresses: a URL drops the empty port of "http://http://x"
     // however the text reached it.
     QCOMPARE(catcher.urls.first(), QUrl(opened));
+    QCOMPARE(catcher.urls.first().scheme(), QStringLiteral("http"));
+    QVERIFY(fixture.errors.isEmpty());
 }
 
 void TestCommands::memoWindowIsModalAndCommits()

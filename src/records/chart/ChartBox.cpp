@@ -5,9 +5,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 
 namespace orvane {
@@ -27,6 +29,7 @@ ChartBox::ChartBox(QWidget* parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setMinimumSize(160, 120);
+    setFocusPolicy(Qt::StrongFocus);
     setToolTip(tr("Double-click to draw the dive profile"));
 }
 
@@ -137,6 +140,12 @@ void ChartBox::paintEvent(QPaintEvent* event)
         renderer.paint(painter, contentsRect(), m_profile);
     else
         renderer.paintUnreadable(painter, contentsRect());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = contentsRect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void ChartBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -145,6 +154,23 @@ void ChartBox::mouseDoubleClickEvent(QMouseEvent* event)
         openEditor();
     else
         QFrame::mouseDoubleClickEvent(event);
+}
+
+void ChartBox::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            QFrame::keyPressEvent(event);
+            return;
+        }
+        openEditor();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
 }
 
 } // namespace orvane

@@ -16,6 +16,8 @@ class ProfileEditorDialog;
 
 // The dive profile chart box: shows the profile stored in the current row's
 // "Dive Proffile" field and, on a double-click, opens the profile editor.
+// It takes the keyboard focus in its tab position; Enter or Space then opens
+// the editor too.
 // A stored value it cannot read (damaged, from a newer version, a foreign
 // object) is shown as unreadable and kept byte for byte until the diver
 // draws a new profile.
@@ -67,6 +69,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QLabel> m_depthUnitLabel;

@@ -4,6 +4,7 @@
 #include "ControlBindings.h"
 #include "DataControl.h"
 #include "ErrorReporter.h"
+#include "FontFit.h"
 
 #include <QScreen>
 
@@ -23,6 +24,7 @@ frmMemo::frmMemo(DataControl& store, QWidget* parent)
     , m_data(store)
 {
     m_ui->setupUi(this);
+    FontFit::fitForm(this);
     m_binding = std::make_unique<PlainTextBinding>(m_ui->txtMemo, memoField());
     m_data.addBoundControl(m_binding.get());
 }

@@ -3,6 +3,7 @@
 
 #include "ErrorReporter.h"
 #include "FolderList.h"
+#include "FontFit.h"
 #include "modRegistry.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ frmGetPath::frmGetPath(std::function<void(const QString&)> setHtmlPath, QWidget*
     setModal(false);
     m_ui->setupUi(this);
     setFixedSize(size());
+    FontFit::fitForm(this);
 
     const QString start = QDir::currentPath();
     // Filling the lists is not the diver changing drives.
@@ -97,8 +99,11 @@ void frmGetPath::on_cmdSetHTMLPathOk_clicked()
     const QString htmlPath = m_ui->Dir1->Path() + QLatin1Char('/');
     if (m_setHtmlPath)
         m_setHtmlPath(htmlPath);
-    modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                   QStringLiteral("HTMLPath"), QStringLiteral("S"), htmlPath);
+    const QString name = QStringLiteral("HTMLPath");
+    SettingsWriteStatus::report(
+        m_writeReport, name,
+        modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
+                                       name, QStringLiteral("S"), htmlPath));
     close();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsWriteReport.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -27,6 +29,9 @@ public:
     explicit frmGetPath(std::function<void(const QString&)> setHtmlPath, QWidget* parent = nullptr);
     ~frmGetPath() override;
 
+    // Told when OK cannot store the folder.
+    void setWriteReport(SettingsWriteReport report) { m_writeReport = std::move(report); }
+
     QComboBox* Drive1() const;
     FolderList* Dir1() const;
     QPushButton* cmdSetHTMLPathOk() const;
@@ -43,6 +48,7 @@ private:
 
     std::unique_ptr<Ui::frmGetPath> m_ui;
     std::function<void(const QString&)> m_setHtmlPath;
+    SettingsWriteReport m_writeReport;
 };
 
 } // namespace orvane

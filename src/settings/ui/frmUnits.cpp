@@ -1,6 +1,7 @@
 #include "frmUnits.h"
 #include "ui_frmUnits.h"
 
+#include "FontFit.h"
 #include "UnitCaptions.h"
 #include "modRegistry.h"
 
@@ -17,6 +18,7 @@ frmUnits::frmUnits(QLabel* lblDepth, QLabel* lblOutsideTemp, QLabel* lblWaterTem
 {
     m_ui->setupUi(this);
     setFixedSize(size());
+    FontFit::fitForm(this);
     m_ui->optUnitsMetric->setChecked(m_metricChoice);
     m_ui->optUnitsImperial->setChecked(!m_metricChoice);
 }
@@ -69,9 +71,11 @@ void frmUnits::on_cmdUnitsOk_clicked()
 {
     // A failed write leaves the previous setting for the next start; the
     // captions on screen stay as chosen either way.
-    modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                   QStringLiteral("metric"), QStringLiteral("B"),
-                                   QVariant(m_metricChoice));
+    const QString name = QStringLiteral("metric");
+    SettingsWriteStatus::report(
+        m_writeReport, name,
+        modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
+                                       name, QStringLiteral("B"), QVariant(m_metricChoice)));
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsWriteReport.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -28,6 +30,9 @@ public:
 
     bool MetricChoice() const { return m_metricChoice; }
 
+    // Told when OK cannot store the choice.
+    void setWriteReport(SettingsWriteReport report) { m_writeReport = std::move(report); }
+
     QRadioButton* optUnitsMetric() const;
     QRadioButton* optUnitsImperial() const;
     QPushButton* cmdUnitsOk() const;
@@ -50,6 +55,7 @@ private:
     QLabel* m_lblOutsideTemp;
     QLabel* m_lblWaterTemp;
     bool m_metricChoice;
+    SettingsWriteReport m_writeReport;
 };
 
 } // namespace orvane

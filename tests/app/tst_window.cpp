@@ -1,0 +1,380 @@
+#include "AppFixture.h"
+
+#include "ChartBox.h"
+#include "ProfileEditorDialog.h"
+#include "frmAbout.h"
+#include "frmGetPath.h"
+#include "frmOrvane.h"
+#include "ui_frmOrvane.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+QString describe(const QWidget* widget, const QString& text)
+{
+    return QStringLiteral("%1 \"%2\"").arg(widget->objectName(), text);
+}
+
+bool fitsIn(const QRect& place, const QFont& font, int flags, const QString& text)
+{
+    return place.contains(QFontMetrics(font).boundingRect(place, flags, text));
+}
+
+// Every text of the form that does not show whole, measured on the widgets as
+// they stand on screen.
+QStringList clippedTexts(const QWidget* form)
+{
+    QStringList clipped;
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    for (const QWidget* widget : children) {
+        if (!widget->isVisible())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            int flags = int(label->alignment());
+            if (label->wordWrap())
+                flags |= Qt::TextWordWrap;
+            if (!fitsIn(label->rect(), label->font(), flags, label->text()))
+                clipped << describe(label, label->text());
+        } else if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) {
+            const int indicator = radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+                + radio->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+            const QRect place = radio->rect().adjusted(indicator, 0, 0, 0);
+            if (!fitsIn(place, radio->font(),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, radio->text()))
+                clipped << describe(radio, radio->text());
+        } else if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            // Inside the button's frame.
+            const QRect place = button->rect().adjusted(2, 2, -2, -2);
+            if (!fitsIn(place, button->font(), Qt::AlignCenter | Qt::TextShowMnemonic,
+                        button->text()))
+                clipped << describe(button, button->text());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            // The drive list's items are the machine's; its list shows them whole.
+            const QLineEdit* field = combo->lineEdit();
+            if (!field)
+                continue;
+            const QFontMetrics metrics(combo->font());
+            for (int i = 0; i < combo->count(); ++i) {
+                if (metrics.horizontalAdvance(combo->itemText(i)) > field->width() - 4
+                    || metrics.height() > field->height())
+                    clipped << describe(combo, combo->itemText(i));
+            }
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+            const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+            if (QFontMetrics(edit->font()).height() > edit->height() - 2 * frame)
+                clipped << describe(edit, QStringLiteral("a line of text"));
+        }
+    }
+    return clipped;
+}
+
+// The application font for as long as it lives.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(qreal pointSize)
+        : m_previous(QApplication::font())
+    {
+        if (pointSize > 0) {
+            QFont font = m_previous;
+            font.setPointSizeF(pointSize);
+            QApplication::setFont(font);
+        }
+    }
+    ~ApplicationFont() { QApplication::setFont(m_previous); }
+
+private:
+    QFont m_previous;
+};
+
+QWidget* field(frmOrvane& window, const QString& name)
+{
+    auto* widget = window.findChild<QWidget*>(name);
+    if (!widget)
+        qFatal("no field %s", qPrintable(name));
+    return widget;
+}
+
+} // namespace
+
+// The main window and its dialogs read right at any desktop font and scale
+// (a second run of this test uses twice the scale), take the keyboard where a
+// diver expects it and name every field for a screen reader.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionsFitTheirPlaces_data();
+    void captionsFitTheirPlaces();
+    void dialogTextsFit_data();
+    void dialogTextsFit();
+    void aboutShowsAllItsLines_data();
+    void aboutShowsAllItsLines();
+    void diveNumberHasTheFocusAtStart();
+    void chartBoxTakesFocusAndOpensOnKeys_data();
+    void chartBoxTakesFocusAndOpensOnKeys();
+    void fieldsAreNamedByTheirCaptions_data();
+    void fieldsAreNamedByTheirCaptions();
+
+private:
+    void fontSizes();
+};
+
+void TestWindow::fontSizes()
+{
+    QTest::addColumn<qreal>("pointSize");
+    QTest::newRow("desktop font") << 0.0;
+    QTest::newRow("14 pt") << 14.0;
+    QTest::newRow("20 pt") << 20.0;
+}
+
+void TestWindow::captionsFitTheirPlaces_data()
+{
+    fontSizes();
+}
+
+void TestWindow::captionsFitTheirPlaces()
+{
+    QFETCH(qreal, pointSize);
+    const ApplicationFont applicationFont(pointSize);
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    auto window = fixture.startWindow();
+
+    for (QLabel* label : window->captionLabels()) {
+        QVERIFY2(fitsIn(label->rect(), label->font(),
+                        int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                        label->text()),
+                 qPrintable(label->text()));
+    }
+    QVERIFY2(clippedTexts(window->centralWidget()).isEmpty(),
+             qPrintable(clippedTexts(window->centralWidget()).join(u',')));
+    // The places stay as designed.
+    QCOMPARE(window->ui()->Label_16->geometry(), QRect(416, 16, 73, 17));
+    QCOMPARE(window->ui()->txtDiveNumber->geometry(), QRect(88, 12, 89, 21));
+
+    // Imperial captions fit too.
+    whileModal([&] { window->ui()->mnuSetupUnits->trigger(); },
+               [](QWidget* units) {
+                   units->findChild<QRadioButton*>(QStringLiteral("optUnitsImperial"))->click();
+                   units->findChild<QPushButton*>(QStringLiteral("cmdUnitsCancel"))->click();
+               });
+    QCOMPARE(window->ui()->lblDepth->text(), QStringLiteral("Ft"));
+    QVERIFY2(clippedTexts(window->centralWidget()).isEmpty(),
+             qPrintable(clippedTexts(window->centralWidget()).join(u',')));
+}
+
+void TestWindow::dialogTextsFit_data()
+{
+    fontSizes();
+}
+
+void TestWindow::dialogTextsFit()
+{
+    QFETCH(qreal, pointSize);
+    const ApplicationFont applicationFont(pointSize);
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    auto window = fixture.startWindow();
+
+    const auto checkModal = [&](QAction* command, const char* closeButton) {
+        whileModal([&] { command->trigger(); },
+                   [&](QWidget* dialog) {
+                       const QStringList clipped = clippedTexts(dialog);
+                       dialog->findChild<QPushButton*>(QString::fromLatin1(closeButton))->click();
+                       QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u',')));
+                   });
+    };
+    checkModal(window->ui()->mnuSetupUnits, "cmdUnitsCancel");
+    checkModal(window->ui()->mnuAbout, "cmdCloseAboutForm");
+    whileModal([&] { QTest::mouseClick(window->ui()->cmdOpenMemo, Qt::LeftButton); },
+               [&](QWidget* memo) {
+                   const QStringList clipped = clippedTexts(memo);
+                   memo->findChild<QPushButton*>(QStringLiteral("cmdCloseMemo"))->click();
+                   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u',')));
+               });
+
+    window->ui()->mnuSetupHTMLPath->trigger();
+    QVERIFY(window->pathChooser());
+    QVERIFY(QTest::qWaitForWindowExposed(window->pathChooser()));
+    QVERIFY2(clippedTexts(window->pathChooser()).isEmpty(),
+             qPrintable(clippedTexts(window->pathChooser()).join(u',')));
+    window->pathChooser()->close();
+}
+
+void TestWindow::aboutShowsAllItsLines_data()
+{
+    fontSizes();
+}
+
+void TestWindow::aboutShowsAllItsLines()
+{
+    QFETCH(qreal, pointSize);
+    const ApplicationFont applicationFont(pointSize);
+    AppFixture fixture;
+    auto window = fixture.startWindow();
+    QRect last;
+    QRect viewport;
+    int scrolled = -1;
+    QString shown;
+    whileModal([&] { window->ui()->mnuAbout->trigger(); },
+               [&](QWidget* about) {
+                   auto* text = about->findChild<QPlainTextEdit*>(QStringLiteral("txtAbout"));
+                   scrolled = text->verticalScrollBar()->value();
+                   QTextCursor end = text->textCursor();
+                   end.movePosition(QTextCursor::End);
+                   last = text->cursorRect(end);
+                   viewport = text->viewport()->rect();
+                   shown = text->toPlainText();
+                   about->findChild<QPushButton*>(QStringLiteral("cmdCloseAboutForm"))->click();
+               });
+    QCOMPARE(scrolled, 0);
+    QVERIFY(shown.endsWith(QStringLiteral("Dive safe and have fun")));
+    QVERIFY2(viewport.contains(last),
+             qPrintable(QStringLiteral("last line at %1..%2 of %3")
+                            .arg(last.top())
+                            .arg(last.bottom())
+                            .arg(viewport.height())));
+}
+
+void TestWindow::diveNumberHasTheFocusAtStart()
+{
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    auto window = fixture.startWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->ui()->txtDiveNumber);
+
+    // Keys go straight into the box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("10"));
+}
+
+void TestWindow::chartBoxTakesFocusAndOpensOnKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestWindow::chartBoxTakesFocusAndOpensOnKeys()
+{
+    QFETCH(int, key);
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    auto window = fixture.startWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    orvane::ChartBox* chart = window->chartBox();
+    const QImage unfocused = chart->grab().toImage();
+
+    // In its tab position, after the surface interval.
+    window->ui()->txtSurfaceInterval->setFocus();
+    QTest::keyClick(window->ui()->txtSurfaceInterval, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), chart);
+    QVERIFY2(chart->grab().toImage() != unfocused, "the focus does not show");
+
+    int opened = 0;
+    orvane::ChartBox::setEditorHookForTesting([&opened](orvane::ProfileEditorDialog& editor) {
+        ++opened;
+        editor.reject();
+    });
+    QTest::keyClick(chart, Qt::Key(key));
+    orvane::ChartBox::setEditorHookForTesting({});
+    QCOMPARE(opened, 1);
+    // Back from the editor, the box still has the focus.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), chart);
+
+    // Other keys leave the editor closed; Tab moves on to the first button.
+    QTest::keyClick(chart, Qt::Key_A);
+    QCOMPARE(opened, 1);
+    QTest::keyClick(chart, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window->ui()->cmdMoveFirst);
+}
+
+void TestWindow::fieldsAreNamedByTheirCaptions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("unit"); // empty for none
+    QTest::newRow("dive number") << QStringLiteral("txtDiveNumber") << QStringLiteral("Dive Number")
+                                 << QString();
+    QTest::newRow("date") << QStringLiteral("txtDate") << QStringLiteral("Date") << QString();
+    QTest::newRow("buddy") << QStringLiteral("txtDiveBuddy") << QStringLiteral("Dive Buddy")
+                           << QString();
+    QTest::newRow("site") << QStringLiteral("txtSiteName") << QStringLiteral("Site Name")
+                          << QString();
+    QTest::newRow("location") << QStringLiteral("txtLocation") << QStringLiteral("Location")
+                              << QString();
+    QTest::newRow("weather") << QStringLiteral("cmbWeather") << QStringLiteral("Weather")
+                             << QString();
+    QTest::newRow("outside temperature")
+        << QStringLiteral("txtOutsideTemperature") << QStringLiteral("Outside Temp.")
+        << QStringLiteral("\u00baC");
+    QTest::newRow("water") << QStringLiteral("cmbWater") << QStringLiteral("Water") << QString();
+    QTest::newRow("water temperature")
+        << QStringLiteral("txtWaterTemperature") << QStringLiteral("Water Temp.")
+        << QStringLiteral("\u00baC");
+    QTest::newRow("surface") << QStringLiteral("cmbSurface") << QStringLiteral("Surface")
+                             << QString();
+    QTest::newRow("surf") << QStringLiteral("cmbSurf") << QStringLiteral("Surf") << QString();
+    QTest::newRow("current") << QStringLiteral("cmbCurrent") << QStringLiteral("Current")
+                             << QString();
+    QTest::newRow("depth") << QStringLiteral("txtDepth") << QStringLiteral("Depth")
+                           << QStringLiteral("M");
+    QTest::newRow("time") << QStringLiteral("txtTime") << QStringLiteral("Time (TBT)")
+                          << QStringLiteral("Min");
+    QTest::newRow("surface interval")
+        << QStringLiteral("txtSurfaceInterval") << QStringLiteral("Surface Int. (before)")
+        << QStringLiteral("Min");
+    QTest::newRow("profile") << QStringLiteral("OLE1") << QStringLiteral("Dive Profile")
+                             << QString();
+    QTest::newRow("picture link") << QStringLiteral("txtLinkToPictures")
+                                  << QStringLiteral("Link to Pictures") << QString();
+}
+
+void TestWindow::fieldsAreNamedByTheirCaptions()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(QString, unit);
+    AppFixture fixture;
+    auto window = fixture.startWindow();
+    QWidget* widget = ::field(*window, field);
+    QCOMPARE(widget->accessibleName(), caption);
+
+    // The caption, and the unit beside a number, are labels of the field.
+    QStringList labels;
+    const QList<QLabel*> all = window->findChildren<QLabel*>();
+    for (const QLabel* label : all) {
+        if (label->buddy() == widget)
+            labels << label->text();
+    }
+    QStringList expected{caption};
+    if (!unit.isEmpty())
+        expected << unit;
+    labels.sort();
+    expected.sort();
+    QCOMPARE(labels, expected);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
