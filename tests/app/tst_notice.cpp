@@ -105,6 +105,7 @@ class TestNotice : public QObject
 private slots:
     void startupWithoutLogbookSaysWhy_data();
     void startupWithoutLogbookSaysWhy();
+    void readOnlyLogbookIsSaid_data();
     void readOnlyLogbookIsSaid();
     void cancelledRecoveryIsSaid();
     void closeButtonClearsTheNotice();
@@ -176,15 +177,30 @@ void TestNotice::startupWithoutLogbookSaysWhy()
     QVERIFY(fixture.errors.isEmpty());
 }
 
+void TestNotice::readOnlyLogbookIsSaid_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("read-only file") << false;
+    // SQLite could not write its journal there: a typed dive would be lost.
+    QTest::newRow("read-only folder") << true;
+}
+
 void TestNotice::readOnlyLogbookIsSaid()
 {
+    QFETCH(bool, readOnlyFolder);
     RUN_AS_NOBODY_WHEN_ROOT();
 
     AppFixture fixture;
     AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
-    QVERIFY(QFile::setPermissions(fixture.logbookPath(),
-                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString folder = fixture.programFolder();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+    else
+        QVERIFY(QFile::setPermissions(fixture.logbookPath(), QFile::ReadOwner));
     auto window = fixture.startWindow();
+    if (readOnlyFolder)
+        QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
 
     QVERIFY(fixture.errors.isEmpty());
     QVERIFY(fixture.dialogs().shown().isEmpty());
