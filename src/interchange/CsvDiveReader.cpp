@@ -372,7 +372,7 @@ void CsvDiveReader::readRow(const QStringList& row, ImportedDive* dive)
                    &dive->waterCelsius);
             break;
         case Column::Buddy:
-            dive->buddies << text;
+            dive->addBuddy(text);
             break;
         case Column::Site:
             dive->siteName = text;
@@ -388,7 +388,7 @@ void CsvDiveReader::readRow(const QStringList& row, ImportedDive* dive)
             break;
         case Column::SampleTime:
         case Column::Other:
-            dive->extras.append({info.name, text});
+            dive->addExtra({info.name, text});
             break;
         }
     }
@@ -419,7 +419,7 @@ void CsvDiveReader::readProfile(ImportedDive* dive)
         const auto time = ValueText::seconds(row.value(timeColumn), timeUnit);
         const auto depth = depthValue(row.value(depthColumn), m_columns.value(depthColumn));
         if (time && depth)
-            dive->samples.append({*time, *depth});
+            dive->addSample({*time, *depth});
         else
             unreadableSample = true;
         if (temperatureColumn >= 0) {

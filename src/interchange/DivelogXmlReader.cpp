@@ -8,11 +8,6 @@ namespace orvane {
 
 namespace {
 
-bool is(QStringView name, const char* expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
 QString attribute(const QXmlStreamAttributes& attributes, const char* name)
 {
     return attributes.value(QLatin1String(name)).toString().trimmed();
@@ -76,7 +71,10 @@ bool DivelogXmlReader::next(ImportedDive* dive)
         if (is(name, "site")) {
             readSite();
         } else if (is(name, "trip")) {
+            // Trips do not nest; a file that nests them keeps only the innermost.
             m_trips.append({attribute(m_xml.attributes(), "location"), QString()});
+            if (m_trips.size() > 64)
+                m_trips.removeFirst();
             ++m_depth;
         } else if (is(name, "notes") && !m_trips.isEmpty()) {
             readTripNotes();
@@ -116,7 +114,7 @@ void DivelogXmlReader::readSite()
             parts << part.second;
     }
     site.location = parts.join(QStringLiteral(", "));
-    if (!uuid.isEmpty())
+    if (!uuid.isEmpty() && m_sites.size() < 100000)
         m_sites.insert(uuid, site);
 }
 
@@ -158,7 +156,7 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
             dive->siteName = site->name;
             dive->location = site->location;
             if (!site->gps.isEmpty())
-                dive->extras.append({QStringLiteral("GPS"), site->gps});
+                dive->addExtra({QStringLiteral("GPS"), site->gps});
         } else {
             dive->unreadable << QStringLiteral("dive site");
         }
@@ -168,7 +166,7 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
         if (!value.isEmpty()) {
             QString label = QString::fromLatin1(name);
             label[0] = label[0].toUpper();
-            dive->extras.append({label, value});
+            dive->addExtra({label, value});
         }
     }
 
@@ -180,21 +178,21 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
         if (is(name, "buddy")) {
             const QString buddy = elementText().trimmed();
             if (!buddy.isEmpty())
-                dive->buddies << buddy;
+                dive->addBuddy(buddy);
         } else if (is(name, "notes")) {
             dive->notes = elementText();
         } else if (is(name, "location")) {
             // Version 2 names the site in the dive itself.
             const QString gps = attribute(m_xml.attributes(), "gps");
             if (!gps.isEmpty())
-                dive->extras.append({QStringLiteral("GPS"), gps});
+                dive->addExtra({QStringLiteral("GPS"), gps});
             dive->siteName = elementText().trimmed();
         } else if (is(name, "divemaster") || is(name, "suit")) {
             QString label = name.toString();
             label[0] = label[0].toUpper();
             const QString text = elementText().trimmed();
             if (!text.isEmpty())
-                dive->extras.append({label, text});
+                dive->addExtra({label, text});
         } else if (is(name, "cylinder")) {
             readCylinder(dive);
         } else if (is(name, "weightsystem")) {
@@ -204,7 +202,8 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
         } else if (is(name, "divecomputer")) {
             const QXmlStreamAttributes computer = m_xml.attributes();
             const QString model = attribute(computer, "model");
-            if (!model.isEmpty() && !computers.contains(model))
+            if (!model.isEmpty() && computers.size() < ImportedDive::MaxEntries
+                && !computers.contains(model))
                 computers << model;
             readDiveComputer(dive, firstComputer, &lowestSampleTemperature);
             firstComputer = false;
@@ -229,7 +228,7 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
             dive->location = trip.location;
         }
         if (!trip.notes.isEmpty())
-            dive->extras.append({QStringLiteral("Trip"), trip.notes});
+            dive->addExtra({QStringLiteral("Trip"), trip.notes});
     }
 }
 
@@ -250,7 +249,7 @@ void DivelogXmlReader::readDiveComputer(ImportedDive* dive, bool first,
                                     &dive->maxDepthMetres);
             const QString mean = attribute(attributes, "mean");
             if (!mean.isEmpty())
-                dive->extras.append({QStringLiteral("Mean depth"), mean});
+                dive->addExtra({QStringLiteral("Mean depth"), mean});
         } else if (is(name, "temperature")) {
             readTemperatures(dive, first);
             continue;
@@ -318,7 +317,7 @@ void DivelogXmlReader::readCylinder(ImportedDive* dive)
     int tanks = 1;
     for (const auto& extra : std::as_const(dive->extras))
         tanks += extra.first.startsWith(QLatin1String("Tank ")) ? 1 : 0;
-    dive->extras.append({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
+    dive->addExtra({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
 }
 
 void DivelogXmlReader::readWeight(ImportedDive* dive)
@@ -330,7 +329,7 @@ void DivelogXmlReader::readWeight(ImportedDive* dive)
     if (!description.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + description;
     if (!text.isEmpty())
-        dive->extras.append({QStringLiteral("Weight"), text});
+        dive->addExtra({QStringLiteral("Weight"), text});
 }
 
 void DivelogXmlReader::readSample(ImportedDive* dive, bool keep,
@@ -343,7 +342,7 @@ void DivelogXmlReader::readSample(ImportedDive* dive, bool keep,
     const auto time = ValueText::seconds(a.value(QLatin1String("time")));
     const auto depth = ValueText::metres(a.value(QLatin1String("depth")));
     if (time && depth)
-        dive->samples.append({*time, *depth});
+        dive->addSample({*time, *depth});
     const QStringView temp = a.value(QLatin1String("temp"));
     if (!temp.isEmpty()) {
         if (const auto c = ValueText::celsius(temp)) {

@@ -49,6 +49,16 @@ struct ImportedDive
 
     // How the summary names this dive: its number, or its place in the file.
     QString label() const;
+
+    // Readers add through these, which keep a hostile file from growing a
+    // dive without bound: what is beyond the limits is listed as unread.
+    static constexpr qsizetype MaxSamples = 2'000'000; // a day at one a second, many times over
+    static constexpr qsizetype MaxEntries = 1000; // buddies, details
+    static constexpr qsizetype MaxNotes = 16 * 1024 * 1024;
+    void addSample(const DiveSample& sample);
+    void addExtra(const QPair<QString, QString>& extra);
+    void addBuddy(const QString& buddy);
+    void appendNotes(const QString& text);
 };
 
 } // namespace orvane

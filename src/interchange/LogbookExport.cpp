@@ -4,6 +4,7 @@
 #include "DiveMapper.h"
 #include "FieldKinds.h"
 #include "InterchangeErrors.h"
+#include "LogbookConnection.h"
 #include "LogbookFile.h"
 #include "RecordErrors.h"
 #include "SqliteStatement.h"
@@ -26,58 +27,37 @@ class RowSource
 {
 public:
     RowSource(const QString& path, const QList<qint64>& rowIds, const QStringList& fields)
-        : m_path(path)
+        : m_connection(path, LogbookConnection::Mode::ReadOnly)
         , m_rowIds(rowIds)
     {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY,
-                            nullptr)
-            != SQLITE_OK) {
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw RecordErrors::fileInUse(path);
-        }
-        sqlite3_busy_timeout(m_db, 2000);
+        const QString table = quotedIdentifier(LogbookFile::tableName());
+        SqliteStatement& info
+            = m_connection.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+        info.bind(1, LogbookFile::tableName());
         QStringList columns;
-        {
-            int rc = SQLITE_OK;
-            SqliteStatement info(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"),
-                                 &rc);
-            if (rc != SQLITE_OK)
-                fail();
-            info.bind(1, LogbookFile::tableName());
-            while (info.step() == SQLITE_ROW) {
-                const QString name = info.column(0).toString();
-                const QString ours = FieldKinds::canonicalName(name);
-                if (!ours.isEmpty() && fields.contains(ours)) {
-                    columns << quotedIdentifier(name);
-                    m_fields << ours;
-                }
+        while (info.step() == SQLITE_ROW) {
+            const QString name = info.column(0).toString();
+            const QString ours = FieldKinds::canonicalName(name);
+            if (!ours.isEmpty() && fields.contains(ours)) {
+                columns << quotedIdentifier(name);
+                m_fields << ours;
             }
         }
+        info.reset();
         if (m_fields.isEmpty())
             throw RecordErrors::tableMissing(path, LogbookFile::tableName());
-        QString sql = QStringLiteral("SELECT %1 FROM %2 ")
-                          .arg(columns.join(u','), quotedIdentifier(LogbookFile::tableName()));
-        sql += m_rowIds.isEmpty() ? QStringLiteral("ORDER BY rowid")
-                                  : QStringLiteral("WHERE rowid = ?1");
-        int rc = SQLITE_OK;
-        m_select = SqliteStatement(m_db, sql, &rc);
-        if (rc != SQLITE_OK)
-            fail();
+        m_select = &m_connection.prepare(
+            QStringLiteral("SELECT %1 FROM %2 ").arg(columns.join(u','), table)
+            + (m_rowIds.isEmpty() ? QStringLiteral("ORDER BY rowid")
+                                  : QStringLiteral("WHERE rowid = ?1")));
         if (m_rowIds.isEmpty()) {
-            SqliteStatement count(m_db,
-                                  QStringLiteral("SELECT count(*) FROM %1")
-                                      .arg(quotedIdentifier(LogbookFile::tableName())),
-                                  &rc);
-            m_total = rc == SQLITE_OK && count.step() == SQLITE_ROW ? count.columnInt64(0) : 0;
+            SqliteStatement& count
+                = m_connection.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+            m_total = count.step() == SQLITE_ROW ? count.columnInt64(0) : 0;
+            count.reset();
         } else {
             m_total = m_rowIds.size();
         }
-    }
-    ~RowSource()
-    {
-        m_select = SqliteStatement();
-        sqlite3_close_v2(m_db);
     }
 
     qint64 total() const { return m_total; }
@@ -86,38 +66,32 @@ public:
     {
         int rc;
         if (m_rowIds.isEmpty()) {
-            rc = m_select.step();
+            rc = m_select->step();
         } else {
             // Rowids that are gone (deleted meanwhile) are passed over.
             do {
                 if (m_next >= m_rowIds.size())
                     return false;
-                m_select.reset();
-                m_select.bind(1, m_rowIds.at(m_next++));
-                rc = m_select.step();
+                m_select->reset();
+                m_select->bind(1, m_rowIds.at(m_next++));
+                rc = m_select->step();
             } while (rc == SQLITE_DONE);
         }
         if (rc == SQLITE_DONE)
             return false;
         if (rc != SQLITE_ROW)
-            fail();
+            m_connection.fail();
         row->clear();
         for (int i = 0; i < m_fields.size(); ++i)
-            row->insert(m_fields.at(i), m_select.column(i));
+            row->insert(m_fields.at(i), m_select->column(i));
         return true;
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-
-    QString m_path;
+    LogbookConnection m_connection;
     QList<qint64> m_rowIds;
-    sqlite3* m_db = nullptr;
     QStringList m_fields;
-    SqliteStatement m_select;
+    SqliteStatement* m_select = nullptr;
     qint64 m_total = 0;
     int m_next = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "DiveMapper.h"
 #include "FieldKinds.h"
+#include "LogbookConnection.h"
 #include "LogbookFile.h"
 #include "RecordErrors.h"
 #include "SqliteStatement.h"
@@ -18,7 +19,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int BusyTimeoutMs = 2000;
 // Depths closer than this (in the logbook's unit) are the same depth.
 constexpr double SameDepth = 0.05;
 
@@ -26,72 +26,6 @@ QString plural(int count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
-
-// An open connection that rolls back whatever it has not committed.
-class Connection
-{
-public:
-    explicit Connection(const QString& path)
-        : m_path(path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                            nullptr)
-            != SQLITE_OK) {
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw RecordErrors::fileInUse(path);
-        }
-        sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, BusyTimeoutMs);
-    }
-    ~Connection()
-    {
-        if (m_db && !sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_statements.clear();
-        sqlite3_close_v2(m_db);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    sqlite3* db() const { return m_db; }
-
-    void exec(const char* sql)
-    {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail();
-    }
-
-    SqliteStatement& prepare(const QString& sql)
-    {
-        int rc = SQLITE_OK;
-        m_statements.push_back(std::make_unique<SqliteStatement>(m_db, sql, &rc));
-        if (rc != SQLITE_OK)
-            fail();
-        return *m_statements.back();
-    }
-
-    void run(SqliteStatement& statement)
-    {
-        const int rc = statement.step();
-        statement.reset();
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            fail();
-    }
-
-    [[noreturn]] void fail() const
-    {
-        const int rc = sqlite3_errcode(m_db) & 0xff;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            throw RecordErrors::fileLocked(m_path);
-        throw RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-
-private:
-    QString m_path;
-    sqlite3* m_db = nullptr;
-    std::vector<std::unique_ptr<SqliteStatement>> m_statements;
-};
 
 struct DuplicateKey
 {
@@ -177,7 +111,7 @@ LogbookImport::LogbookImport(QString logbookPath, LogbookUnits units)
 ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
 {
     ImportSummary summary;
-    Connection connection(m_path);
+    LogbookConnection connection(m_path, LogbookConnection::Mode::ReadWrite);
 
     // The table's own spelling of each of our fields.
     const QString table = quotedIdentifier(LogbookFile::tableName());
@@ -263,8 +197,8 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             for (const QVariant& value : std::as_const(row))
                 insert->bind(index++, value);
             connection.run(*insert);
-            inserted.push_back({sqlite3_last_insert_rowid(connection.db()), dive.date, dive.time,
-                                dive.ordinal, !dive.number});
+            inserted.push_back(
+                {connection.lastInsertRowId(), dive.date, dive.time, dive.ordinal, !dive.number});
         }
         if (progress && !progress(reader.progress())) {
             summary.cancelled = true;
@@ -298,7 +232,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         for (Inserted& entry : ordered) {
             copy.bind(1, entry.rowId);
             connection.run(copy);
-            const qint64 moved = sqlite3_last_insert_rowid(connection.db());
+            const qint64 moved = connection.lastInsertRowId();
             remove.bind(1, entry.rowId);
             connection.run(remove);
             entry.rowId = moved;

@@ -8,10 +8,8 @@ namespace orvane {
 
 namespace {
 
-bool is(QStringView name, const char* expected)
-{
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
+// More buddies, sites or gases than any logbook has: the rest are not kept.
+constexpr qsizetype MaxDefinitions = 100000;
 
 // UDDF keeps temperatures in Kelvin; a few producers write ºC instead.
 double kelvinToCelsius(double value)
@@ -123,13 +121,14 @@ void UddfReader::readPerson(bool owner)
                     m_xml.skipCurrentElement();
                 }
             }
-            m_equipment.insert(computerId, parts.join(QLatin1Char(' ')));
+            if (m_equipment.size() < MaxDefinitions)
+                m_equipment.insert(computerId, parts.join(QLatin1Char(' ')));
         } else {
             ++depth;
         }
     }
     checkError();
-    if (!owner && !id.isEmpty())
+    if (!owner && !id.isEmpty() && m_buddies.size() < MaxDefinitions)
         m_buddies.insert(id, names.join(QLatin1Char(' ')));
 }
 
@@ -177,7 +176,7 @@ void UddfReader::readSite()
     }
     if (!latitude.isEmpty() && !longitude.isEmpty())
         site.gps = latitude + QStringLiteral(", ") + longitude;
-    if (!id.isEmpty())
+    if (!id.isEmpty() && m_sites.size() < MaxDefinitions)
         m_sites.insert(id, site);
 }
 
@@ -205,7 +204,7 @@ void UddfReader::readMix()
             fractions += QStringLiteral(", %1% He").arg(ValueText::shortest(*he * 100.0));
         text = text.isEmpty() ? fractions : text + QStringLiteral(" (") + fractions + u')';
     }
-    if (!id.isEmpty())
+    if (!id.isEmpty() && m_mixes.size() < MaxDefinitions)
         m_mixes.insert(id, text);
 }
 
@@ -291,15 +290,15 @@ void UddfReader::readDiveElement(ImportedDive* dive)
         readTank(dive);
     } else if (is(name, "leadquantity")) {
         if (const auto kg = readNumber(dive, QStringLiteral("weight")))
-            dive->extras.append(
+            dive->addExtra(
                 {QStringLiteral("Weight"), QStringLiteral("%1 kg").arg(ValueText::shortest(*kg))});
     } else if (is(name, "ratingvalue")) {
-        dive->extras.append(
+        dive->addExtra(
             {QStringLiteral("Rating"), elementText().trimmed() + QStringLiteral(" of 10")});
     } else if (is(name, "visibility")) {
         if (const auto m = readNumber(dive, QStringLiteral("visibility")))
-            dive->extras.append({QStringLiteral("Visibility"),
-                                 QStringLiteral("%1 m").arg(ValueText::shortest(*m))});
+            dive->addExtra({QStringLiteral("Visibility"),
+                            QStringLiteral("%1 m").arg(ValueText::shortest(*m))});
     } else if (is(name, "current")) {
         QString text = elementText().trimmed();
         text.replace(QLatin1Char('-'), QLatin1Char(' '));
@@ -307,8 +306,8 @@ void UddfReader::readDiveElement(ImportedDive* dive)
             dive->textFields.insert(QStringLiteral("Current"), text);
     } else if (is(name, "averagedepth")) {
         if (const auto d = readNumber(dive, QStringLiteral("mean depth")))
-            dive->extras.append({QStringLiteral("Mean depth"),
-                                 QStringLiteral("%1 m").arg(ValueText::shortest(*d))});
+            dive->addExtra({QStringLiteral("Mean depth"),
+                            QStringLiteral("%1 m").arg(ValueText::shortest(*d))});
     } else if (is(name, "equipmentused") || is(name, "rating") || is(name, "applicationdata")
                || is(name, "observations")) {
         // Containers: their children are read as they come.
@@ -337,16 +336,16 @@ void UddfReader::readLink(ImportedDive* dive)
     m_xml.skipCurrentElement();
     if (const auto buddy = m_buddies.constFind(ref); buddy != m_buddies.cend()) {
         if (!buddy->isEmpty())
-            dive->buddies << *buddy;
+            dive->addBuddy(*buddy);
     } else if (const auto site = m_sites.constFind(ref); site != m_sites.cend()) {
         dive->siteName = site->name;
         dive->location = site->location;
         if (!site->gps.isEmpty())
-            dive->extras.append({QStringLiteral("GPS"), site->gps});
+            dive->addExtra({QStringLiteral("GPS"), site->gps});
         if (site->density)
             dive->waterDensity = site->density;
     } else if (const auto computer = m_equipment.constFind(ref); computer != m_equipment.cend()) {
-        dive->extras.append({QStringLiteral("Dive computer"), *computer});
+        dive->addExtra({QStringLiteral("Dive computer"), *computer});
     } else if (!m_mixes.contains(ref) && !ref.isEmpty()) {
         // Owner, trips and the like are fine to pass over; anything else is
         // a buddy or site defined where we do not look.
@@ -355,9 +354,10 @@ void UddfReader::readLink(ImportedDive* dive)
     }
 }
 
-void UddfReader::readDate(ImportedDive* dive)
+// A date or time written as text, or (UDDF 2) in parts: <year>, <month>,
+// <day> or <hour>, <minute>. Returns the text; the parts by lower-case name.
+QString UddfReader::readParts(QHash<QString, int>* parts)
 {
-    int year = 0, month = 0, day = 0;
     QString text;
     while (!m_xml.atEnd()) {
         const auto token = m_xml.readNext();
@@ -365,20 +365,23 @@ void UddfReader::readDate(ImportedDive* dive)
             break;
         if (token == QXmlStreamReader::Characters)
             text += m_xml.text().left(64);
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = m_xml.name();
-        const int value = elementText().trimmed().toInt();
-        if (is(name, "year"))
-            year = value;
-        else if (is(name, "month"))
-            month = value;
-        else if (is(name, "day"))
-            day = value;
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = m_xml.name().toString().toLower();
+            parts->insert(name, elementText().trimmed().toInt());
+        }
     }
     checkError();
-    const QDate date
-        = year ? QDate(year, month, day) : QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+    return text.trimmed();
+}
+
+void UddfReader::readDate(ImportedDive* dive)
+{
+    QHash<QString, int> parts;
+    const QString text = readParts(&parts);
+    const QDate date = parts.contains(QStringLiteral("year"))
+        ? QDate(parts.value(QStringLiteral("year")), parts.value(QStringLiteral("month")),
+                parts.value(QStringLiteral("day")))
+        : QDate::fromString(text.left(10), Qt::ISODate);
     if (date.isValid())
         dive->date = date;
     else
@@ -387,26 +390,11 @@ void UddfReader::readDate(ImportedDive* dive)
 
 void UddfReader::readTime(ImportedDive* dive)
 {
-    int hour = -1, minute = 0;
-    QString text;
-    while (!m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement)
-            break;
-        if (token == QXmlStreamReader::Characters)
-            text += m_xml.text().left(64);
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = m_xml.name();
-        const int value = elementText().trimmed().toInt();
-        if (is(name, "hour"))
-            hour = value;
-        else if (is(name, "minute"))
-            minute = value;
-    }
-    checkError();
-    const QTime time
-        = hour >= 0 ? QTime(hour, minute) : QTime::fromString(text.trimmed(), Qt::ISODate);
+    QHash<QString, int> parts;
+    const QString text = readParts(&parts);
+    const QTime time = parts.contains(QStringLiteral("hour"))
+        ? QTime(parts.value(QStringLiteral("hour")), parts.value(QStringLiteral("minute")))
+        : QTime::fromString(text, Qt::ISODate);
     if (time.isValid())
         dive->time = time;
 }
@@ -432,7 +420,7 @@ void UddfReader::readWaypoint(ImportedDive* dive, std::optional<double>* lowestS
     }
     checkError();
     if (time && depth)
-        dive->samples.append({*time, *depth});
+        dive->addSample({*time, *depth});
 }
 
 void UddfReader::readTank(ImportedDive* dive)
@@ -469,7 +457,7 @@ void UddfReader::readTank(ImportedDive* dive)
     int tanks = 1;
     for (const auto& extra : std::as_const(dive->extras))
         tanks += extra.first.startsWith(QLatin1String("Tank ")) ? 1 : 0;
-    dive->extras.append({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
+    dive->addExtra({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
 }
 
 void UddfReader::readNotes(ImportedDive* dive)
@@ -499,7 +487,7 @@ void UddfReader::readNotes(ImportedDive* dive)
     checkError();
     if (!paragraphs.isEmpty()) {
         const QString text = paragraphs.join(QLatin1Char('\n'));
-        dive->notes = dive->notes.isEmpty() ? text : dive->notes + QLatin1Char('\n') + text;
+        dive->appendNotes(text);
     }
 }
 

@@ -41,6 +41,7 @@ private:
     void readLink(ImportedDive* dive);
     void readDate(ImportedDive* dive);
     void readTime(ImportedDive* dive);
+    QString readParts(QHash<QString, int>* parts);
     void readWaypoint(ImportedDive* dive, std::optional<double>* lowestSampleTemperature);
     void readTank(ImportedDive* dive);
     void readNotes(ImportedDive* dive);

@@ -19,6 +19,12 @@ public:
 protected:
     explicit XmlDiveReader(QIODevice* device);
 
+    // Element names are matched without regard to case and namespace.
+    static bool is(QStringView name, const char* expected)
+    {
+        return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+    }
+
     // Moves to the root element; throws when the file is not XML or has
     // another root.
     void readRoot(const QString& rootName);

@@ -1,5 +1,7 @@
 #include "InterchangeFixture.h"
 
+#include "AppFixture.h"
+
 #include "DiveFiles.h"
 #include "LogbookUnits.h"
 
@@ -20,44 +22,7 @@ void check(int rc, sqlite3* db)
 
 void createLogbook(const QString& path, const QList<QVariantMap>& rows)
 {
-    QFile::remove(path);
-    QFile schema(QStringLiteral(ORVANE_SOURCE_DIR "/assets/schema/logbook.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("cannot read the logbook schema");
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-          db);
-    check(sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr), db);
-    for (const QVariantMap& row : rows) {
-        QStringList columns, marks;
-        for (auto it = row.begin(); it != row.end(); ++it) {
-            columns << QLatin1Char('"') + it.key() + QLatin1Char('"');
-            marks << QStringLiteral("?");
-        }
-        const QString sql = QStringLiteral("INSERT INTO \"Orvane Fields Table\" (%1) VALUES (%2)")
-                                .arg(columns.join(u','), marks.join(u','));
-        sqlite3_stmt* stmt = nullptr;
-        check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), db);
-        int i = 1;
-        for (const QVariant& v : row) {
-            if (v.isNull())
-                sqlite3_bind_null(stmt, i);
-            else if (v.typeId() == QMetaType::QByteArray) {
-                const QByteArray bytes = v.toByteArray();
-                sqlite3_bind_blob(stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(stmt, i, v.toDouble());
-            else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-            ++i;
-        }
-        check(sqlite3_step(stmt), db);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
+    AppFixture::createLogbook(path, rows);
 }
 
 QList<QVariantMap> rows(const QString& path)
