@@ -31,16 +31,16 @@ QString axisFigure(double value)
     return QString::number(value, 'g', 6);
 }
 
-// A line with more points than the plot has pixel columns is drawn from at
-// most four points per column (the first, the shallowest, the deepest and
-// the last), in their order: the same picture, at the cost of the pixels
-// rather than of the points. Shorter lines are drawn as they are.
+// A line with more points than the plot has pixel columns is drawn from the
+// shallowest and the deepest point of each column, in their order: the same
+// picture at the cost of the pixels rather than of the points. Shorter
+// lines are drawn as they are.
 QPolygonF decimated(const QPolygonF& line, double plotWidth)
 {
     if (line.size() <= 2 * std::max(1.0, plotWidth))
         return line;
     QPolygonF out;
-    out.reserve(int(4 * plotWidth) + 8);
+    out.reserve(int(2 * plotWidth) + 8);
     qsizetype start = 0;
     while (start < line.size()) {
         const double column = std::floor(line[start].x());
@@ -54,14 +54,9 @@ QPolygonF decimated(const QPolygonF& line, double plotWidth)
                 bottom = end;
             ++end;
         }
-        const qsizetype last = end - 1;
-        qsizetype keep[] = {start, std::min(top, bottom), std::max(top, bottom), last};
-        qsizetype previous = -1;
-        for (const qsizetype index : keep) {
-            if (index != previous)
-                out.append(line[index]);
-            previous = index;
-        }
+        out.append(line[std::min(top, bottom)]);
+        if (top != bottom)
+            out.append(line[std::max(top, bottom)]);
         start = end;
     }
     return out;
