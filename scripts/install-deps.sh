@@ -11,6 +11,8 @@ packages=(
 if [ "${1:-}" = "--with-test-tools" ]; then
     # The generated web pages are checked in a real, headless browser.
     packages+=(chromium)
+    # Exported UDDF is checked to be well-formed XML.
+    packages+=(libxml2-utils)
 fi
 
 missing=()

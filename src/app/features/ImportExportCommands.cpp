@@ -1,12 +1,29 @@
 #include "FeatureCommands.h"
 
-#include <QtGlobal>
+#include "InterchangeCommands.h"
+#include "frmOrvane.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace orvane {
 
 void installImportExportCommands(frmOrvane& window)
 {
-    Q_UNUSED(window);
+    QMenu* menu = window.fileMenu();
+    QAction* importAction = menu->addAction(QStringLiteral("&Import..."));
+    importAction->setObjectName(QStringLiteral("mnuImportDives"));
+    importAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    QObject::connect(importAction, &QAction::triggered, &window, [&window] {
+        InterchangeCommands::importDives(&window, window.orvaneData(), window.showsMetricUnits());
+    });
+
+    QAction* exportAction = menu->addAction(QStringLiteral("&Export..."));
+    exportAction->setObjectName(QStringLiteral("mnuExportDives"));
+    exportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    QObject::connect(exportAction, &QAction::triggered, &window, [&window] {
+        InterchangeCommands::exportDives(&window, window.orvaneData(), window.showsMetricUnits());
+    });
 }
 
 } // namespace orvane

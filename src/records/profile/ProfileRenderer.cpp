@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,6 +29,37 @@ const QColor Marker(230, 120, 20);
 QString axisFigure(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+// A line with more points than the plot has pixel columns is drawn from the
+// shallowest and the deepest point of each column, in their order: the same
+// picture at the cost of the pixels rather than of the points. Shorter
+// lines are drawn as they are.
+QPolygonF decimated(const QPolygonF& line, double plotWidth)
+{
+    if (line.size() <= 2 * std::max(1.0, plotWidth))
+        return line;
+    QPolygonF out;
+    out.reserve(int(2 * plotWidth) + 8);
+    qsizetype start = 0;
+    while (start < line.size()) {
+        const double column = std::floor(line[start].x());
+        qsizetype end = start;
+        qsizetype top = start;
+        qsizetype bottom = start;
+        while (end < line.size() && std::floor(line[end].x()) == column) {
+            if (line[end].y() < line[top].y())
+                top = end;
+            if (line[end].y() > line[bottom].y())
+                bottom = end;
+            ++end;
+        }
+        out.append(line[std::min(top, bottom)]);
+        if (top != bottom)
+            out.append(line[std::max(top, bottom)]);
+        start = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -135,10 +167,12 @@ void ProfileRenderer::paintProfile(QPainter& painter, const ProfileAxes& axes,
     painter.save();
     painter.setClipRect(axes.plotArea().adjusted(-4, -4, 4, 4));
 
-    QPolygonF line;
-    line.reserve(profile.size());
+    QPolygonF all;
+    all.reserve(profile.size());
     for (const ProfilePoint& point : profile.points())
-        line.append(axes.toPixel(point));
+        all.append(axes.toPixel(point));
+    const QPolygonF line = decimated(all, axes.plotArea().width());
+    const bool everyPoint = line.size() == all.size();
 
     // The water the diver passed through, between the surface and the line.
     QPolygonF water = line;
@@ -155,7 +189,8 @@ void ProfileRenderer::paintProfile(QPainter& painter, const ProfileAxes& axes,
     else
         painter.drawPolyline(line);
 
-    if (m_pointMarkers) {
+    // Handles only where each point can still be told apart.
+    if (m_pointMarkers && everyPoint) {
         painter.setPen(QPen(Marker, 1.5));
         painter.setBrush(Background);
         for (const QPointF& pixel : std::as_const(line))

@@ -1,0 +1,184 @@
+#include "BenchLogbook.h"
+#include "DiveFiles.h"
+#include "DiveProfile.h"
+#include "LogbookExport.h"
+#include "LogbookImport.h"
+#include "ProfileRenderer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int ImportDives = 5000;
+constexpr int SamplesPerDive = 1000;
+
+// A UDDF file as a dive computer's app writes it: each dive with a second
+// per sample over a thousand samples.
+QString generatedUddf()
+{
+    static const QString path = BenchLogbook::folder() + QStringLiteral("/bench-5000x1000.uddf");
+    if (QFile::exists(path))
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<uddf xmlns=\"http://www.streit.cc/uddf/3.2/\" version=\"3.2.0\">\n"
+               "<generator><name>Bench</name></generator>\n<profiledata>\n");
+    QByteArray dive;
+    for (int d = 0; d < ImportDives; ++d) {
+        dive.clear();
+        dive += "<repetitiongroup><dive><informationbeforedive><divenumber>"
+            + QByteArray::number(d + 1) + "</divenumber><datetime>"
+            + QDate(2000, 1, 1).addDays(d).toString(Qt::ISODate).toLatin1()
+            + "T09:00:00</datetime><airtemperature>298.15</airtemperature>"
+              "</informationbeforedive>\n<samples>\n";
+        for (int s = 0; s < SamplesPerDive; ++s) {
+            const double depth = 20.0 * std::sin(3.14159 * s / SamplesPerDive) + (s % 7) * 0.01;
+            dive += "<waypoint><depth>" + QByteArray::number(depth, 'f', 2) + "</depth><divetime>"
+                + QByteArray::number(s) + "</divetime></waypoint>\n";
+        }
+        dive += "</samples>\n<informationafterdive><greatestdepth>20.06</greatestdepth>"
+                "<lowesttemperature>290.15</lowesttemperature><diveduration>999</diveduration>"
+                "<notes><para>Generated dive</para></notes></informationafterdive></dive>"
+                "</repetitiongroup>\n";
+        file.write(dive);
+    }
+    file.write("</profiledata>\n</uddf>\n");
+    return path;
+}
+
+QString emptyLogbook(const QString& name)
+{
+    const QString path = BenchLogbook::folder() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    QFile schema(QStringLiteral(ORVANE_LOGBOOK_SCHEMA));
+    schema.open(QIODevice::ReadOnly);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// Peak resident memory of this process, in kB.
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Run in a child: imports the file and prints the peak memory, so that the
+// figure is the import's alone.
+int importChild(const QString& file, const QString& logbook)
+{
+    const orvane::LogbookUnits units(true);
+    auto reader = orvane::DiveFiles::openForImport(file, units);
+    const auto summary = orvane::LogbookImport(logbook, units).run(*reader);
+    std::printf("%d %ld\n", summary.imported, peakKilobytes());
+    return summary.imported == ImportDives ? 0 : 1;
+}
+
+// The import of 5,000 dives of 1,000 samples each, beside xmllint's
+// streaming parse of the same file; peak memory of the import.
+void importUddf5000x1000(benchmark::State& state)
+{
+    const QString file = generatedUddf();
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    double ours = 0, theirs = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        if (!xmllint.isEmpty()) {
+            timer.start();
+            QProcess::execute(xmllint,
+                              {QStringLiteral("--stream"), QStringLiteral("--noout"), file});
+            theirs = timer.elapsed() / 1000.0;
+        }
+        const QString logbook = emptyLogbook(QStringLiteral("import-target.mdb"));
+        QProcess child;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--import-child"), file, logbook});
+        child.waitForFinished(-1);
+        ours = timer.elapsed() / 1000.0;
+        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+        peak = out.value(1).toLong();
+        state.SetIterationTime(ours);
+    }
+    state.counters["xmllint_s"] = theirs;
+    state.counters["import_s"] = ours;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["peak_MB"] = peak / 1024.0;
+    state.counters["file_MB"] = QFile(file).size() / 1e6;
+}
+BENCHMARK(importUddf5000x1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// Export of a logbook of 10,000 realistic dives to UDDF.
+void exportUddf10000(benchmark::State& state)
+{
+    const QString logbook = BenchLogbook::path(10000);
+    const QString out = BenchLogbook::folder() + QStringLiteral("/export-10000.uddf");
+    for (auto _ : state) {
+        const int written = orvane::LogbookExport(logbook, orvane::LogbookUnits(true))
+                                .write(out, orvane::LogbookExport::Format::Uddf);
+        if (written != 10000)
+            state.SkipWithError("not every dive was written");
+    }
+    state.counters["file_MB"] = QFile(out).size() / 1e6;
+}
+BENCHMARK(exportUddf10000)->Iterations(2)->Unit(benchmark::kSecond);
+
+// Drawing a profile of 10,000 points (a long dive sampled every second) in
+// the chart box's size, smoothed as on screen.
+void drawProfile10000(benchmark::State& state)
+{
+    QList<orvane::ProfilePoint> points;
+    for (int s = 0; s < 10000; ++s)
+        points.append({s / 60.0, 30.0 * std::sin(3.14159 * s / 10000) + (s % 13) * 0.05});
+    const orvane::DiveProfile profile(points);
+    QImage image(403, 243, QImage::Format_ARGB32_Premultiplied);
+    orvane::ProfileRenderer renderer(QStringLiteral("M"));
+    renderer.setAntialiased(true);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        renderer.paint(painter, image.rect(), profile);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(drawProfile10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--import-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return importChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,366 @@
+#include "DivelogXmlReader.h"
+
+#include "ValueText.h"
+
+#include <QStringList>
+
+namespace orvane {
+
+namespace {
+
+QString attribute(const QXmlStreamAttributes& attributes, const char* name)
+{
+    return attributes.value(QLatin1String(name)).toString().trimmed();
+}
+
+// Where the geography categories of a site go, local first.
+int geoOrder(int category)
+{
+    switch (category) {
+    case 5: // local name
+        return 0;
+    case 6: // third administrative level
+        return 1;
+    case 4:
+        return 2;
+    case 3:
+        return 3;
+    case 2: // country
+        return 4;
+    default:
+        return 5;
+    }
+}
+
+QString percent(QStringView text)
+{
+    return text.trimmed().toString();
+}
+
+} // namespace
+
+DivelogXmlReader::DivelogXmlReader(QIODevice* device)
+    : XmlDiveReader(device)
+{
+}
+
+bool DivelogXmlReader::next(ImportedDive* dive)
+{
+    if (!m_started) {
+        readRoot(QStringLiteral("divelog"));
+        m_started = true;
+        m_depth = 1;
+    }
+    while (m_depth > 0 && !m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (is(m_xml.name(), "trip") && !m_trips.isEmpty())
+                m_trips.removeLast();
+            --m_depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = m_xml.name();
+        if (is(name, "dive")) {
+            *dive = ImportedDive();
+            dive->ordinal = ++m_ordinal;
+            readDive(dive);
+            return true;
+        }
+        if (is(name, "site")) {
+            readSite();
+        } else if (is(name, "trip")) {
+            // Trips do not nest; a file that nests them keeps only the innermost.
+            m_trips.append({attribute(m_xml.attributes(), "location"), QString()});
+            if (m_trips.size() > 64)
+                m_trips.removeFirst();
+            ++m_depth;
+        } else if (is(name, "notes") && !m_trips.isEmpty()) {
+            readTripNotes();
+        } else if (is(name, "settings")) {
+            m_xml.skipCurrentElement();
+        } else {
+            ++m_depth;
+        }
+    }
+    checkError();
+    return false;
+}
+
+void DivelogXmlReader::readSite()
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    Site site;
+    site.name = attribute(attributes, "name");
+    site.gps = attribute(attributes, "gps");
+    const QString uuid = attribute(attributes, "uuid");
+    QList<QPair<int, QString>> geography;
+    while (m_xml.readNextStartElement()) {
+        if (is(m_xml.name(), "geo")) {
+            const QXmlStreamAttributes geo = m_xml.attributes();
+            const QString value = attribute(geo, "value");
+            if (!value.isEmpty())
+                geography.append({geoOrder(attribute(geo, "cat").toInt()), value});
+        }
+        m_xml.skipCurrentElement();
+    }
+    checkError();
+    std::stable_sort(geography.begin(), geography.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList parts;
+    for (const auto& part : std::as_const(geography)) {
+        if (!parts.contains(part.second))
+            parts << part.second;
+    }
+    site.location = parts.join(QStringLiteral(", "));
+    if (!uuid.isEmpty() && m_sites.size() < 100000)
+        m_sites.insert(uuid, site);
+}
+
+void DivelogXmlReader::readTripNotes()
+{
+    const QString notes = elementText().trimmed();
+    if (!m_trips.isEmpty())
+        m_trips.last().notes = notes;
+}
+
+void DivelogXmlReader::readDive(ImportedDive* dive)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const QString number = attribute(attributes, "number");
+    if (!number.isEmpty()) {
+        dive->number = ValueText::number(number);
+        if (!dive->number)
+            dive->unreadable << QStringLiteral("dive number");
+    }
+    const QString date = attribute(attributes, "date");
+    if (!date.isEmpty()) {
+        dive->date = QDate::fromString(date, Qt::ISODate);
+        if (!dive->date.isValid())
+            dive->unreadable << QStringLiteral("date");
+    }
+    const QString time = attribute(attributes, "time");
+    if (!time.isEmpty())
+        dive->time = QTime::fromString(time, Qt::ISODate);
+    const QString duration = attribute(attributes, "duration");
+    if (!duration.isEmpty()) {
+        dive->durationSeconds = ValueText::seconds(duration);
+        if (!dive->durationSeconds)
+            dive->unreadable << QStringLiteral("duration");
+    }
+    const QString siteId = attribute(attributes, "divesiteid");
+    if (!siteId.isEmpty()) {
+        const auto site = m_sites.constFind(siteId);
+        if (site != m_sites.cend()) {
+            dive->siteName = site->name;
+            dive->location = site->location;
+            if (!site->gps.isEmpty())
+                dive->addExtra({QStringLiteral("GPS"), site->gps});
+        } else {
+            dive->unreadable << QStringLiteral("dive site");
+        }
+    }
+    for (const char* name : {"rating", "visibility", "tags"}) {
+        const QString value = attribute(attributes, name);
+        if (!value.isEmpty()) {
+            QString label = QString::fromLatin1(name);
+            label[0] = label[0].toUpper();
+            dive->addExtra({label, value});
+        }
+    }
+
+    std::optional<double> lowestSampleTemperature;
+    bool firstComputer = true;
+    QStringList computers;
+    while (m_xml.readNextStartElement()) {
+        const QStringView name = m_xml.name();
+        if (is(name, "buddy")) {
+            const QString buddy = elementText().trimmed();
+            if (!buddy.isEmpty())
+                dive->addBuddy(buddy);
+        } else if (is(name, "notes")) {
+            dive->notes = elementText();
+        } else if (is(name, "location")) {
+            // Version 2 names the site in the dive itself.
+            const QString gps = attribute(m_xml.attributes(), "gps");
+            if (!gps.isEmpty())
+                dive->addExtra({QStringLiteral("GPS"), gps});
+            dive->siteName = elementText().trimmed();
+        } else if (is(name, "divemaster") || is(name, "suit")) {
+            QString label = name.toString();
+            label[0] = label[0].toUpper();
+            const QString text = elementText().trimmed();
+            if (!text.isEmpty())
+                dive->addExtra({label, text});
+        } else if (is(name, "cylinder")) {
+            readCylinder(dive);
+        } else if (is(name, "weightsystem")) {
+            readWeight(dive);
+        } else if (is(name, "divetemperature")) {
+            readTemperatures(dive, true);
+        } else if (is(name, "divecomputer")) {
+            const QXmlStreamAttributes computer = m_xml.attributes();
+            const QString model = attribute(computer, "model");
+            if (!model.isEmpty() && computers.size() < ImportedDive::MaxEntries
+                && !computers.contains(model))
+                computers << model;
+            readDiveComputer(dive, firstComputer, &lowestSampleTemperature);
+            firstComputer = false;
+        } else {
+            m_xml.skipCurrentElement();
+        }
+    }
+    checkError();
+    if (!computers.isEmpty())
+        dive->extras.prepend(
+            {QStringLiteral("Dive computer"), computers.join(QStringLiteral(", "))});
+    if (!dive->waterCelsius && lowestSampleTemperature)
+        dive->waterCelsius = lowestSampleTemperature;
+
+    if (!m_trips.isEmpty()) {
+        const Trip& trip = m_trips.last();
+        // Version 2: "Site, Place, Country" in a trip to "Place, Country".
+        const QString suffix = QStringLiteral(", ") + trip.location;
+        if (dive->location.isEmpty() && !trip.location.isEmpty()) {
+            if (dive->siteName.endsWith(suffix))
+                dive->siteName.chop(suffix.size());
+            dive->location = trip.location;
+        }
+        if (!trip.notes.isEmpty())
+            dive->addExtra({QStringLiteral("Trip"), trip.notes});
+    }
+}
+
+void DivelogXmlReader::readDiveComputer(ImportedDive* dive, bool first,
+                                        std::optional<double>* lowestSampleTemperature)
+{
+    while (m_xml.readNextStartElement()) {
+        const QStringView name = m_xml.name();
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        if (is(name, "sample")) {
+            readSample(dive, first, lowestSampleTemperature);
+            continue;
+        }
+        if (first && is(name, "depth")) {
+            const QString max = attribute(attributes, "max");
+            if (!max.isEmpty())
+                takeAttributeNumber(dive, QStringLiteral("depth"), ValueText::metres(max), max,
+                                    &dive->maxDepthMetres);
+            const QString mean = attribute(attributes, "mean");
+            if (!mean.isEmpty())
+                dive->addExtra({QStringLiteral("Mean depth"), mean});
+        } else if (is(name, "temperature")) {
+            readTemperatures(dive, first);
+            continue;
+        } else if (first && is(name, "water")) {
+            const auto salinity = ValueText::quantity(attribute(attributes, "salinity"));
+            if (salinity)
+                dive->waterDensity = salinity->value;
+        }
+        m_xml.skipCurrentElement();
+    }
+    checkError();
+}
+
+void DivelogXmlReader::readTemperatures(ImportedDive* dive, bool takeValues)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    m_xml.skipCurrentElement();
+    if (!takeValues)
+        return;
+    const QString air = attribute(attributes, "air");
+    if (!air.isEmpty() && !dive->airCelsius)
+        takeAttributeNumber(dive, QStringLiteral("air temperature"), ValueText::celsius(air), air,
+                            &dive->airCelsius);
+    const QString water = attribute(attributes, "water");
+    if (!water.isEmpty()) {
+        std::optional<double> value;
+        takeAttributeNumber(dive, QStringLiteral("water temperature"), ValueText::celsius(water),
+                            water, &value);
+        if (value && (!dive->waterCelsius || *value < *dive->waterCelsius))
+            dive->waterCelsius = value;
+    }
+}
+
+void DivelogXmlReader::readCylinder(ImportedDive* dive)
+{
+    const QXmlStreamAttributes a = m_xml.attributes();
+    m_xml.skipCurrentElement();
+    QStringList parts;
+    const QString description = attribute(a, "description");
+    if (!description.isEmpty())
+        parts << description;
+    const QString size = attribute(a, "size");
+    if (!size.isEmpty())
+        parts << size;
+    const QString o2 = attribute(a, "o2");
+    const QString he = attribute(a, "he");
+    if (!o2.isEmpty() || !he.isEmpty()) {
+        QString gas = o2.isEmpty() ? QStringLiteral("21.0%") : percent(o2);
+        gas += QStringLiteral(" O2");
+        if (!he.isEmpty())
+            gas += QStringLiteral(", ") + percent(he) + QStringLiteral(" He");
+        parts << gas;
+    }
+    const QString start = attribute(a, "start");
+    const QString end = attribute(a, "end");
+    if (!start.isEmpty() || !end.isEmpty())
+        parts << QStringLiteral("%1 to %2")
+                     .arg(start.isEmpty() ? QStringLiteral("?") : start,
+                          end.isEmpty() ? QStringLiteral("?") : end);
+    const QString work = attribute(a, "workpressure");
+    if (!work.isEmpty())
+        parts << QStringLiteral("working pressure ") + work;
+    if (parts.isEmpty())
+        return;
+    int tanks = 1;
+    for (const auto& extra : std::as_const(dive->extras))
+        tanks += extra.first.startsWith(QLatin1String("Tank ")) ? 1 : 0;
+    dive->addExtra({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
+}
+
+void DivelogXmlReader::readWeight(ImportedDive* dive)
+{
+    const QXmlStreamAttributes a = m_xml.attributes();
+    m_xml.skipCurrentElement();
+    QString text = attribute(a, "weight");
+    const QString description = attribute(a, "description");
+    if (!description.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + description;
+    if (!text.isEmpty())
+        dive->addExtra({QStringLiteral("Weight"), text});
+}
+
+void DivelogXmlReader::readSample(ImportedDive* dive, bool keep,
+                                  std::optional<double>* lowestSampleTemperature)
+{
+    const QXmlStreamAttributes a = m_xml.attributes();
+    m_xml.skipCurrentElement();
+    if (!keep)
+        return;
+    const auto time = ValueText::seconds(a.value(QLatin1String("time")));
+    const auto depth = ValueText::metres(a.value(QLatin1String("depth")));
+    if (time && depth)
+        dive->addSample({*time, *depth});
+    const QStringView temp = a.value(QLatin1String("temp"));
+    if (!temp.isEmpty()) {
+        if (const auto c = ValueText::celsius(temp)) {
+            if (!*lowestSampleTemperature || *c < **lowestSampleTemperature)
+                *lowestSampleTemperature = c;
+        }
+    }
+}
+
+void DivelogXmlReader::takeAttributeNumber(ImportedDive* dive, const QString& what,
+                                           const std::optional<double>& value, QStringView text,
+                                           std::optional<double>* into)
+{
+    Q_UNUSED(text);
+    if (value)
+        *into = value;
+    else
+        dive->unreadable << what;
+}
+
+} // namespace orvane

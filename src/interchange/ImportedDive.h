@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+namespace orvane {
+
+// One point of a dive computer's profile, in SI units.
+struct DiveSample
+{
+    double seconds = 0.0;
+    double metres = 0.0;
+};
+
+// One dive as another program wrote it (or as our writers write it), in SI
+// units: metres, degrees Celsius, seconds. Readers fill what the file holds;
+// the mapper turns it into a logbook row.
+struct ImportedDive
+{
+    int ordinal = 0; // position in the file, from 1
+
+    std::optional<double> number;
+    QDate date;
+    QTime time; // invalid when the file logs no time of entry
+    QStringList buddies;
+    QString siteName;
+    QString location;
+    std::optional<double> airCelsius;
+    std::optional<double> waterCelsius; // the lowest water temperature
+    std::optional<double> waterDensity; // kg/m³
+    std::optional<double> maxDepthMetres;
+    std::optional<double> durationSeconds;
+    std::optional<double> surfaceIntervalSeconds;
+    QString notes;
+    // Fields of ours with no element of their own in the file's format, by
+    // field name ("Weather", "Water", "Link to Pictures", ...).
+    QMap<QString, QString> textFields;
+    QList<DiveSample> samples;
+    // What has no field here (label, text), kept in the memo.
+    QList<QPair<QString, QString>> extras;
+    // Values the file holds but that could not be read ("water temperature").
+    QStringList unreadable;
+
+    // How the summary names this dive: its number, or its place in the file.
+    QString label() const;
+
+    // Readers add through these, which keep a hostile file from growing a
+    // dive without bound: what is beyond the limits is listed as unread.
+    static constexpr qsizetype MaxSamples = 2'000'000; // a day at one a second, many times over
+    static constexpr qsizetype MaxEntries = 1000; // buddies, details
+    static constexpr qsizetype MaxNotes = 16 * 1024 * 1024;
+    void addSample(const DiveSample& sample);
+    void addExtra(const QPair<QString, QString>& extra);
+    void addBuddy(const QString& buddy);
+    void appendNotes(const QString& text);
+};
+
+} // namespace orvane

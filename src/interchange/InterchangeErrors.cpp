@@ -1,0 +1,43 @@
+#include "InterchangeErrors.h"
+
+#include <QDir>
+
+namespace orvane::InterchangeErrors {
+
+RuntimeError notADiveLog(const QString& path, const QString& detail)
+{
+    QString text = QStringLiteral("\"%1\" is not a dive log that Orvane can read. Orvane reads "
+                                  "UDDF files, XML dive logs (.ssrf, .xml) and CSV dive lists "
+                                  "or profiles.")
+                       .arg(QDir::toNativeSeparators(path));
+    if (!detail.isEmpty())
+        text += QLatin1Char(' ') + detail;
+    return RuntimeError(NotADiveLog, text);
+}
+
+RuntimeError malformed(const QString& what, qint64 line, qint64 column, const QString& detail)
+{
+    return RuntimeError(Malformed,
+                        QStringLiteral("The %1 file is damaged at line %2, column %3: "
+                                       "%4. Nothing was imported.")
+                            .arg(what)
+                            .arg(line)
+                            .arg(column)
+                            .arg(detail));
+}
+
+RuntimeError cannotRead(const QString& path, const QString& reason)
+{
+    return RuntimeError(
+        CannotRead,
+        QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+RuntimeError cannotWrite(const QString& path, const QString& reason)
+{
+    return RuntimeError(CannotWrite,
+                        QStringLiteral("Cannot write \"%1\": %2. Nothing was exported.")
+                            .arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace orvane::InterchangeErrors

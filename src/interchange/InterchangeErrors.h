@@ -1,0 +1,23 @@
+#pragma once
+
+#include "RuntimeError.h"
+
+#include <QString>
+
+namespace orvane {
+
+// The numbered errors of import and export.
+namespace InterchangeErrors {
+
+constexpr int NotADiveLog = 3274; // a file not in a format we read
+constexpr int Malformed = 3275; // broken XML or CSV
+constexpr int CannotRead = 3043; // the file could not be opened or read
+constexpr int CannotWrite = 3026; // the export could not be written
+
+RuntimeError notADiveLog(const QString& path, const QString& detail = {});
+RuntimeError malformed(const QString& what, qint64 line, qint64 column, const QString& detail);
+RuntimeError cannotRead(const QString& path, const QString& reason);
+RuntimeError cannotWrite(const QString& path, const QString& reason);
+
+} // namespace InterchangeErrors
+} // namespace orvane

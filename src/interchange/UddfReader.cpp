@@ -1,0 +1,503 @@
+#include "UddfReader.h"
+
+#include "ValueText.h"
+
+#include <QStringList>
+
+namespace orvane {
+
+namespace {
+
+// More buddies, sites or gases than any logbook has: the rest are not kept.
+constexpr qsizetype MaxDefinitions = 100000;
+
+// UDDF keeps temperatures in Kelvin; a few producers write ºC instead.
+double kelvinToCelsius(double value)
+{
+    return value > 150.0 ? value - 273.15 : value;
+}
+
+// Our own fields that have no element in UDDF travel as notes paragraphs
+// "Field: value".
+const QStringList& paragraphFields()
+{
+    static const QStringList names = {
+        QStringLiteral("Weather"), QStringLiteral("Water"),   QStringLiteral("Surface"),
+        QStringLiteral("Surf"),    QStringLiteral("Current"), QStringLiteral("Link to Pictures"),
+    };
+    return names;
+}
+
+} // namespace
+
+UddfReader::UddfReader(QIODevice* device)
+    : XmlDiveReader(device)
+{
+}
+
+bool UddfReader::next(ImportedDive* dive)
+{
+    if (!m_started) {
+        readRoot(QStringLiteral("uddf"));
+        m_started = true;
+        m_depth = 1;
+    }
+    while (m_depth > 0 && !m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --m_depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = m_xml.name();
+        if (is(name, "dive")) {
+            *dive = ImportedDive();
+            dive->ordinal = ++m_ordinal;
+            readDive(dive);
+            return true;
+        }
+        if (is(name, "generator"))
+            readGenerator();
+        else if (is(name, "owner"))
+            readPerson(true);
+        else if (is(name, "buddy"))
+            readPerson(false);
+        else if (is(name, "site"))
+            readSite();
+        else if (is(name, "mix"))
+            readMix();
+        else
+            ++m_depth;
+    }
+    checkError();
+    return false;
+}
+
+void UddfReader::readGenerator()
+{
+    QString name;
+    QString version;
+    while (m_xml.readNextStartElement()) {
+        if (is(m_xml.name(), "name"))
+            name = elementText().trimmed();
+        else if (is(m_xml.name(), "version"))
+            version = elementText().trimmed();
+        else
+            m_xml.skipCurrentElement();
+    }
+    checkError();
+    m_generator = version.isEmpty() ? name : name + QLatin1Char(' ') + version;
+}
+
+// A person: a buddy's name by id; the owner's dive computers by id.
+void UddfReader::readPerson(bool owner)
+{
+    const QString id = m_xml.attributes().value(QStringLiteral("id")).toString();
+    QStringList names;
+    int depth = 1;
+    while (depth > 0 && !m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = m_xml.name();
+        if (is(name, "firstname") || is(name, "middlename") || is(name, "lastname")) {
+            const QString part = elementText().trimmed();
+            if (!part.isEmpty())
+                names << part;
+        } else if (is(name, "divecomputer") && owner) {
+            const QString computerId = m_xml.attributes().value(QStringLiteral("id")).toString();
+            QStringList parts;
+            while (m_xml.readNextStartElement()) {
+                if (is(m_xml.name(), "name") || is(m_xml.name(), "model")) {
+                    const QString part = elementText().trimmed();
+                    if (!part.isEmpty() && !parts.contains(part))
+                        parts << part;
+                } else {
+                    m_xml.skipCurrentElement();
+                }
+            }
+            if (m_equipment.size() < MaxDefinitions)
+                m_equipment.insert(computerId, parts.join(QLatin1Char(' ')));
+        } else {
+            ++depth;
+        }
+    }
+    checkError();
+    if (!owner && !id.isEmpty() && m_buddies.size() < MaxDefinitions)
+        m_buddies.insert(id, names.join(QLatin1Char(' ')));
+}
+
+void UddfReader::readSite()
+{
+    const QString id = m_xml.attributes().value(QStringLiteral("id")).toString();
+    Site site;
+    QString latitude;
+    QString longitude;
+    QStringList address;
+    int depth = 1;
+    while (depth > 0 && !m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = m_xml.name();
+        // Only the site's own name, not the names of a wreck or a shore in it.
+        if (is(name, "name") && depth == 1)
+            site.name = elementText().trimmed();
+        else if (is(name, "location"))
+            site.location = elementText().trimmed();
+        else if (is(name, "city") || is(name, "province") || is(name, "country")) {
+            const QString part = elementText().trimmed();
+            if (!part.isEmpty())
+                address << part;
+        } else if (is(name, "latitude"))
+            latitude = elementText().trimmed();
+        else if (is(name, "longitude"))
+            longitude = elementText().trimmed();
+        else if (is(name, "density"))
+            site.density = ValueText::number(elementText());
+        else if (is(name, "notes") || is(name, "ecology") || is(name, "rating"))
+            m_xml.skipCurrentElement();
+        else
+            ++depth;
+    }
+    checkError();
+    for (const QString& part : std::as_const(address)) {
+        if (!site.location.contains(part))
+            site.location += (site.location.isEmpty() ? QString() : QStringLiteral(", ")) + part;
+    }
+    if (!latitude.isEmpty() && !longitude.isEmpty())
+        site.gps = latitude + QStringLiteral(", ") + longitude;
+    if (!id.isEmpty() && m_sites.size() < MaxDefinitions)
+        m_sites.insert(id, site);
+}
+
+void UddfReader::readMix()
+{
+    const QString id = m_xml.attributes().value(QStringLiteral("id")).toString();
+    QString name;
+    std::optional<double> o2;
+    std::optional<double> he;
+    while (m_xml.readNextStartElement()) {
+        if (is(m_xml.name(), "name"))
+            name = elementText().trimmed();
+        else if (is(m_xml.name(), "o2"))
+            o2 = ValueText::number(elementText());
+        else if (is(m_xml.name(), "he"))
+            he = ValueText::number(elementText());
+        else
+            m_xml.skipCurrentElement();
+    }
+    checkError();
+    QString text = name;
+    if (o2) {
+        QString fractions = QStringLiteral("%1% O2").arg(ValueText::shortest(*o2 * 100.0));
+        if (he && *he > 0)
+            fractions += QStringLiteral(", %1% He").arg(ValueText::shortest(*he * 100.0));
+        text = text.isEmpty() ? fractions : text + QStringLiteral(" (") + fractions + u')';
+    }
+    if (!id.isEmpty() && m_mixes.size() < MaxDefinitions)
+        m_mixes.insert(id, text);
+}
+
+void UddfReader::readDive(ImportedDive* dive)
+{
+    std::optional<double> lowestSampleTemperature;
+    int depth = 1;
+    while (depth > 0 && !m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (is(m_xml.name(), "waypoint"))
+            readWaypoint(dive, &lowestSampleTemperature);
+        else if (!is(m_xml.name(), "informationbeforedive")
+                 && !is(m_xml.name(), "informationafterdive") && !is(m_xml.name(), "samples")
+                 && !is(m_xml.name(), "surfaceintervalbeforedive"))
+            readDiveElement(dive);
+        else if (is(m_xml.name(), "surfaceintervalbeforedive")) {
+            while (m_xml.readNextStartElement()) {
+                if (is(m_xml.name(), "passedtime")) {
+                    if (const auto s = readNumber(dive, QStringLiteral("surface interval")))
+                        dive->surfaceIntervalSeconds = *s;
+                } else {
+                    m_xml.skipCurrentElement();
+                }
+            }
+        } else {
+            ++depth;
+        }
+    }
+    checkError();
+    if (!dive->waterCelsius && lowestSampleTemperature)
+        dive->waterCelsius = lowestSampleTemperature;
+}
+
+// One element of a dive, whatever section it stands in: UDDF 2 and 3 put
+// the same values in different places.
+void UddfReader::readDiveElement(ImportedDive* dive)
+{
+    const QStringView name = m_xml.name();
+    if (is(name, "link")) {
+        readLink(dive);
+    } else if (is(name, "divenumber")) {
+        if (const auto n = readNumber(dive, QStringLiteral("dive number")))
+            dive->number = *n;
+    } else if (is(name, "datetime")) {
+        const QString text = elementText().trimmed();
+        QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+        if (!when.isValid()) {
+            const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (date.isValid())
+                dive->date = date;
+            else
+                dive->unreadable << QStringLiteral("date");
+            return;
+        }
+        dive->date = when.date();
+        if (text.size() > 10)
+            dive->time = when.time();
+    } else if (is(name, "date")) {
+        readDate(dive);
+    } else if (is(name, "time")) {
+        readTime(dive);
+    } else if (is(name, "airtemperature")) {
+        if (const auto t = readNumber(dive, QStringLiteral("air temperature")))
+            dive->airCelsius = kelvinToCelsius(*t);
+    } else if (is(name, "lowesttemperature")) {
+        if (const auto t = readNumber(dive, QStringLiteral("water temperature")))
+            dive->waterCelsius = kelvinToCelsius(*t);
+    } else if (is(name, "greatestdepth")) {
+        if (const auto d = readNumber(dive, QStringLiteral("depth")))
+            dive->maxDepthMetres = *d;
+    } else if (is(name, "diveduration")) {
+        if (const auto s = readNumber(dive, QStringLiteral("duration")))
+            dive->durationSeconds = *s;
+    } else if (is(name, "notes")) {
+        readNotes(dive);
+    } else if (is(name, "tankdata")) {
+        readTank(dive);
+    } else if (is(name, "leadquantity")) {
+        if (const auto kg = readNumber(dive, QStringLiteral("weight")))
+            dive->addExtra(
+                {QStringLiteral("Weight"), QStringLiteral("%1 kg").arg(ValueText::shortest(*kg))});
+    } else if (is(name, "ratingvalue")) {
+        dive->addExtra(
+            {QStringLiteral("Rating"), elementText().trimmed() + QStringLiteral(" of 10")});
+    } else if (is(name, "visibility")) {
+        if (const auto m = readNumber(dive, QStringLiteral("visibility")))
+            dive->addExtra({QStringLiteral("Visibility"),
+                            QStringLiteral("%1 m").arg(ValueText::shortest(*m))});
+    } else if (is(name, "current")) {
+        QString text = elementText().trimmed();
+        text.replace(QLatin1Char('-'), QLatin1Char(' '));
+        if (!text.isEmpty())
+            dive->textFields.insert(QStringLiteral("Current"), text);
+    } else if (is(name, "averagedepth")) {
+        if (const auto d = readNumber(dive, QStringLiteral("mean depth")))
+            dive->addExtra({QStringLiteral("Mean depth"),
+                            QStringLiteral("%1 m").arg(ValueText::shortest(*d))});
+    } else if (is(name, "equipmentused") || is(name, "rating") || is(name, "applicationdata")
+               || is(name, "observations")) {
+        // Containers: their children are read as they come.
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::StartElement) {
+                if (is(m_xml.name(), "link") || is(m_xml.name(), "leadquantity")
+                    || is(m_xml.name(), "ratingvalue") || is(m_xml.name(), "notes"))
+                    readDiveElement(dive);
+                else
+                    ++depth;
+            }
+        }
+    } else {
+        m_xml.skipCurrentElement();
+    }
+    checkError();
+}
+
+void UddfReader::readLink(ImportedDive* dive)
+{
+    const QString ref = m_xml.attributes().value(QStringLiteral("ref")).toString();
+    m_xml.skipCurrentElement();
+    if (const auto buddy = m_buddies.constFind(ref); buddy != m_buddies.cend()) {
+        if (!buddy->isEmpty())
+            dive->addBuddy(*buddy);
+    } else if (const auto site = m_sites.constFind(ref); site != m_sites.cend()) {
+        dive->siteName = site->name;
+        dive->location = site->location;
+        if (!site->gps.isEmpty())
+            dive->addExtra({QStringLiteral("GPS"), site->gps});
+        if (site->density)
+            dive->waterDensity = site->density;
+    } else if (const auto computer = m_equipment.constFind(ref); computer != m_equipment.cend()) {
+        dive->addExtra({QStringLiteral("Dive computer"), *computer});
+    } else if (!m_mixes.contains(ref) && !ref.isEmpty()) {
+        // Owner, trips and the like are fine to pass over; anything else is
+        // a buddy or site defined where we do not look.
+        if (!ref.contains(QLatin1String("owner"), Qt::CaseInsensitive))
+            dive->unreadable << QStringLiteral("link \"%1\"").arg(ref.left(40));
+    }
+}
+
+// A date or time written as text, or (UDDF 2) in parts: <year>, <month>,
+// <day> or <hour>, <minute>. Returns the text; the parts by lower-case name.
+QString UddfReader::readParts(QHash<QString, int>* parts)
+{
+    QString text;
+    while (!m_xml.atEnd()) {
+        const auto token = m_xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token == QXmlStreamReader::Characters)
+            text += m_xml.text().left(64);
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = m_xml.name().toString().toLower();
+            parts->insert(name, elementText().trimmed().toInt());
+        }
+    }
+    checkError();
+    return text.trimmed();
+}
+
+void UddfReader::readDate(ImportedDive* dive)
+{
+    QHash<QString, int> parts;
+    const QString text = readParts(&parts);
+    const QDate date = parts.contains(QStringLiteral("year"))
+        ? QDate(parts.value(QStringLiteral("year")), parts.value(QStringLiteral("month")),
+                parts.value(QStringLiteral("day")))
+        : QDate::fromString(text.left(10), Qt::ISODate);
+    if (date.isValid())
+        dive->date = date;
+    else
+        dive->unreadable << QStringLiteral("date");
+}
+
+void UddfReader::readTime(ImportedDive* dive)
+{
+    QHash<QString, int> parts;
+    const QString text = readParts(&parts);
+    const QTime time = parts.contains(QStringLiteral("hour"))
+        ? QTime(parts.value(QStringLiteral("hour")), parts.value(QStringLiteral("minute")))
+        : QTime::fromString(text, Qt::ISODate);
+    if (time.isValid())
+        dive->time = time;
+}
+
+void UddfReader::readWaypoint(ImportedDive* dive, std::optional<double>* lowestSampleTemperature)
+{
+    std::optional<double> time;
+    std::optional<double> depth;
+    while (m_xml.readNextStartElement()) {
+        const QStringView name = m_xml.name();
+        if (is(name, "divetime"))
+            time = ValueText::number(elementText());
+        else if (is(name, "depth"))
+            depth = ValueText::number(elementText());
+        else if (is(name, "temperature")) {
+            if (const auto t = ValueText::number(elementText())) {
+                const double c = kelvinToCelsius(*t);
+                if (!*lowestSampleTemperature || c < **lowestSampleTemperature)
+                    *lowestSampleTemperature = c;
+            }
+        } else
+            m_xml.skipCurrentElement();
+    }
+    checkError();
+    if (time && depth)
+        dive->addSample({*time, *depth});
+}
+
+void UddfReader::readTank(ImportedDive* dive)
+{
+    QStringList parts;
+    std::optional<double> begin;
+    std::optional<double> end;
+    while (m_xml.readNextStartElement()) {
+        const QStringView name = m_xml.name();
+        if (is(name, "link")) {
+            const QString ref = m_xml.attributes().value(QStringLiteral("ref")).toString();
+            m_xml.skipCurrentElement();
+            if (m_mixes.contains(ref) && !m_mixes.value(ref).isEmpty())
+                parts << m_mixes.value(ref);
+        } else if (is(name, "tankvolume")) {
+            if (const auto v = ValueText::number(elementText()))
+                parts << QStringLiteral("%1 l").arg(
+                    ValueText::shortest(ValueText::rounded(*v * 1000.0, 3)));
+        } else if (is(name, "tankpressurebegin")) {
+            begin = ValueText::number(elementText());
+        } else if (is(name, "tankpressureend")) {
+            end = ValueText::number(elementText());
+        } else {
+            m_xml.skipCurrentElement();
+        }
+    }
+    checkError();
+    const auto bar
+        = [](double pascal) { return ValueText::shortest(ValueText::rounded(pascal / 1e5, 1)); };
+    if (begin || end)
+        parts << QStringLiteral("%1 to %2 bar")
+                     .arg(begin ? bar(*begin) : QStringLiteral("?"),
+                          end ? bar(*end) : QStringLiteral("?"));
+    int tanks = 1;
+    for (const auto& extra : std::as_const(dive->extras))
+        tanks += extra.first.startsWith(QLatin1String("Tank ")) ? 1 : 0;
+    dive->addExtra({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
+}
+
+void UddfReader::readNotes(ImportedDive* dive)
+{
+    QStringList paragraphs;
+    while (m_xml.readNextStartElement()) {
+        if (is(m_xml.name(), "para") || is(m_xml.name(), "text")) {
+            const QString text = elementText();
+            // Our own fields that UDDF has no element for come back from
+            // paragraphs "Field: value".
+            bool field = false;
+            for (const QString& name : paragraphFields()) {
+                if (text.startsWith(name + QStringLiteral(": ")) && !text.contains(u'\n')) {
+                    dive->textFields.insert(name, text.mid(name.size() + 2));
+                    field = true;
+                    break;
+                }
+            }
+            if (!field)
+                paragraphs << text;
+        } else if (is(m_xml.name(), "link")) {
+            readLink(dive);
+        } else {
+            m_xml.skipCurrentElement();
+        }
+    }
+    checkError();
+    if (!paragraphs.isEmpty()) {
+        const QString text = paragraphs.join(QLatin1Char('\n'));
+        dive->appendNotes(text);
+    }
+}
+
+std::optional<double> UddfReader::readNumber(ImportedDive* dive, const QString& what)
+{
+    const QString text = elementText();
+    const auto value = ValueText::number(text);
+    if (!value && !text.trimmed().isEmpty())
+        dive->unreadable << what;
+    return value;
+}
+
+} // namespace orvane

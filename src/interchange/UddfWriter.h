@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ImportedDive.h"
+
+#include <QHash>
+#include <QXmlStreamWriter>
+
+class QIODevice;
+
+namespace orvane {
+
+// Writes UDDF 3.2 (namespaced) dive by dive: buddies and sites first, each
+// once, then one repetition group per dive with its number, date, air and
+// lowest water temperature (Kelvin), greatest depth, duration, surface
+// interval, notes and the profile as waypoints (seconds, metres). Our fields
+// that UDDF has no element for go into the notes as "Field: value"
+// paragraphs, which our reader turns back into fields.
+class UddfWriter
+{
+public:
+    struct Site
+    {
+        QString name;
+        QString location;
+    };
+
+    explicit UddfWriter(QIODevice* device);
+
+    void begin(const QStringList& buddies, const QList<Site>& sites);
+    void writeDive(const ImportedDive& dive);
+    void end();
+
+    bool hasError() const { return m_xml.hasError(); }
+
+    static QString namespaceUri();
+
+private:
+    static QString siteKey(const QString& name, const QString& location);
+    void writeText(const QString& element, const QString& text);
+    void writeNumber(const QString& element, double value);
+
+    QXmlStreamWriter m_xml;
+    QHash<QString, QString> m_buddyIds;
+    QHash<QString, QString> m_siteIds;
+    int m_dives = 0;
+};
+
+} // namespace orvane

@@ -1,0 +1,130 @@
+#include "InterchangeCommands.h"
+
+#include "DataControl.h"
+#include "DiveFiles.h"
+#include "ErrorReporter.h"
+#include "InterchangeDialogs.h"
+#include "LogbookExport.h"
+#include "LogbookImport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace orvane::InterchangeCommands {
+
+namespace {
+
+constexpr int Steps = 1000;
+// Anything quicker than this shows no progress dialog at all.
+constexpr int ShowAfterMs = 400;
+
+// A progress dialog with Cancel, fed by the import or export.
+class Progress
+{
+public:
+    Progress(QWidget* parent, const QString& text)
+        : m_dialog(text, QStringLiteral("Cancel"), 0, Steps, parent)
+    {
+        m_dialog.setWindowTitle(QStringLiteral("Orvane"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(ShowAfterMs);
+        m_dialog.setAutoReset(false);
+        m_dialog.setAutoClose(false);
+        m_dialog.setValue(0);
+    }
+
+    bool operator()(double done)
+    {
+        const auto& hook = InterchangeDialogs::progressHookForTesting();
+        if (hook && !hook(done))
+            m_dialog.cancel();
+        const int value = qBound(0, int(done * Steps), Steps - 1);
+        if (value != m_dialog.value())
+            m_dialog.setValue(value);
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+// What the diver typed on the current dive goes into the file first.
+qint64 writePending(DataControl& data)
+{
+    Recordset& set = data.recordset();
+    if (set.editMode() != Recordset::EditMode::None)
+        set.Update();
+    const qint64 current = set.currentRowId();
+    if (current)
+        set.MoveTo(current);
+    return current;
+}
+
+} // namespace
+
+void importDives(QWidget* parent, DataControl& data, bool metric)
+{
+    ErrorReporter::guarded(parent, [&] {
+        data.recordset(); // a logbook must be open
+        const QString fileName = InterchangeDialogs::importFileName(parent);
+        if (fileName.isEmpty())
+            return;
+        const qint64 current = writePending(data);
+        const LogbookUnits units(metric);
+        ImportSummary summary;
+        {
+            auto reader = DiveFiles::openForImport(fileName, units);
+            Progress progress(
+                parent,
+                QStringLiteral("Importing dives from %1...").arg(QFileInfo(fileName).fileName()));
+            summary = LogbookImport(data.DatabaseName(), units).run(*reader, std::ref(progress));
+        }
+        if (summary.cancelled) {
+            InterchangeDialogs::showSummary(parent, InterchangeDialogs::importTitle(),
+                                            summary.text());
+            return;
+        }
+        if (summary.imported > 0) {
+            // The store learns of the new rows and shows the first of them.
+            data.Refresh();
+            data.recordset().MoveTo(summary.firstRowId);
+        } else if (current) {
+            data.recordset().MoveTo(current);
+        }
+        InterchangeDialogs::showSummary(parent, InterchangeDialogs::importTitle(), summary.text());
+    });
+}
+
+void exportDives(QWidget* parent, DataControl& data, bool metric, const QList<qint64>& rowIds)
+{
+    ErrorReporter::guarded(parent, [&] {
+        data.recordset();
+        QString filter;
+        QString fileName = InterchangeDialogs::exportFileName(parent, &filter);
+        if (fileName.isEmpty())
+            return;
+        const LogbookExport::Format format = LogbookExport::formatFor(fileName, filter);
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += format == LogbookExport::Format::Csv ? QStringLiteral(".csv")
+                                                             : QStringLiteral(".uddf");
+        writePending(data);
+        int written = 0;
+        {
+            Progress progress(
+                parent,
+                QStringLiteral("Exporting dives to %1...").arg(QFileInfo(fileName).fileName()));
+            written = LogbookExport(data.DatabaseName(), LogbookUnits(metric))
+                          .write(fileName, format, rowIds, std::ref(progress));
+        }
+        const QString text = written < 0
+            ? QStringLiteral("Export cancelled; no file was written.")
+            : QStringLiteral("Exported %1 %2 to %3.")
+                  .arg(written)
+                  .arg(written == 1 ? QStringLiteral("dive") : QStringLiteral("dives"),
+                       QDir::toNativeSeparators(fileName));
+        InterchangeDialogs::showSummary(parent, InterchangeDialogs::exportTitle(), text);
+    });
+}
+
+} // namespace orvane::InterchangeCommands

@@ -1,0 +1,105 @@
+#include "InterchangeDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace orvane::InterchangeDialogs {
+
+namespace {
+StandIn& standIn()
+{
+    static StandIn s;
+    return s;
+}
+std::function<void(const QString&)>& summarySink()
+{
+    static std::function<void(const QString&)> s;
+    return s;
+}
+std::function<bool(double)>& progressHook()
+{
+    static std::function<bool(double)> h;
+    return h;
+}
+
+QString ask(QWidget* parent, const QString& title, const QString& filter, QString* chosen,
+            bool save)
+{
+    if (standIn())
+        return standIn()(title, filter, chosen);
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    if (save)
+        dialog.setDefaultSuffix(QStringLiteral("uddf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (chosen)
+        *chosen = dialog.selectedNameFilter();
+    return dialog.selectedFiles().first();
+}
+} // namespace
+
+QString importTitle()
+{
+    return QStringLiteral("Import dives");
+}
+
+QString exportTitle()
+{
+    return QStringLiteral("Export dives");
+}
+
+QString importFilter()
+{
+    return QStringLiteral(
+        "Dive logs (*.uddf *.UDDF *.ssrf *.xml *.csv *.CSV);;UDDF files (*.uddf);;"
+        "XML dive logs (*.ssrf *.xml);;CSV files (*.csv);;All files (*)");
+}
+
+QString exportFilter()
+{
+    return QStringLiteral("UDDF files (*.uddf);;CSV files (*.csv)");
+}
+
+QString importFileName(QWidget* parent)
+{
+    return ask(parent, importTitle(), importFilter(), nullptr, false);
+}
+
+QString exportFileName(QWidget* parent, QString* filter)
+{
+    return ask(parent, exportTitle(), exportFilter(), filter, true);
+}
+
+void showSummary(QWidget* parent, const QString& title, const QString& text)
+{
+    if (summarySink()) {
+        summarySink()(text);
+        return;
+    }
+    QMessageBox::information(parent, title, text);
+}
+
+void setStandInForTesting(StandIn s)
+{
+    standIn() = std::move(s);
+}
+
+void setSummarySinkForTesting(std::function<void(const QString&)> sink)
+{
+    summarySink() = std::move(sink);
+}
+
+void setProgressHookForTesting(std::function<bool(double)> hook)
+{
+    progressHook() = std::move(hook);
+}
+
+const std::function<bool(double)>& progressHookForTesting()
+{
+    return progressHook();
+}
+
+} // namespace orvane::InterchangeDialogs

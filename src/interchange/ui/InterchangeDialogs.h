@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace orvane {
+
+// The import and export file dialogs ("Import dives", "Export dives"), kept
+// apart from the shared dialog of the other File commands so that its title
+// and filter stay as those commands left them. Tests answer them through a
+// stand-in; the summary and the progress can be watched the same way.
+namespace InterchangeDialogs {
+
+QString importTitle();
+QString exportTitle();
+QString importFilter(); // name filters separated by ";;"
+QString exportFilter();
+
+// The chosen file, or empty when cancelled. For export, *filter gets the
+// chosen name filter.
+QString importFileName(QWidget* parent);
+QString exportFileName(QWidget* parent, QString* filter);
+
+// Shows what an import or export did.
+void showSummary(QWidget* parent, const QString& title, const QString& text);
+
+// Answers both file dialogs: called with the title and filter, returns the
+// file name (empty: cancelled) and may set the chosen filter.
+using StandIn
+    = std::function<QString(const QString& title, const QString& filter, QString* chosen)>;
+void setStandInForTesting(StandIn standIn);
+// Receives the summaries instead of a message box.
+void setSummarySinkForTesting(std::function<void(const QString& text)> sink);
+// Called at every progress step with the share done; returning false
+// presses Cancel.
+void setProgressHookForTesting(std::function<bool(double done)> hook);
+const std::function<bool(double)>& progressHookForTesting();
+
+} // namespace InterchangeDialogs
+} // namespace orvane

@@ -1,0 +1,212 @@
+#include "Fixtures.h"
+#include "InterchangeFixture.h"
+
+#include "InterchangeErrors.h"
+#include "LogbookUnits.h"
+#include "RuntimeError.h"
+
+#include <QTest>
+
+using namespace orvane;
+using InterchangeFixture::readAll;
+
+namespace {
+
+const LogbookUnits Metric(true);
+
+} // namespace
+
+// Each reader on a small file of its kind, and every kind of bad input.
+class TestReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void uddf3WithLinksAndNamespace();
+    void uddf2WithoutNamespace();
+    void divelogXmlWithSitesAndTrips();
+    void csvDiveListWithQuotesAndDecimalComma();
+    void csvProfileBecomesOneDive();
+    void badInputIsReported_data();
+    void badInputIsReported();
+    void damagedInputNeverCrashes();
+};
+
+void TestReaders::uddf3WithLinksAndNamespace()
+{
+    const auto dives = readAll(Fixtures::Uddf3, Metric);
+    QCOMPARE(dives.size(), 1);
+    const ImportedDive& d = dives.first();
+    QCOMPARE(*d.number, 17.0);
+    QCOMPARE(d.date, QDate(2014, 4, 2));
+    QCOMPARE(d.time, QTime(10, 5));
+    QCOMPARE(d.buddies, QStringList({"Dirk Hohndel", "Linus"}));
+    QCOMPARE(d.siteName, QStringLiteral("Blue Corner"));
+    QCOMPARE(d.location, QStringLiteral("Koror, Palau"));
+    QVERIFY(qAbs(*d.airCelsius - 27.0) < 1e-9);
+    QVERIFY(qAbs(*d.waterCelsius - 26.0) < 1e-9); // lowest sample temperature
+    QCOMPARE(*d.waterDensity, 1030.0);
+    QCOMPARE(*d.maxDepthMetres, 18.5);
+    QCOMPARE(*d.durationSeconds, 2760.0);
+    QCOMPARE(*d.surfaceIntervalSeconds, 5400.0);
+    QCOMPARE(d.notes, QStringLiteral("Sharks & a turtle"));
+    QCOMPARE(d.textFields.value("Weather"), QStringLiteral("Sunny"));
+    QCOMPARE(d.samples.size(), 3);
+    QCOMPARE(d.samples[1].seconds, 120.0);
+    QCOMPARE(d.samples[1].metres, 18.5);
+    const auto extra = [&](const QString& label) {
+        for (const auto& e : d.extras)
+            if (e.first == label)
+                return e.second;
+        return QString();
+    };
+    QCOMPARE(extra("Tank 1"), QStringLiteral("EAN32 (32% O2), 12 l, 200 to 50 bar"));
+    QCOMPARE(extra("GPS"), QStringLiteral("7.13, 134.22"));
+    QCOMPARE(extra("Dive computer"), QStringLiteral("Wrist X1"));
+    QCOMPARE(extra("Rating"), QStringLiteral("8 of 10"));
+    QVERIFY(d.unreadable.isEmpty());
+}
+
+void TestReaders::uddf2WithoutNamespace()
+{
+    const auto dives = readAll(Fixtures::Uddf2, Metric);
+    QCOMPARE(dives.size(), 1);
+    const ImportedDive& d = dives.first();
+    QCOMPARE(d.date, QDate(2007, 11, 21));
+    QCOMPARE(d.time, QTime(14, 7));
+    QCOMPARE(*d.number, 3.0);
+    QVERIFY(!d.maxDepthMetres);
+    QCOMPARE(d.unreadable, QStringList{"depth"});
+    QVERIFY(qAbs(*d.waterCelsius - 8.0) < 1e-9);
+    QCOMPARE(d.notes, QStringLiteral("Cold."));
+    QCOMPARE(d.samples.size(), 1);
+}
+
+void TestReaders::divelogXmlWithSitesAndTrips()
+{
+    const auto dives = readAll(Fixtures::Divelog3, Metric);
+    QCOMPARE(dives.size(), 2);
+    const ImportedDive& d = dives.first();
+    QCOMPARE(*d.number, 85.0);
+    QCOMPARE(d.date, QDate(2011, 9, 29));
+    QCOMPARE(*d.durationSeconds, 32 * 60.0 + 56);
+    QCOMPARE(d.siteName, QStringLiteral("Yellow House"));
+    QCOMPARE(d.location, QStringLiteral("Washington, USA"));
+    QCOMPARE(d.buddies, QStringList{"Linus, Justin"});
+    QVERIFY(qAbs(*d.maxDepthMetres - 62 * 0.3048) < 1e-9); // the first computer's
+    QVERIFY(qAbs(*d.airCelsius - 12.777777777777779) < 1e-9);
+    QCOMPARE(*d.waterCelsius, 10.9);
+    QCOMPARE(*d.waterDensity, 1000.0);
+    QCOMPARE(d.samples.size(), 2);
+    QCOMPARE(d.samples[1].seconds, 60.0);
+    QCOMPARE(d.notes, QStringLiteral("First dive with twins."));
+    QStringList labels;
+    for (const auto& e : d.extras)
+        labels << e.first;
+    for (const char* label : {"Dive computer", "GPS", "Rating", "Divemaster", "Tank 1", "Trip"})
+        QVERIFY2(labels.contains(QLatin1String(label)), label);
+
+    // Version 2 names the site in the dive; the trip gives the place.
+    const ImportedDive& v2 = dives.at(1);
+    QCOMPARE(v2.siteName, QStringLiteral("Green Bay, Larnaca, Cyprus"));
+    QVERIFY(!v2.number);
+    QCOMPARE(v2.unreadable, QStringList{"duration"});
+}
+
+void TestReaders::csvDiveListWithQuotesAndDecimalComma()
+{
+    const QByteArray csv
+        = "\xEF\xBB\xBF"
+          "Nr;Date;maxdepth;Duration;Buddy;Water Temp;Notes;Weather;Suit\r\n"
+          "1;2013-10-01;18,5;45:00;\"Dirk; Linus\";21,5;\"nice \"\"big\"\"\nturtle\";Sunny;wet\r\n"
+          "\r\n"
+          "2;2013-10-02;abc;41;Linus;;;;\r\n";
+    const auto dives = readAll(csv, Metric);
+    QCOMPARE(dives.size(), 2);
+    QCOMPARE(*dives[0].number, 1.0);
+    QCOMPARE(dives[0].date, QDate(2013, 10, 1));
+    QCOMPARE(*dives[0].maxDepthMetres, 18.5);
+    QCOMPARE(*dives[0].durationSeconds, 2700.0);
+    QCOMPARE(dives[0].buddies, QStringList{"Dirk; Linus"});
+    QCOMPARE(*dives[0].waterCelsius, 21.5);
+    QCOMPARE(dives[0].notes, QStringLiteral("nice \"big\"\nturtle"));
+    QCOMPARE(dives[0].textFields.value("Weather"), QStringLiteral("Sunny"));
+    QCOMPARE(dives[0].extras.value(0), qMakePair(QStringLiteral("Suit"), QStringLiteral("wet")));
+    QCOMPARE(*dives[1].durationSeconds, 41 * 60.0);
+    QVERIFY(!dives[1].maxDepthMetres);
+    QCOMPARE(dives[1].unreadable, QStringList{"depth"});
+
+    // Without a unit, depths are in the logbook's units.
+    const auto imperial = readAll("date,depth\n2013-10-01,100\n", LogbookUnits(false));
+    QVERIFY(qAbs(*imperial[0].maxDepthMetres - 30.48) < 1e-9);
+}
+
+void TestReaders::csvProfileBecomesOneDive()
+{
+    const QByteArray csv
+        = "Dive Time (s)\tDepth (ft)\tTemp (F)\n0\t0\t50\n60\t33\t41\n120\t10\t45\n";
+    const auto dives = readAll(csv, Metric);
+    QCOMPARE(dives.size(), 1);
+    const ImportedDive& d = dives.first();
+    QCOMPARE(d.samples.size(), 3);
+    QCOMPARE(d.samples[1].seconds, 60.0);
+    QVERIFY(qAbs(d.samples[1].metres - 33 * 0.3048) < 1e-9);
+    QVERIFY(qAbs(*d.maxDepthMetres - 33 * 0.3048) < 1e-9);
+    QCOMPARE(*d.durationSeconds, 120.0);
+    QCOMPARE(*d.waterCelsius, 5.0);
+}
+
+void TestReaders::badInputIsReported_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("inMessage");
+    QTest::newRow("broken xml") << QByteArray(
+        "<uddf>\n<profiledata>\n  <dive><divenumber>1</dive>\n")
+                                << InterchangeErrors::Malformed << "line 3, column";
+    QTest::newRow("cut short") << QByteArray("<divelog><dives><dive number='1'>")
+                               << InterchangeErrors::Malformed << "ends too early";
+    QTest::newRow("other xml") << QByteArray("<html><body>hello</body></html>")
+                               << InterchangeErrors::NotADiveLog << "<html>";
+    QTest::newRow("text") << QByteArray("Dear diver,\nthis is a letter.\n")
+                          << InterchangeErrors::NotADiveLog << "not a dive log";
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11)
+                            << InterchangeErrors::NotADiveLog << "not a dive log";
+    QTest::newRow("empty") << QByteArray() << InterchangeErrors::NotADiveLog << "not a dive log";
+    QTest::newRow("open quote") << QByteArray("date,depth\n2013-01-01,\"5\n")
+                                << InterchangeErrors::Malformed << "never closed";
+}
+
+void TestReaders::badInputIsReported()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, number);
+    QFETCH(QString, inMessage);
+    try {
+        readAll(bytes, Metric);
+        QFAIL("no error");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), number);
+        QVERIFY2(error.text().contains(inMessage), qPrintable(error.text()));
+    }
+}
+
+// Every prefix of each fixture, and bytes flipped in it, give dives or a
+// numbered error; nothing else.
+void TestReaders::damagedInputNeverCrashes()
+{
+    for (const QByteArray& fixture : {Fixtures::Uddf3, Fixtures::Uddf2, Fixtures::Divelog3}) {
+        for (qsizetype cut = 0; cut < fixture.size(); cut += 7) {
+            QByteArray damaged = fixture.left(cut);
+            if (cut > 0)
+                damaged[cut / 2] = char(damaged[cut / 2] ^ 0x5a);
+            try {
+                readAll(damaged, Metric);
+            } catch (const RuntimeError&) {
+            }
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReaders)
+#include "tst_readers.moc"

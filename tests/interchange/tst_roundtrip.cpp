@@ -1,0 +1,208 @@
+#include "InterchangeFixture.h"
+
+#include "DiveFiles.h"
+#include "DiveProfile.h"
+#include "FieldKinds.h"
+#include "LogbookExport.h"
+#include "LogbookImport.h"
+#include "RuntimeError.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+
+namespace {
+
+QList<QVariantMap> sampleDives()
+{
+    return {
+        {{"Dive Number", 1},
+         {"Date", "2013-10-01"},
+         {"Dive Buddy", "Dirk, Linus"},
+         {"Site Name", "Blue Corner"},
+         {"Location", "Koror, Palau"},
+         {"Weather", "Sunny"},
+         {"Outside Temperature", 31.5},
+         {"Water", "Salt"},
+         {"Water Temperature", 28},
+         {"Surface", "Calm"},
+         {"Surf", "Small"},
+         {"Current", "Fast"},
+         {"Depth", 18.5},
+         {"Time (TBT)", 45.5},
+         {"Surface interval", 90},
+         {"Link to Pictures", "www.example.org/dives/1"},
+         {"Memo", "Sharks, \"big\" ones & a <turtle>\nsecond line\r\nÅland ºC"},
+         {"Dive Proffile",
+          QByteArray("orvane-profile 1\n0 0\n0.016666666666666666 1.25\n3 12.5\n38.25 5\n41 0\n")}},
+        {{"Dive Number", 2}, {"Date", "2013-10-02"}, {"Depth", 7}, {"Memo", ""}},
+        {{"Dive Number", 3.5},
+         {"Date", "2013-10-03"},
+         {"Site Name", "Only a site"},
+         {"Water Temperature", -1.25},
+         {"Dive Proffile", QByteArray("orvane-profile 1\n")}},
+    };
+}
+
+bool sameValue(const QVariant& a, const QVariant& b, const QString& field)
+{
+    if (field == QLatin1String("Dive Proffile")) {
+        // An empty chart and no chart hold the same points: none.
+        const DiveProfile pa = DiveProfile::parse(a.toByteArray()).value_or(DiveProfile());
+        const DiveProfile pb = DiveProfile::parse(b.toByteArray()).value_or(DiveProfile());
+        if (pa.size() != pb.size())
+            return false;
+        for (int i = 0; i < pa.size(); ++i) {
+            if (qAbs(pa.points()[i].minutes - pb.points()[i].minutes) > 1e-6
+                || qAbs(pa.points()[i].depth - pb.points()[i].depth) > 1e-9)
+                return false;
+        }
+        return true;
+    }
+    const bool nullA = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
+    const bool nullB = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
+    if (nullA || nullB)
+        return nullA == nullB;
+    if (FieldKinds::kindOf(field) == FieldKind::Number)
+        return qAbs(a.toDouble() - b.toDouble()) <= 1e-9 * qMax(1.0, qAbs(a.toDouble()));
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+// Export then import into an empty logbook gives the same values and the
+// same profile points; the UDDF is well-formed, namespaced XML.
+class TestRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportThenImport_data();
+    void exportThenImport();
+    void csvIsUtf8WithHeaderAndQuotes();
+    void exportsChosenDivesInOrder();
+    void failedWriteLeavesNoFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestRoundTrip::exportThenImport_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("metric");
+    QTest::newRow("uddf metric") << "uddf" << true;
+    QTest::newRow("uddf imperial") << "uddf" << false;
+    QTest::newRow("csv metric") << "csv" << true;
+    QTest::newRow("csv imperial") << "csv" << false;
+}
+
+void TestRoundTrip::exportThenImport()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, metric);
+    const LogbookUnits units(metric);
+    const QString source = m_dir.filePath(QStringLiteral("source.mdb"));
+    InterchangeFixture::createLogbook(source, sampleDives());
+    const QString file = m_dir.filePath(QStringLiteral("out.") + suffix);
+    QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::formatFor(file)), 3);
+
+    if (suffix == QLatin1String("uddf")) {
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        if (xmllint.isEmpty())
+            QSKIP("xmllint (libxml2-utils) is not installed");
+        QProcess check;
+        check.start(xmllint, {QStringLiteral("--noout"), file});
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        const QByteArray bytes = InterchangeFixture::fileBytes(file);
+        QVERIFY(
+            bytes.contains("<uddf xmlns=\"http://www.streit.cc/uddf/3.2/\" version=\"3.2.0\">"));
+        QVERIFY(bytes.contains("<name>Orvane</name>"));
+        QVERIFY(bytes.contains("<passedtime>5400</passedtime>"));
+        if (metric)
+            QVERIFY(bytes.contains("<lowesttemperature>301.15</lowesttemperature>"));
+    }
+
+    const QString target = m_dir.filePath(QStringLiteral("target.mdb"));
+    InterchangeFixture::createLogbook(target);
+    auto reader = DiveFiles::openForImport(file, units);
+    const ImportSummary summary = LogbookImport(target, units).run(*reader);
+    QCOMPARE(summary.imported, 3);
+    QVERIFY2(summary.unreadable.isEmpty(), qPrintable(summary.unreadable.join("; ")));
+
+    const auto before = InterchangeFixture::rows(source);
+    const auto after = InterchangeFixture::rows(target);
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        for (const QString& field : FieldKinds::fieldNames()) {
+            if (suffix == QLatin1String("csv") && field == QLatin1String("Dive Proffile"))
+                continue; // a CSV dive list has no profile
+            QVERIFY2(sameValue(before[i].value(field), after[i].value(field), field),
+                     qPrintable(QStringLiteral("dive %1, %2: %3 became %4")
+                                    .arg(i + 1)
+                                    .arg(field, before[i].value(field).toString(),
+                                         after[i].value(field).toString())));
+        }
+    }
+}
+
+void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
+{
+    const QString source = m_dir.filePath(QStringLiteral("csv.mdb"));
+    InterchangeFixture::createLogbook(source, sampleDives().mid(0, 1));
+    const QString file = m_dir.filePath(QStringLiteral("out.csv"));
+    LogbookExport(source, LogbookUnits(true)).write(file, LogbookExport::Format::Csv);
+    const QByteArray bytes = InterchangeFixture::fileBytes(file);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "Dive Number,Date,Dive Buddy,Site Name,Location,Weather,"
+                             "Outside Temperature,Water,Water Temperature,Surface,Surf,Current,"
+                             "Depth,Time (TBT),Surface interval,Link to Pictures,Memo\r\n"));
+    QVERIFY(
+        bytes.contains("1,2013-10-01,\"Dirk, Linus\",Blue Corner,\"Koror, Palau\",Sunny,31.5,"));
+    QVERIFY(bytes.contains(
+        "\"Sharks, \"\"big\"\" ones & a <turtle>\nsecond line\r\n\xC3\x85land \xC2\xBA"
+        "C\"\r\n"));
+    QVERIFY(!bytes.contains("orvane-profile"));
+}
+
+void TestRoundTrip::exportsChosenDivesInOrder()
+{
+    const QString source = m_dir.filePath(QStringLiteral("chosen.mdb"));
+    InterchangeFixture::createLogbook(source, sampleDives());
+    const QString file = m_dir.filePath(QStringLiteral("chosen.csv"));
+    // A rowid that is gone is passed over.
+    QCOMPARE(LogbookExport(source, LogbookUnits(true))
+                 .write(file, LogbookExport::Format::Csv, {3, 99, 1}),
+             2);
+    const QList<QByteArray> lines = InterchangeFixture::fileBytes(file).split('\n');
+    QVERIFY(lines.value(1).startsWith("3.5,2013-10-03"));
+    QVERIFY(lines.value(2).startsWith("1,2013-10-01"));
+}
+
+void TestRoundTrip::failedWriteLeavesNoFile()
+{
+    const QString source = m_dir.filePath(QStringLiteral("fail.mdb"));
+    InterchangeFixture::createLogbook(source, sampleDives());
+    const QString file = m_dir.filePath(QStringLiteral("no such folder/out.uddf"));
+    QVERIFY_THROWS_EXCEPTION(
+        RuntimeError,
+        LogbookExport(source, LogbookUnits(true)).write(file, LogbookExport::Format::Uddf));
+    QVERIFY(!QFile::exists(file));
+
+    // Cancelled: no file, and an existing one is left alone.
+    const QString kept = m_dir.filePath(QStringLiteral("kept.uddf"));
+    InterchangeFixture::writeFile(kept, "old");
+    QCOMPARE(LogbookExport(source, LogbookUnits(true))
+                 .write(kept, LogbookExport::Format::Uddf,
+                        {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2},
+                        [](double) { return false; }),
+             -1);
+    QCOMPARE(InterchangeFixture::fileBytes(kept), QByteArray("old"));
+}
+
+QTEST_GUILESS_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"

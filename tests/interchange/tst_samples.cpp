@@ -1,0 +1,158 @@
+#include "InterchangeFixture.h"
+
+#include "DiveFiles.h"
+#include "LogbookImport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+
+namespace {
+
+QList<ImportedDive> readFile(const QString& name)
+{
+    const QString path = QDir(InterchangeFixture::samplesFolder()).filePath(name);
+    auto reader = DiveFiles::openForImport(path, LogbookUnits(true));
+    QList<ImportedDive> dives;
+    ImportedDive dive;
+    while (reader->next(&dive))
+        dives << dive;
+    return dives;
+}
+
+#define REQUIRE_SAMPLES()                                                                          \
+    if (InterchangeFixture::samplesFolder().isEmpty())                                             \
+        QSKIP("the folder of real files from other programs (../shared/interop-samples) is "       \
+              "absent");
+
+} // namespace
+
+// The importers on real files written by other dive log programs.
+class TestSamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void uddfMatchesWhatItsWriterReadBack();
+    void xmlLogbooks_data();
+    void xmlLogbooks();
+    void csvDiveList();
+    void csvProfile();
+};
+
+// test42.uddf against what the program that wrote it read back from it.
+void TestSamples::uddfMatchesWhatItsWriterReadBack()
+{
+    REQUIRE_SAMPLES();
+    const auto uddf = readFile(QStringLiteral("test42.uddf"));
+    const auto reference = readFile(QStringLiteral("test-42-uddf-import-reference.xml"));
+    QCOMPARE(uddf.size(), 1);
+    QCOMPARE(reference.size(), 1);
+    const ImportedDive& a = uddf.first();
+    const ImportedDive& b = reference.first();
+    QCOMPARE(*a.number, *b.number);
+    QCOMPARE(a.date, b.date);
+    QCOMPARE(a.date, QDate(2014, 4, 2));
+    QCOMPARE(a.time, b.time);
+    QCOMPARE(*a.durationSeconds, *b.durationSeconds);
+    QCOMPARE(*a.maxDepthMetres, *b.maxDepthMetres);
+    QCOMPARE(*a.maxDepthMetres, 38.99);
+    QVERIFY(qAbs(*a.airCelsius - *b.airCelsius) < 1e-9);
+    QVERIFY(qAbs(*a.waterCelsius - *b.waterCelsius) < 1e-9);
+    QCOMPARE(a.buddies, b.buddies);
+    QCOMPARE(a.buddies, QStringList{"Michael"});
+    QCOMPARE(a.siteName, b.siteName);
+    QCOMPARE(a.notes, b.notes);
+    QCOMPARE(a.samples.size(), b.samples.size());
+    QCOMPARE(a.samples.size(), 2485);
+    for (int i = 0; i < a.samples.size(); ++i) {
+        QCOMPARE(a.samples[i].seconds, b.samples[i].seconds);
+        QCOMPARE(a.samples[i].metres, b.samples[i].metres);
+    }
+    QVERIFY(a.unreadable.isEmpty());
+}
+
+void TestSamples::xmlLogbooks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("dives");
+    QTest::newRow("SampleDivesV2") << "SampleDivesV2.ssrf" << 29;
+    QTest::newRow("TwoTimesTwo") << "TwoTimesTwo.ssrf" << 4;
+}
+
+void TestSamples::xmlLogbooks()
+{
+    REQUIRE_SAMPLES();
+    QFETCH(QString, file);
+    QFETCH(int, dives);
+    const auto read = readFile(file);
+    QCOMPARE(read.size(), dives);
+    if (file.startsWith(QLatin1String("SampleDives"))) {
+        const ImportedDive& first = read.first();
+        QCOMPARE(*first.number, 2.0);
+        QCOMPARE(first.date, QDate(2010, 12, 4));
+        QCOMPARE(*first.durationSeconds, 870.0);
+        QCOMPARE(*first.maxDepthMetres, 10.97);
+        QCOMPARE(first.siteName, QStringLiteral("Sund Rock"));
+        QCOMPARE(first.location, QStringLiteral("Hoodsport, WA, USA"));
+        QCOMPARE(first.buddies, QStringList{"David"});
+        QCOMPARE(*first.waterCelsius, 10.0);
+        QCOMPARE(*first.airCelsius, 9.0);
+        QCOMPARE(first.samples.size(), 30);
+    }
+
+    // The whole file into a logbook, twice: the second time adds nothing.
+    QTemporaryDir dir;
+    const QString logbook = dir.filePath(QStringLiteral("log.mdb"));
+    InterchangeFixture::createLogbook(logbook);
+    for (int round = 0; round < 2; ++round) {
+        auto reader = DiveFiles::openForImport(
+            QDir(InterchangeFixture::samplesFolder()).filePath(file), LogbookUnits(true));
+        const ImportSummary summary = LogbookImport(logbook, LogbookUnits(true)).run(*reader);
+        QCOMPARE(summary.imported, round == 0 ? dives : 0);
+        QCOMPARE(summary.duplicates, round == 0 ? 0 : dives);
+    }
+    QCOMPARE(InterchangeFixture::rows(logbook).size(), dives);
+}
+
+void TestSamples::csvDiveList()
+{
+    REQUIRE_SAMPLES();
+    const auto dives = readFile(QStringLiteral("test41.csv"));
+    QCOMPARE(dives.size(), 4);
+    QCOMPARE(*dives[0].number, 1.0);
+    // "10/1/13" and "10/1/14": read year first, the dives lie a day apart.
+    QCOMPARE(dives[0].date, QDate(2010, 1, 13));
+    QCOMPARE(dives[2].date, QDate(2010, 1, 14));
+    QCOMPARE(dives[0].time, QTime(10, 34));
+    QCOMPARE(*dives[0].durationSeconds, 2700.0);
+    QCOMPARE(*dives[0].maxDepthMetres, 18.0);
+    QCOMPARE(dives[0].buddies, QStringList{"Dirk, Linus"});
+    QCOMPARE(dives[1].notes, QStringLiteral("- sharks\n- stone fish \"fred\"\n- turtle"));
+    QCOMPARE(*dives[3].maxDepthMetres, 24.9);
+    bool suit = false;
+    for (const auto& extra : dives[1].extras)
+        suit = suit
+            || (extra.first == QLatin1String("suit")
+                && extra.second == QLatin1String("wet, 3mm \"shorty\""));
+    QVERIFY(suit);
+}
+
+void TestSamples::csvProfile()
+{
+    REQUIRE_SAMPLES();
+    const auto dives = readFile(QStringLiteral("TestComma.csv"));
+    QCOMPARE(dives.size(), 1);
+    const ImportedDive& dive = dives.first();
+    QVERIFY(dive.samples.size() > 10);
+    QCOMPARE(dive.samples[1].seconds, 60.0);
+    QCOMPARE(dive.samples[1].metres, 2.5);
+    QVERIFY(dive.maxDepthMetres);
+    QVERIFY(dive.waterCelsius);
+    QVERIFY(dive.unreadable.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSamples)
+#include "tst_samples.moc"

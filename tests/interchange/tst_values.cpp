@@ -1,0 +1,146 @@
+#include "LogbookUnits.h"
+#include "ValueText.h"
+
+#include <QTest>
+
+using namespace orvane;
+
+// The one place units are converted, and the texts numbers arrive in.
+class TestValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unitsConvertBothWays_data();
+    void unitsConvertBothWays();
+    void quantitiesWithUnits_data();
+    void quantitiesWithUnits();
+    void durations_data();
+    void durations();
+    void cleanDropsConversionNoise();
+};
+
+void TestValues::unitsConvertBothWays_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<double>("shownDepth");
+    QTest::addColumn<double>("celsius");
+    QTest::addColumn<double>("shownTemperature");
+    QTest::newRow("metric") << true << 18.5 << 18.5 << 12.0 << 12.0;
+    QTest::newRow("imperial") << false << 30.48 << 100.0 << 10.0 << 50.0;
+    QTest::newRow("imperial below zero") << false << 0.0 << 0.0 << -40.0 << -40.0;
+}
+
+void TestValues::unitsConvertBothWays()
+{
+    QFETCH(bool, metric);
+    QFETCH(double, metres);
+    QFETCH(double, shownDepth);
+    QFETCH(double, celsius);
+    QFETCH(double, shownTemperature);
+    const LogbookUnits units(metric);
+    QCOMPARE(units.depthFromMetres(metres), shownDepth);
+    QCOMPARE(units.depthToMetres(shownDepth), metres);
+    QCOMPARE(units.temperatureFromCelsius(celsius), shownTemperature);
+    QCOMPARE(units.temperatureToCelsius(shownTemperature), celsius);
+    QCOMPARE(ValueText::clean(units.temperatureToKelvin(shownTemperature)),
+             ValueText::clean(celsius + 273.15));
+    QCOMPARE(units.depthUnit(), metric ? QStringLiteral("m") : QStringLiteral("ft"));
+}
+
+void TestValues::quantitiesWithUnits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("metres") << "18.5 m"
+                            << "depth" << true << 18.5;
+    QTest::newRow("feet") << "62 ft"
+                          << "depth" << true << 62 * 0.3048;
+    QTest::newRow("no unit is metres") << "7"
+                                       << "depth" << true << 7.0;
+    QTest::newRow("decimal comma") << "12,5"
+                                   << "depth" << true << 12.5;
+    QTest::newRow("celsius") << "12.0 C"
+                             << "temperature" << true << 12.0;
+    QTest::newRow("fahrenheit") << "50 F"
+                                << "temperature" << true << 10.0;
+    QTest::newRow("kelvin") << "283.15 K"
+                            << "temperature" << true << 10.0;
+    QTest::newRow("degree sign") << "-2 \u00b0C"
+                                 << "temperature" << true << -2.0;
+    QTest::newRow("unknown unit") << "18 yards"
+                                  << "depth" << false << 0.0;
+    QTest::newRow("words") << "deep"
+                           << "depth" << false << 0.0;
+    QTest::newRow("empty") << ""
+                           << "temperature" << false << 0.0;
+    QTest::newRow("two numbers") << "1.2.3 m"
+                                 << "depth" << false << 0.0;
+}
+
+void TestValues::quantitiesWithUnits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(bool, readable);
+    QFETCH(double, expected);
+    const auto value
+        = kind == QLatin1String("depth") ? ValueText::metres(text) : ValueText::celsius(text);
+    QCOMPARE(value.has_value(), readable);
+    if (readable)
+        QVERIFY(qAbs(*value - expected) < 1e-9);
+}
+
+void TestValues::durations_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("plainUnit");
+    QTest::addColumn<double>("seconds"); // -1: unreadable
+    QTest::newRow("min:sec with unit") << "45:00 min"
+                                       << "min" << 2700.0;
+    QTest::newRow("min:sec") << "0:02"
+                             << "min" << 2.0;
+    QTest::newRow("h:min:sec") << "1:02:03"
+                               << "min" << 3723.0;
+    QTest::newRow("plain minutes") << "45"
+                                   << "min" << 2700.0;
+    QTest::newRow("plain seconds") << "90"
+                                   << "s" << 90.0;
+    QTest::newRow("minutes word") << "52 min"
+                                  << "s" << 3120.0;
+    QTest::newRow("negative") << "-1:00"
+                              << "min" << -1.0;
+    QTest::newRow("too many parts") << "1:2:3:4"
+                                    << "min" << -1.0;
+    QTest::newRow("garbage") << "long"
+                             << "min" << -1.0;
+}
+
+void TestValues::durations()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, plainUnit);
+    QFETCH(double, seconds);
+    const auto value = ValueText::seconds(text, plainUnit);
+    if (seconds < 0) {
+        QVERIFY(!value);
+        return;
+    }
+    QVERIFY(value);
+    QCOMPARE(*value, seconds);
+}
+
+void TestValues::cleanDropsConversionNoise()
+{
+    QCOMPARE(ValueText::clean(285.35 - 273.15), 12.2);
+    QCOMPARE(ValueText::clean(LogbookUnits(false).depthFromMetres(60 * 0.3048)), 60.0);
+    QCOMPARE(ValueText::clean(0.0), 0.0);
+    // Values without noise stay as they are.
+    QCOMPARE(ValueText::clean(18.456), 18.456);
+}
+
+QTEST_GUILESS_MAIN(TestValues)
+#include "tst_values.moc"
