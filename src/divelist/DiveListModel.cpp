@@ -376,9 +376,14 @@ void DiveListModel::rowWritten(qint64 rowId)
     rowChanged(rowId);
     const bool known = std::find(m_order.begin(), m_order.end(), rowId) != m_order.end();
     const bool searching = !SearchText::matchExpression(m_searchText).isEmpty();
-    if (known && !searching && m_sortColumn < 0) {
+    if (known && m_sortColumn < 0) {
+        // In the logbook's own order a changed row stays where it is; only
+        // the search may now find it or no longer.
         const int row = rowOf(rowId);
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        if (searching)
+            applySearch();
         return;
     }
     if (!known && !m_filtered && m_sortColumn < 0 && m_sortOrder == Qt::AscendingOrder

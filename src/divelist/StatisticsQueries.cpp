@@ -3,6 +3,7 @@
 #include "ReadOnlyLogbook.h"
 
 #include <QMap>
+#include <QStringList>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -12,25 +13,68 @@ namespace {
 
 const QString IsoDate = QStringLiteral("'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'");
 
+// The values the figures need, one slim row a dive: the columns of the temporary
+// table the queries run over.
+struct Figure
+{
+    const char* column;
+    const char* field;
+    bool number;
+};
+const Figure Figures[] = {
+    {"n", "Dive Number", false},          {"d", "Date", false},     {"s", "Site Name", false},
+    {"b", "Dive Buddy", false},           {"depth", "Depth", true}, {"time", "Time (TBT)", true},
+    {"water", "Water Temperature", true},
+};
+
+// The rows of a logbook are long (memo and profile), and each figure would
+// read all of them again. One pass copies what the figures need into a slim
+// table in the connection's own temporary database, in memory; the logbook
+// file is only read. Every figure is then an aggregate over that table.
 class Queries
 {
 public:
     explicit Queries(const ReadOnlyLogbook& logbook)
         : m_logbook(logbook)
     {
+        QStringList columns;
+        for (const Figure& figure : Figures) {
+            const QString c = logbook.columnOrNull(QLatin1String(figure.field));
+            columns << (figure.number ? QStringLiteral("orvane_number(%1)").arg(c) : c)
+                    + QStringLiteral(" AS ") + QLatin1String(figure.column);
+        }
+        run(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        run(QStringLiteral("DROP TABLE IF EXISTS temp.orvane_figures"));
+        run(QStringLiteral("CREATE TEMP TABLE orvane_figures AS SELECT %1 FROM main.%2")
+                .arg(columns.join(u','), logbook.table()));
     }
-
-    // A field as SQL: its column, or NULL when the table has none.
-    QString field(const QString& name) const { return m_logbook.columnOrNull(name); }
-    QString number(const QString& name) const
+    ~Queries()
     {
-        return QStringLiteral("orvane_number(%1)").arg(field(name));
+        sqlite3_exec(m_logbook.handle(), "DROP TABLE IF EXISTS temp.orvane_figures", nullptr,
+                     nullptr, nullptr);
     }
 
-    // Runs a query over the dive table ("%T"), calling back for each row.
+    // A field as SQL: its column in the slim table.
+    QString field(const QString& name) const
+    {
+        for (const Figure& figure : Figures) {
+            if (name == QLatin1String(figure.field))
+                return QLatin1String(figure.column);
+        }
+        return QStringLiteral("NULL");
+    }
+    // Number fields hold numbers or NULL there already.
+    QString number(const QString& name) const { return field(name); }
+
+    void run(const QString& sql) const
+    {
+        each(sql, [](sqlite3_stmt*) {});
+    }
+
+    // Runs a query over the slim table ("%T"), calling back for each row.
     template <typename Row> void each(QString sql, Row row) const
     {
-        sql.replace(QStringLiteral("%T"), m_logbook.table());
+        sql.replace(QStringLiteral("%T"), QStringLiteral("temp.orvane_figures"));
         StatementGuard query{m_logbook.prepare(sql)};
         int rc;
         while ((rc = sqlite3_step(query.statement)) == SQLITE_ROW)
