@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <limits>
 #include <sqlite3.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,8 @@ namespace {
 
 // Rows re-indexed between two commits while bringing the index up to date.
 constexpr int RowsPerCommit = 5000;
+// Rows read from the logbook in one read transaction.
+constexpr int RowsPerRead = 1000;
 
 const char* const Schema
     = "CREATE VIRTUAL TABLE IF NOT EXISTS dives USING fts5(body, num, "
@@ -229,7 +232,11 @@ bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool
                           quint64(sqlite3_column_int64(hashes.s, 1)));
     }
 
-    StatementGuard rows{logbook.prepare(indexedSelect(logbook))};
+    // The logbook is read a slice at a time, each slice a read of its own, so
+    // that the main window never waits long to write.
+    StatementGuard rows{logbook.prepare(
+        indexedSelect(logbook)
+        + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT %1").arg(RowsPerRead))};
     std::unordered_set<qint64> seen;
     seen.reserve(known.size());
     Writer writer(m_db);
@@ -237,27 +244,35 @@ bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool
         fail();
     exec("BEGIN");
     int written = 0;
-    int rc;
-    while ((rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
+    qint64 last = std::numeric_limits<qint64>::min();
+    for (int read = RowsPerRead; read == RowsPerRead;) {
+        read = 0;
+        sqlite3_bind_int64(rows.statement, 1, last);
+        int rc;
+        while ((rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
+            ++read;
+            const qint64 rowId = sqlite3_column_int64(rows.statement, 0);
+            last = rowId;
+            const quint64 hash = rowHash(rows.statement);
+            seen.insert(rowId);
+            const auto it = known.find(rowId);
+            if (it != known.end() && it->second == hash)
+                continue;
+            writer.write(rows.statement, hash);
+            if (++written % RowsPerCommit == 0) {
+                exec("COMMIT");
+                exec("BEGIN");
+            }
+        }
+        sqlite3_reset(rows.statement);
+        if (rc != SQLITE_DONE) {
+            exec("ROLLBACK");
+            logbook.fail(rc);
+        }
         if (cancel && cancel->load()) {
             exec("COMMIT");
             return false;
         }
-        const qint64 rowId = sqlite3_column_int64(rows.statement, 0);
-        const quint64 hash = rowHash(rows.statement);
-        seen.insert(rowId);
-        const auto it = known.find(rowId);
-        if (it != known.end() && it->second == hash)
-            continue;
-        writer.write(rows.statement, hash);
-        if (++written % RowsPerCommit == 0) {
-            exec("COMMIT");
-            exec("BEGIN");
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        exec("ROLLBACK");
-        logbook.fail(rc);
     }
     for (const auto& [rowId, hash] : known) {
         Q_UNUSED(hash);
