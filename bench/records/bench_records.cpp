@@ -3,6 +3,7 @@
 // logbook; only the first RecordCount after an open may.
 
 #include "BenchLogbook.h"
+#include "ResidentMemory.h"
 #include "DataControl.h"
 #include "FieldKinds.h"
 
@@ -37,17 +38,6 @@ private:
     QString m_field;
     QVariant m_value;
 };
-
-double residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6));
-    }
-    return 0;
-}
 
 // An open logbook with a control bound to each of its eighteen fields.
 struct OpenLogbook

@@ -516,6 +516,7 @@ DataControl::~DataControl()
     } catch (const std::exception& error) {
         qWarning("Closing the logbook: %s", error.what());
     }
+    d->tell([](LogbookObserver* o) { o->dataControlDestroyed(); });
 }
 
 QString DataControl::DatabaseName() const

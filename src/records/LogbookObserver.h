@@ -31,6 +31,9 @@ public:
     virtual void rowDeleted(qint64 rowId) { Q_UNUSED(rowId); }
     // The cursor stands on another row (0: no row current).
     virtual void currentRowChanged(qint64 rowId) { Q_UNUSED(rowId); }
+    // The data control is being destroyed: an observer that outlives it must
+    // not call it again, not even to remove itself.
+    virtual void dataControlDestroyed() {}
 };
 
 } // namespace orvane

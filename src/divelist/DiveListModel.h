@@ -1,0 +1,125 @@
+#pragma once
+
+#include "LogbookObserver.h"
+#include "RuntimeError.h"
+
+#include <QAbstractTableModel>
+#include <QCache>
+#include <QPointer>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QThread;
+
+namespace orvane {
+
+class DataControl;
+class ReadOnlyLogbook;
+class SearchIndex;
+
+// Every dive of a logbook as one row, read through a connection of its own
+// that never writes. The model holds only the rowids in the order shown
+// (8 bytes a dive); a row's values are read when a view asks for them and a
+// few hundred rows are kept. It follows the logbook as an observer of the
+// data control.
+class DiveListModel : public QAbstractTableModel, public LogbookObserver
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        RowIdRole = Qt::UserRole + 1,
+        CurrentDiveRole, // true on the dive the main window shows
+    };
+
+    explicit DiveListModel(QObject* parent = nullptr);
+    ~DiveListModel() override;
+
+    // Follows a data control from now on: its logbook, its writes and its
+    // current row. Throws when its logbook cannot be read.
+    void follow(DataControl& data);
+    DataControl* dataControl() const { return m_data; }
+
+    // Opens a logbook (throws RuntimeError); the word index is brought up to
+    // date in the background.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const { return m_logbook != nullptr; }
+
+    void setMetric(bool metric);
+
+    // Filters the rows to the dives that match every word; empty shows all.
+    void setSearchText(const QString& text);
+    QString searchText() const { return m_searchText; }
+    // Whether the word index is ready; until then a search shows every dive.
+    bool searchReady() const { return m_index != nullptr; }
+    // Waits for the background indexing to end (tests and benchmarks).
+    void waitForSearchIndex();
+
+    qint64 totalDives() const { return qint64(m_order.size()); }
+    // "37 of 1,204 dives"
+    QString countText() const;
+
+    qint64 rowIdAt(int row) const;
+    int rowOf(qint64 rowId) const; // -1 when not shown
+    qint64 currentDive() const { return m_current; }
+    int sortColumn() const { return m_sortColumn; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // Column -1 is the logbook's own order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // LogbookObserver
+    void logbookOpened(const QString& path) override;
+    void logbookClosed() override;
+    void rowWritten(qint64 rowId) override;
+    void rowDeleted(qint64 rowId) override;
+    void currentRowChanged(qint64 rowId) override;
+    void dataControlDestroyed() override;
+
+signals:
+    void countChanged();
+    void searchReadyChanged();
+    // A step taken on behalf of the data control failed.
+    void failed(const orvane::RuntimeError& error);
+
+private:
+    void forgetLogbook();
+    const QStringList* fetch(qint64 rowId) const;
+    std::vector<qint64> orderedRowIds() const;
+    void applySearch();
+    void startIndexing();
+    void stopIndexing();
+    void indexingFinished();
+    void rowChanged(qint64 rowId);
+    void reportFailure(const RuntimeError& error);
+
+    DataControl* m_data = nullptr;
+    std::unique_ptr<ReadOnlyLogbook> m_logbook;
+    std::unique_ptr<SearchIndex> m_index;
+    struct RowStatement;
+    std::unique_ptr<RowStatement> m_rowStatement;
+    mutable QCache<qint64, QStringList> m_rows;
+
+    std::vector<qint64> m_order; // every dive, in the order of the sort
+    std::vector<qint64> m_shown; // those that match the search
+    bool m_filtered = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QString m_searchText;
+    qint64 m_current = 0;
+    bool m_metric = true;
+
+    QThread* m_indexer = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancelIndexing;
+    std::set<qint64> m_writtenWhileIndexing;
+};
+
+} // namespace orvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <vector>
+
+struct sqlite3;
+
+namespace orvane {
+
+class ReadOnlyLogbook;
+
+// The word index of a logbook's dives: an SQLite FTS5 file of its own in the
+// cache folder, never inside the logbook. Each dive is kept with a hash of
+// what was indexed of it, so that bringing the index up to date after the
+// logbook changed (here or behind the program's back) re-reads every row but
+// re-indexes only the rows that changed. Errors are RuntimeError.
+class SearchIndex
+{
+public:
+    // Opens the index file, creating it (and its folder) when missing; a
+    // file that is not a usable index is replaced.
+    explicit SearchIndex(const QString& indexPath);
+    ~SearchIndex();
+
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
+
+    // $XDG_CACHE_HOME/orvane/search/<hash of the logbook's canonical path>.fts
+    static QString pathFor(const QString& logbookPath);
+
+    // Brings every row up to date with the logbook. Returns false when
+    // cancelled part way (what was done so far stays valid).
+    bool refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel = nullptr);
+    // Re-reads one row; a row no longer in the logbook leaves the index.
+    void refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId);
+
+    // Rowids, ascending, of the dives that match an expression made by
+    // SearchText::matchExpression.
+    std::vector<qint64> match(const QString& expression) const;
+
+private:
+    void open();
+    void exec(const char* sql) const;
+    [[noreturn]] void fail() const;
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace orvane

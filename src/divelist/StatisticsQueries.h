@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace orvane {
+
+class ReadOnlyLogbook;
+
+// The figures of a whole logbook, in the units its numbers are stored in.
+// A value that is empty or not a number counts nowhere; the "lacking" counts
+// say how many dives had none.
+struct LogbookStatistics
+{
+    struct Dive // the dive that holds a record
+    {
+        bool found = false;
+        QVariant number; // as stored
+        QString date; // ISO, or as stored
+        QString site;
+        double value = 0;
+    };
+    struct Named
+    {
+        QString name;
+        qint64 dives = 0;
+    };
+    struct Year
+    {
+        int year = 0;
+        qint64 dives = 0;
+        double minutes = 0;
+    };
+    struct Bin
+    {
+        double from = 0; // lower edge; the bin holds from <= depth < from + width
+        qint64 dives = 0;
+    };
+
+    qint64 dives = 0;
+    double bottomMinutes = 0;
+    qint64 lackingTime = 0;
+    Dive deepest;
+    qint64 lackingDepth = 0;
+    Dive longest;
+    Dive coldest;
+    qint64 lackingWaterTemperature = 0;
+    QList<Named> sites; // the ten most dived, most dives first
+    QList<Named> buddies;
+    QList<Year> years; // ascending
+    qint64 lackingDate = 0;
+    double binWidth = 10;
+    QList<Bin> depths; // ascending, every bin from the first to the last
+};
+
+namespace StatisticsQueries {
+
+// Number of names in the top lists.
+constexpr int TopCount = 10;
+
+// Depth bins are 10 m, or 30 ft when the logbook is kept in feet.
+LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric);
+
+} // namespace StatisticsQueries
+} // namespace orvane

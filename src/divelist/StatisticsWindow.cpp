@@ -1,0 +1,260 @@
+#include "StatisticsWindow.h"
+
+#include "CommonDialog.h"
+#include "DataControl.h"
+#include "ErrorReporter.h"
+#include "FieldKinds.h"
+#include "ReadOnlyLogbook.h"
+#include "RecordErrors.h"
+#include "StatisticsCharts.h"
+#include "StoredValues.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+// Path/file access error: the picture could not be written.
+constexpr int FileAccessError = 75;
+
+QTableWidget* makeTable(const QStringList& headers, QWidget* parent, const QString& name)
+{
+    auto* table = new QTableWidget(0, int(headers.size()), parent);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumHeight(160);
+    return table;
+}
+
+void fill(QTableWidget* table, const QList<QStringList>& rows)
+{
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[r][c]);
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+        }
+    }
+    table->resizeColumnsToContents();
+}
+
+QString number(double value)
+{
+    return FieldKinds::toDisplayText(FieldKind::Number, value);
+}
+
+QString count(qint64 value)
+{
+    return QLocale().toString(qlonglong(value));
+}
+
+QString hoursAndMinutes(double minutes)
+{
+    const qint64 whole = qRound64(minutes);
+    return QObject::tr("%1 h %2 min").arg(count(whole / 60)).arg(whole % 60);
+}
+
+// "42.5 m: dive 118, 12/03/2019, Blue Hole"
+QString recordText(const LogbookStatistics::Dive& dive, const QString& unit)
+{
+    if (!dive.found)
+        return QObject::tr("none");
+    QStringList where;
+    const QString diveNumber = FieldKinds::toDisplayText(
+        FieldKind::Number, StoredValues::toFieldValue(FieldKind::Number, dive.number));
+    if (!diveNumber.isEmpty())
+        where << QObject::tr("dive %1").arg(diveNumber);
+    const QString date = FieldKinds::toDisplayText(
+        FieldKind::Date, StoredValues::toFieldValue(FieldKind::Date, dive.date));
+    if (!date.isEmpty())
+        where << date;
+    if (!dive.site.trimmed().isEmpty())
+        where << dive.site.trimmed();
+    const QString value = number(dive.value) + QLatin1Char(' ') + unit;
+    return where.isEmpty() ? value
+                           : value + QStringLiteral(": ") + where.join(QStringLiteral(", "));
+}
+
+QString lacking(qint64 dives, const QString& what)
+{
+    if (dives <= 0)
+        return QString();
+    return dives == 1 ? QObject::tr("1 dive lacked %1").arg(what)
+                      : QObject::tr("%1 dives lacked %2").arg(count(dives), what);
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(DataControl& store, std::function<bool()> metricUnits,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_data(store)
+    , m_metricUnits(std::move(metricUnits))
+    , m_dialog(std::make_unique<CommonDialog>())
+{
+    setObjectName(QStringLiteral("frmStatistics"));
+    setWindowTitle(tr("Statistics"));
+    resize(880, 720);
+
+    auto* content = new QWidget;
+    m_figures = new QLabel(content);
+    m_figures->setObjectName(QStringLiteral("lblFigures"));
+    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sites = makeTable({tr("Site"), tr("Dives")}, content, QStringLiteral("tblSites"));
+    m_buddies = makeTable({tr("Buddy"), tr("Dives")}, content, QStringLiteral("tblBuddies"));
+    m_years
+        = makeTable({tr("Year"), tr("Dives"), tr("Hours")}, content, QStringLiteral("tblYears"));
+    m_chartView = new QLabel(content);
+    m_chartView->setObjectName(QStringLiteral("lblCharts"));
+
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(m_sites);
+    tables->addWidget(m_buddies);
+    tables->addWidget(m_years);
+    auto* inner = new QVBoxLayout(content);
+    inner->addWidget(m_figures);
+    inner->addLayout(tables);
+    inner->addWidget(m_chartView);
+    inner->addStretch();
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+
+    m_copy = new QPushButton(tr("Copy"), this);
+    m_copy->setObjectName(QStringLiteral("cmdCopy"));
+    m_save = new QPushButton(tr("Save as PNG\u2026"), this);
+    m_save->setObjectName(QStringLiteral("cmdSavePng"));
+    auto* close = new QPushButton(tr("Close"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_save);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+
+    connect(m_copy, &QPushButton::clicked, this, &StatisticsWindow::copyCharts);
+    connect(m_save, &QPushButton::clicked, this, &StatisticsWindow::saveChartsAsPng);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+StatisticsWindow::~StatisticsWindow() = default;
+
+void StatisticsWindow::refreshAndRaise()
+{
+    refresh();
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void StatisticsWindow::refresh()
+{
+    const bool metric = m_metricUnits ? m_metricUnits() : true;
+    ErrorReporter::guarded(this, [&] {
+        if (!m_data.isOpen())
+            throw RecordErrors::noLogbookOpen();
+        const ReadOnlyLogbook logbook(m_data.DatabaseName());
+        show(StatisticsQueries::compute(logbook, metric), metric);
+    });
+}
+
+void StatisticsWindow::show(const LogbookStatistics& stats, bool metric)
+{
+    m_stats = stats;
+    const QString depthUnit = metric ? QStringLiteral("m") : QStringLiteral("ft");
+    const QString temperatureUnit = metric ? QStringLiteral("\u00baC") : QStringLiteral("\u00baF");
+
+    QStringList lines;
+    lines << tr("Dives: %1").arg(count(stats.dives));
+    lines << tr("Total bottom time: %1").arg(hoursAndMinutes(stats.bottomMinutes));
+    lines << tr("Deepest dive: %1").arg(recordText(stats.deepest, depthUnit));
+    lines << tr("Longest dive: %1").arg(recordText(stats.longest, tr("min")));
+    lines << tr("Coldest water: %1").arg(recordText(stats.coldest, temperatureUnit));
+    for (const QString& note : {lacking(stats.lackingTime, tr("a bottom time")),
+                                lacking(stats.lackingDepth, tr("a depth")),
+                                lacking(stats.lackingWaterTemperature, tr("a water temperature")),
+                                lacking(stats.lackingDate, tr("a date"))}) {
+        if (!note.isEmpty())
+            lines << note;
+    }
+    m_figures->setText(lines.join(QLatin1Char('\n')));
+
+    const auto named = [](const QList<LogbookStatistics::Named>& list) {
+        QList<QStringList> rows;
+        for (const auto& entry : list)
+            rows.append({entry.name, count(entry.dives)});
+        return rows;
+    };
+    fill(m_sites, named(stats.sites));
+    fill(m_buddies, named(stats.buddies));
+    QList<QStringList> years;
+    for (const auto& year : stats.years)
+        years.append({QString::number(year.year), count(year.dives),
+                      QLocale().toString(year.minutes / 60.0, 'f', 1)});
+    fill(m_years, years);
+
+    m_chart = StatisticsCharts::render(stats, metric);
+    m_chartView->setPixmap(QPixmap::fromImage(m_chart));
+}
+
+QStringList StatisticsWindow::figureLines() const
+{
+    return m_figures->text().split(QLatin1Char('\n'));
+}
+
+void StatisticsWindow::copyCharts()
+{
+    if (!m_chart.isNull())
+        QGuiApplication::clipboard()->setImage(m_chart);
+}
+
+void StatisticsWindow::saveChartsAsPng()
+{
+    if (m_chart.isNull())
+        return;
+    m_dialog->setDialogTitle(tr("Save the charts as PNG"));
+    m_dialog->setFilter(tr("PNG pictures (*.png)|*.png"));
+    m_dialog->setFileName(QStringLiteral("orvane-statistics.png"));
+    if (!m_dialog->ShowSave(this))
+        return;
+    QString path = m_dialog->FileName();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    ErrorReporter::guarded(this, [&] {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw RuntimeError(FileAccessError,
+                               tr("The charts could not be saved as \"%1\": %2")
+                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+        if (!m_chart.save(&file, "PNG") || !file.commit())
+            throw RuntimeError(FileAccessError,
+                               tr("The charts could not be saved as \"%1\": %2")
+                                   .arg(QDir::toNativeSeparators(path), file.errorString()));
+    });
+}
+
+} // namespace orvane

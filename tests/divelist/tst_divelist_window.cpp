@@ -1,0 +1,264 @@
+#include "AppFixture.h"
+#include "CommonDialogStandIn.h"
+#include "DiveListFixture.h"
+#include "DiveListModel.h"
+#include "DiveListWindow.h"
+#include "StatisticsCharts.h"
+#include "StatisticsWindow.h"
+#include "frmOrvane.h"
+#include "ui_frmOrvane.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+using orvane::DiveListModel;
+using orvane::DiveListWindow;
+using orvane::StatisticsWindow;
+
+// Both windows from the real main window's Tools menu and keyboard.
+class TestDiveListWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void menuEntriesAtTheEndOfTools();
+    void keyboardFindsAndJumps();
+    void jumpWritesThePendingEdit();
+    void headersCarryTheUnits_data();
+    void headersCarryTheUnits();
+    void statisticsFromTheMenu();
+    void chartsSavedAsPng();
+
+private:
+    static QAction* action(frmOrvane& window, const char* name);
+    static DiveListWindow* openList(frmOrvane& window);
+    static StatisticsWindow* openStatistics(frmOrvane& window);
+};
+
+void TestDiveListWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+QAction* TestDiveListWindow::action(frmOrvane& window, const char* name)
+{
+    return window.toolsMenu()->findChild<QAction*>(QLatin1String(name));
+}
+
+DiveListWindow* TestDiveListWindow::openList(frmOrvane& window)
+{
+    // The shortcut, as the diver presses it on the main window.
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+    auto* list = window.findChild<DiveListWindow*>();
+    if (list)
+        list->model()->waitForSearchIndex();
+    return list;
+}
+
+StatisticsWindow* TestDiveListWindow::openStatistics(frmOrvane& window)
+{
+    action(window, "mnuStatistics")->trigger();
+    return window.findChild<StatisticsWindow*>();
+}
+
+void TestDiveListWindow::menuEntriesAtTheEndOfTools()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    auto window = fixture.startWindow();
+    const QList<QAction*> actions = window->toolsMenu()->actions();
+    const int list = int(actions.indexOf(action(*window, "mnuDiveList")));
+    QVERIFY(list >= 0);
+    QCOMPARE(actions[list]->text(), QStringLiteral("Dive &list"));
+    QCOMPARE(actions[list]->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    QCOMPARE(actions.value(list + 1)->text(), QStringLiteral("&Statistics"));
+    QCOMPARE(actions.value(list + 1)->objectName(), QStringLiteral("mnuStatistics"));
+}
+
+void TestDiveListWindow::keyboardFindsAndJumps()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(40));
+    auto window = fixture.startWindow();
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Dive list"));
+    QCOMPARE(list->focusWidget(), list->searchBox());
+    QCOMPARE(list->countLine()->text(), QStringLiteral("40 of 40 dives"));
+
+    QTest::keyClicks(list->searchBox(), QStringLiteral("site 3"));
+    // "3" is the dive number or begins a word: Site 3 and Site 30 to 39.
+    QCOMPARE(list->countLine()->text(), QStringLiteral("11 of 40 dives"));
+
+    QTest::keyClick(list->searchBox(), Qt::Key_Down);
+    QCOMPARE(list->focusWidget(), list->table());
+    QCOMPARE(list->table()->currentIndex().row(), 0);
+    QTest::keyClick(list->table(), Qt::Key_End);
+    QTest::keyClick(list->table(), Qt::Key_Up);
+    QCOMPARE(list->table()->currentIndex().row(), 9);
+    QTest::keyClick(list->table(), Qt::Key_Return);
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("38"));
+    QCOMPARE(window->orvaneData().recordset().currentRowId(), 38);
+
+    // The dive the main window shows is marked in the list.
+    const int marked = list->model()->rowOf(38);
+    QVERIFY(list->model()
+                ->data(list->model()->index(marked, 0), DiveListModel::CurrentDiveRole)
+                .toBool());
+
+    QTest::keyClick(list->table(), Qt::Key_Home);
+    QTest::keyClick(list->table(), Qt::Key_PageDown);
+    QVERIFY(list->table()->currentIndex().row() > 0);
+
+    // A double click jumps as well.
+    const QModelIndex first = list->model()->index(0, 2);
+    const QRect cell = list->table()->visualRect(first);
+    QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("38"));
+    QTest::mouseDClick(list->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("3"));
+
+    QTest::keyClick(list->table(), Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestDiveListWindow::jumpWritesThePendingEdit()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(5));
+    auto window = fixture.startWindow();
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+
+    // Typed on dive 1, not yet written.
+    window->ui()->txtSiteName->setFocus();
+    window->ui()->txtSiteName->selectAll();
+    QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("Shark Reef"));
+    QCOMPARE(AppFixture::value(fixture.logbookPath(), 1, "Site Name").toString(),
+             QStringLiteral("Site 1"));
+
+    list->table()->setCurrentIndex(list->model()->index(3, 0));
+    QTest::keyClick(list->table(), Qt::Key_Enter);
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("4"));
+    QCOMPARE(AppFixture::value(fixture.logbookPath(), 1, "Site Name").toString(),
+             QStringLiteral("Shark Reef"));
+    // The list shows the written dive, and finds it.
+    QCOMPARE(list->model()->data(list->model()->index(0, 2)).toString(),
+             QStringLiteral("Shark Reef"));
+    QTest::keyClicks(list->searchBox(), QStringLiteral("shark"));
+    QCOMPARE(list->countLine()->text(), QStringLiteral("1 of 5 dives"));
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestDiveListWindow::headersCarryTheUnits_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("headers");
+    const QString common = QStringLiteral("Dive Number|Date|Site Name|Location|Dive Buddy|");
+    QTest::newRow("metric") << true
+                            << (common
+                                + QStringLiteral("Depth (m)|Time (TBT) (min)|Water Temperature "
+                                                 "(\u00baC)"))
+                                   .split(u'|');
+    QTest::newRow("imperial") << false
+                              << (common
+                                  + QStringLiteral("Depth (ft)|Time (TBT) (min)|Water "
+                                                   "Temperature (\u00baF)"))
+                                     .split(u'|');
+}
+
+void TestDiveListWindow::headersCarryTheUnits()
+{
+    QFETCH(bool, metric);
+    QFETCH(QStringList, headers);
+    DiveListFixture cache;
+    AppFixture fixture;
+    fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), metric);
+    auto window = fixture.startWindow();
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+    QStringList shown;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        shown << list->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(shown, headers);
+}
+
+void TestDiveListWindow::statisticsFromTheMenu()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    dives[0].insert(QStringLiteral("Depth"), 18.0);
+    dives[0].insert(QStringLiteral("Date"), QStringLiteral("2019-04-01"));
+    dives[1].insert(QStringLiteral("Depth"), 31.0);
+    dives[1].insert(QStringLiteral("Time (TBT)"), 95.0);
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+
+    StatisticsWindow* stats = openStatistics(*window);
+    QVERIFY(stats);
+    QVERIFY(stats->isVisible());
+    QCOMPARE(stats->windowTitle(), QStringLiteral("Statistics"));
+    const QStringList lines = stats->figureLines();
+    QVERIFY2(lines.contains(QStringLiteral("Dives: 3")), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains(QStringLiteral("Total bottom time: 1 h 35 min")));
+    QVERIFY(lines.contains(QStringLiteral("Deepest dive: 31 m: dive 2, Site 2")));
+    QVERIFY(lines.contains(QStringLiteral("2 dives lacked a bottom time")));
+    QVERIFY(lines.contains(QStringLiteral("1 dive lacked a depth")));
+    QCOMPARE(stats->yearTable()->rowCount(), 1);
+
+    // A dive added in the main window counts when the window is asked again.
+    window->ui()->cmdMoveLast->click();
+    window->ui()->cmdMoveForward->click();
+    QCOMPARE(window->orvaneData().recordset().RecordCount(), 4);
+    openStatistics(*window);
+    QVERIFY(stats->figureLines().contains(QStringLiteral("Dives: 4")));
+
+    stats->copyButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), orvane::StatisticsCharts::size());
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestDiveListWindow::chartsSavedAsPng()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    auto window = fixture.startWindow();
+    StatisticsWindow* stats = openStatistics(*window);
+    QVERIFY(stats);
+
+    const QString saved = cache.path(QStringLiteral("charts"));
+    fixture.dialogs().acceptFile(saved);
+    stats->saveButton()->click();
+    QCOMPARE(fixture.dialogs().shown().size(), 1);
+    QCOMPARE(fixture.dialogs().shown().first().kind, orvane::CommonDialog::Kind::Save);
+    const QImage image(saved + QStringLiteral(".png"));
+    QCOMPARE(image.size(), orvane::StatisticsCharts::size());
+
+    // A folder that does not exist: the diver is told, nothing is written.
+    const QString nowhere = cache.path(QStringLiteral("missing/charts.png"));
+    fixture.dialogs().acceptFile(nowhere);
+    stats->saveButton()->click();
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY(fixture.errors.first().second.contains(QStringLiteral("charts.png")));
+    QVERIFY(!QFile::exists(nowhere));
+}
+
+QTEST_MAIN(TestDiveListWindow)
+#include "tst_divelist_window.moc"

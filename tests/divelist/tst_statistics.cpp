@@ -1,0 +1,179 @@
+#include "DiveListFixture.h"
+#include "ReadOnlyLogbook.h"
+#include "StatisticsCharts.h"
+#include "StatisticsQueries.h"
+
+#include <QLocale>
+#include <QTest>
+
+using orvane::LogbookStatistics;
+using orvane::ReadOnlyLogbook;
+namespace StatisticsQueries = orvane::StatisticsQueries;
+
+// The figures of a small logbook whose number columns also hold empty values
+// and text, and the chart picture drawn from them without a screen.
+class TestStatistics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void figures();
+    void depthBins_data();
+    void depthBins();
+    void emptyLogbook();
+    void chartPicture();
+
+private:
+    static QList<QVariantMap> dives();
+    DiveListFixture m_fixture;
+};
+
+void TestStatistics::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    // Every column TEXT, as another program might write them: numbers stay
+    // text, and so do values that are no numbers.
+    DiveListFixture::createLogbook(m_fixture.path(), dives(), true);
+}
+
+QList<QVariantMap> TestStatistics::dives()
+{
+    return {
+        {{"Dive Number", "1"},
+         {"Date", "2019-03-02"},
+         {"Site Name", "Blue Hole"},
+         {"Dive Buddy", "Anna"},
+         {"Depth", "30.5"},
+         {"Time (TBT)", "40"},
+         {"Water Temperature", "24"}},
+        {{"Dive Number", "2"},
+         {"Date", "2019-03-03"},
+         {"Site Name", " Blue Hole "},
+         {"Dive Buddy", "Tom"},
+         {"Depth", "deep"},
+         {"Time (TBT)", "35"},
+         {"Water Temperature", "12,5"}},
+        {{"Dive Number", "3"},
+         {"Date", "2020-08-10"},
+         {"Site Name", "Canyon"},
+         {"Dive Buddy", "Anna"},
+         {"Depth", "42"},
+         {"Time (TBT)", ""},
+         {"Water Temperature", "8"}},
+        {{"Dive Number", "4"},
+         {"Date", "2021-01-01"},
+         {"Site Name", "Blue Hole"},
+         {"Depth", "9"},
+         {"Time (TBT)", "75"}},
+        {{"Dive Number", "5"},
+         {"Date", "soon"},
+         {"Site Name", ""},
+         {"Depth", QVariant()},
+         {"Time (TBT)", "50"}},
+    };
+}
+
+void TestStatistics::figures()
+{
+    const ReadOnlyLogbook logbook(m_fixture.path());
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
+
+    QCOMPARE(s.dives, 5);
+    QCOMPARE(s.bottomMinutes, 200.0);
+    QCOMPARE(s.lackingTime, 1);
+    QCOMPARE(s.lackingDepth, 2);
+    QCOMPARE(s.lackingWaterTemperature, 3);
+    QCOMPARE(s.lackingDate, 1);
+
+    QVERIFY(s.deepest.found);
+    QCOMPARE(s.deepest.value, 42.0);
+    QCOMPARE(s.deepest.number.toString(), QStringLiteral("3"));
+    QCOMPARE(s.deepest.site, QStringLiteral("Canyon"));
+    QCOMPARE(s.deepest.date, QStringLiteral("2020-08-10"));
+    QCOMPARE(s.longest.value, 75.0);
+    QCOMPARE(s.longest.number.toString(), QStringLiteral("4"));
+    QCOMPARE(s.coldest.value, 8.0);
+    QCOMPARE(s.coldest.number.toString(), QStringLiteral("3"));
+
+    // Blanks around a name do not make another site; empty names count nowhere.
+    QCOMPARE(s.sites.size(), 2);
+    QCOMPARE(s.sites[0].name, QStringLiteral("Blue Hole"));
+    QCOMPARE(s.sites[0].dives, 3);
+    QCOMPARE(s.sites[1].name, QStringLiteral("Canyon"));
+    QCOMPARE(s.buddies.size(), 2);
+    QCOMPARE(s.buddies[0].name, QStringLiteral("Anna"));
+    QCOMPARE(s.buddies[0].dives, 2);
+
+    QCOMPARE(s.years.size(), 3);
+    QCOMPARE(s.years[0].year, 2019);
+    QCOMPARE(s.years[0].dives, 2);
+    QCOMPARE(s.years[0].minutes, 75.0);
+    QCOMPARE(s.years[1].year, 2020);
+    QCOMPARE(s.years[1].minutes, 0.0);
+    QCOMPARE(s.years[2].year, 2021);
+}
+
+void TestStatistics::depthBins_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QList<double>>("edges");
+    QTest::addColumn<QList<qint64>>("counts");
+
+    // Depths 30.5, 42 and 9.
+    QTest::newRow("10 m bins, empty ones between")
+        << true << QList<double>{0, 10, 20, 30, 40} << QList<qint64>{1, 0, 0, 1, 1};
+    QTest::newRow("30 ft bins") << false << QList<double>{0, 30} << QList<qint64>{1, 2};
+}
+
+void TestStatistics::depthBins()
+{
+    QFETCH(bool, metric);
+    QFETCH(QList<double>, edges);
+    QFETCH(QList<qint64>, counts);
+
+    const ReadOnlyLogbook logbook(m_fixture.path());
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, metric);
+    QList<double> foundEdges;
+    QList<qint64> foundCounts;
+    for (const auto& bin : s.depths) {
+        foundEdges << bin.from;
+        foundCounts << bin.dives;
+    }
+    QCOMPARE(foundEdges, edges);
+    QCOMPARE(foundCounts, counts);
+}
+
+void TestStatistics::emptyLogbook()
+{
+    DiveListFixture fixture;
+    DiveListFixture::createLogbook(fixture.path(), {});
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
+    QCOMPARE(s.dives, 0);
+    QVERIFY(!s.deepest.found);
+    QVERIFY(s.years.isEmpty());
+    QVERIFY(s.depths.isEmpty());
+    QCOMPARE(orvane::StatisticsCharts::render(s, true).size(), orvane::StatisticsCharts::size());
+}
+
+void TestStatistics::chartPicture()
+{
+    const ReadOnlyLogbook logbook(m_fixture.path());
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
+    const QImage image = orvane::StatisticsCharts::render(s, true);
+    QCOMPARE(image.size(), orvane::StatisticsCharts::size());
+
+    // Bars are drawn in colour: count pixels that are neither white nor grey.
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.saturation() > 100)
+                ++coloured;
+        }
+    }
+    QVERIFY2(coloured > 2000, qPrintable(QString::number(coloured)));
+}
+
+QTEST_MAIN(TestStatistics)
+#include "tst_statistics.moc"
