@@ -249,6 +249,7 @@ struct DataControl::Impl
         } catch (...) {
             failure = std::current_exception();
         }
+        tell([](LogbookObserver* o) { o->logbookClosing(); });
         file.reset();
         lease.reset();
         readOnlyReason.clear();

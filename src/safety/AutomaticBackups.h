@@ -17,8 +17,8 @@ class DataControl;
 
 // Makes a backup of each logbook the data control opens for writing, when
 // one is due (BackupShelf), in a thread of its own so that opening never
-// waits for it. One backup runs at a time; opening another logbook cancels
-// the one under way, and so does destruction.
+// waits for it. One backup runs at a time; closing the logbook (also to
+// open another) cancels the one under way, and so does destruction.
 class AutomaticBackups : public LogbookObserver
 {
 public:
@@ -46,6 +46,10 @@ public:
     void cancel();
 
     void logbookOpened(const QString& path) override;
+    // The copy's own connection would keep the logbook's write-ahead log
+    // from being merged into it as it closes (File > Save copies the file
+    // then): the backup under way stops, to be made at a later open.
+    void logbookClosing() override { cancel(); }
 
 private:
     void run(const QString& logbook, const QDateTime& now);

@@ -8,6 +8,7 @@
 #include "OnlineBackup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@ private slots:
     void madeOnlyWhenChangedAndNotToday();
     void keepsTheLastSeven();
     void yieldsToTheProgramsWrites();
+    void closingStopsTheBackupAndLeavesTheFileComplete();
     void backupsAreNotBackedUp();
 
 private:
@@ -203,6 +205,32 @@ void TestBackups::yieldsToTheProgramsWrites()
     QCOMPARE(made.size(), 1);
     QCOMPARE(SafetyFixture::integrityCheck(made.first().file), QStringLiteral("ok"));
     QCOMPARE(SafetyFixture::rowCount(made.first().file), 2000);
+}
+
+void TestBackups::closingStopsTheBackupAndLeavesTheFileComplete()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 2000);
+
+    DataControl data;
+    AutomaticBackups backups(data, shelf);
+    backups.setPace({1, 1, 5});
+    data.setDatabaseName(path);
+    data.Refresh();
+    data.recordset().Edit();
+    data.recordset().Fields(QStringLiteral("Site Name")).setValue(QStringLiteral("Kept"));
+    data.recordset().Update();
+    data.Database().Close();
+
+    // The file alone, copied as File > Save copies it, holds the edit.
+    const QString alone = folder.path() + QStringLiteral("/alone.mdb");
+    QVERIFY(QFile::copy(path, alone));
+    QCOMPARE(SafetyFixture::diveRows(alone).first().at(4), QVariant(QStringLiteral("Kept")));
+    // The unfinished backup left nothing.
+    QVERIFY(BackupShelf(shelf).backups(path).isEmpty());
+    QCOMPARE(QDir(shelf).entryList(QDir::Files), QStringList());
 }
 
 void TestBackups::backupsAreNotBackedUp()
