@@ -80,6 +80,13 @@ public:
     QMenu* fileMenu() const;
     QMenu* toolsMenu() const;
     bool showsMetricUnits() const;
+    // Keeps what a capability's commands need for as long as the window
+    // lives; it goes before the logbook does, so observers of the logbook
+    // can still take themselves off it.
+    void keepFeatureState(std::shared_ptr<void> state)
+    {
+        m_featureState.push_back(std::move(state));
+    }
 
     // The notice line: says a failure without a modal dialog and stays until
     // the diver closes it or a command that mends the cause clears it. A new
@@ -122,6 +129,7 @@ private:
 
     std::unique_ptr<Ui::frmOrvane> m_ui;
     orvane::DataControl m_data;
+    std::vector<std::shared_ptr<void>> m_featureState; // declared after m_data: goes first
     std::unique_ptr<orvane::CommonDialog> m_dialog;
     std::vector<std::unique_ptr<orvane::TextBinding>> m_bindings;
     std::array<QLabel*, 20> m_labels{};

@@ -23,6 +23,10 @@ struct DataControl::Impl
 
     QString databaseName;
     std::unique_ptr<LogbookFile> file;
+    WriterLeaseSource leaseSource;
+    std::unique_ptr<WriterLease> lease;
+    QString readOnlyReason; // empty while the logbook may be written
+    DeletedRowKeeper keeper;
     QList<BoundControl*> controls;
     QList<LogbookObserver*> observers;
     qint64 toldRowId = -1; // the current row observers were last told of
@@ -40,6 +44,14 @@ struct DataControl::Impl
         if (!file)
             throw RecordErrors::noLogbookOpen();
         return *file;
+    }
+
+    LogbookFile& requireWritable() const
+    {
+        LogbookFile& open = requireOpen();
+        if (!readOnlyReason.isEmpty())
+            throw RecordErrors::openedReadOnly(open.path(), readOnlyReason);
+        return open;
     }
 
     int requireColumn(const QString& fieldName) const
@@ -67,10 +79,11 @@ struct DataControl::Impl
 
     void show(BoundControl* control, const QSet<BoundControl*>& keep = {}) const
     {
-        const bool available = file && (rowCurrent() || mode == Recordset::EditMode::Adding);
-        control->setRowAvailable(available);
+        const bool shown = file && (rowCurrent() || mode == Recordset::EditMode::Adding);
+        // A logbook open read-only is shown, but takes no typing.
+        control->setRowAvailable(shown && readOnlyReason.isEmpty());
         if (!keep.contains(control))
-            control->showFieldValue(available ? shownValue(*control) : QVariant());
+            control->showFieldValue(shown ? shownValue(*control) : QVariant());
     }
 
     void showAll(const QSet<BoundControl*>& keep = {})
@@ -236,7 +249,10 @@ struct DataControl::Impl
         } catch (...) {
             failure = std::current_exception();
         }
+        tell([](LogbookObserver* o) { o->logbookClosing(); });
         file.reset();
+        lease.reset();
+        readOnlyReason.clear();
         tell([](LogbookObserver* o) { o->logbookClosed(); });
         endChange();
         position = Position::Bof;
@@ -256,8 +272,19 @@ struct DataControl::Impl
     void open()
     {
         try {
-            file = std::make_unique<LogbookFile>(databaseName);
+            QString refusal;
+            if (leaseSource) {
+                lease = leaseSource(databaseName, &refusal);
+                if (!lease && refusal.isEmpty())
+                    refusal = QStringLiteral("it may not be written.");
+            }
+            const bool writable = !leaseSource || lease;
+            file = std::make_unique<LogbookFile>(databaseName,
+                                                 writable ? LogbookFile::Access::ReadWrite
+                                                          : LogbookFile::Access::ReadOnly);
+            readOnlyReason = writable ? QString() : refusal;
         } catch (const RuntimeError&) {
+            lease.reset();
             const QList<BoundControl*> snapshot = controls;
             for (BoundControl* control : snapshot)
                 control->setRowAvailable(false);
@@ -419,7 +446,7 @@ void Recordset::MovePrevious()
 void Recordset::AddNew()
 {
     DataControl::Impl& d = *m_owner.d;
-    d.requireOpen();
+    d.requireWritable();
     d.flush(false, false);
     d.mode = EditMode::Adding;
     d.showAll();
@@ -428,7 +455,7 @@ void Recordset::AddNew()
 void Recordset::Edit()
 {
     DataControl::Impl& d = *m_owner.d;
-    d.requireOpen();
+    d.requireWritable();
     if (d.mode == EditMode::Adding) {
         // Leaving the new row writes it, as any other step away would.
         d.flush(false, false);
@@ -455,7 +482,7 @@ void Recordset::Update()
 void Recordset::Delete()
 {
     DataControl::Impl& d = *m_owner.d;
-    LogbookFile& file = d.requireOpen();
+    LogbookFile& file = d.requireWritable();
     if (d.mode == EditMode::Adding) {
         d.flush(false, false);
         d.reloadRow();
@@ -465,7 +492,10 @@ void Recordset::Delete()
     // What was typed on the row goes with it.
     const LogbookRow removed = d.row;
     d.tell([&](LogbookObserver* o) { o->rowDeleting(removed, file.columns()); });
-    file.remove(removed.rowId);
+    LogbookFile::WriteStep keep;
+    if (d.keeper)
+        keep = [&](sqlite3* db) { d.keeper(db, file.table(), removed.rowId); };
+    file.remove(removed.rowId, keep);
     d.tell([&](LogbookObserver* o) { o->rowDeleted(removed.rowId); });
     d.endChange();
     if (d.count)
@@ -589,6 +619,39 @@ void DataControl::addObserver(LogbookObserver* observer)
 void DataControl::removeObserver(LogbookObserver* observer)
 {
     d->observers.removeAll(observer);
+}
+
+void DataControl::setWriterLeaseSource(WriterLeaseSource source)
+{
+    d->leaseSource = std::move(source);
+}
+
+bool DataControl::isReadOnly() const
+{
+    return d->file && !d->readOnlyReason.isEmpty();
+}
+
+QString DataControl::readOnlyReason() const
+{
+    return d->file ? d->readOnlyReason : QString();
+}
+
+void DataControl::setDeletedRowKeeper(DeletedRowKeeper keeper)
+{
+    d->keeper = std::move(keeper);
+}
+
+qint64 DataControl::restoreRow(const RowRestorer& put)
+{
+    LogbookFile& file = d->requireWritable();
+    d->flush(false, false);
+    qint64 restored = 0;
+    file.write([&](sqlite3* db) { restored = put(db, file.table()); });
+    if (d->count)
+        ++*d->count;
+    d->tell([restored](LogbookObserver* o) { o->rowWritten(restored); });
+    d->moveTo(restored);
+    return restored;
 }
 
 } // namespace orvane

@@ -2,11 +2,15 @@
 
 #include "BoundControl.h"
 #include "LogbookObserver.h"
+#include "WriterLease.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+
+struct sqlite3;
 
 namespace orvane {
 
@@ -110,6 +114,28 @@ public:
 
     void addObserver(LogbookObserver* observer);
     void removeObserver(LogbookObserver* observer);
+
+    // Given a source, every Refresh asks it for the right to write the
+    // logbook; refused, the logbook opens read-only: the bound controls take
+    // no typing and every write is refused with the reason. Without a source
+    // every logbook opens for writing.
+    void setWriterLeaseSource(WriterLeaseSource source);
+    bool isReadOnly() const;
+    QString readOnlyReason() const;
+
+    // Keeps a copy of each row the record set deletes (the undo store). It
+    // runs on the logbook's own connection inside the delete's transaction,
+    // so the copy and the removal commit together; a throw leaves the row
+    // where it was. table is the dive table's name as the file spells it.
+    using DeletedRowKeeper = std::function<void(sqlite3* db, const QString& table, qint64 rowId)>;
+    void setDeletedRowKeeper(DeletedRowKeeper keeper);
+
+    // Puts a row back through the logbook's own connection: what is pending
+    // is written first, put runs in a write transaction of its own and
+    // returns the rowid it wrote, observers are told, and the cursor moves to
+    // that row. Returns the rowid.
+    using RowRestorer = std::function<qint64(sqlite3* db, const QString& table)>;
+    qint64 restoreRow(const RowRestorer& put);
 
 private:
     friend class Recordset;

@@ -40,8 +40,9 @@ const QString& LogbookFile::tableName()
     return name;
 }
 
-LogbookFile::LogbookFile(const QString& path)
+LogbookFile::LogbookFile(const QString& path, Access access)
     : m_path(path)
+    , m_access(access)
 {
     if (path.trimmed().isEmpty())
         throw RecordErrors::invalidPath(path);
@@ -96,21 +97,25 @@ LogbookFile::~LogbookFile()
 void LogbookFile::openConnection()
 {
     // READWRITE without CREATE: a file that is gone stays gone.
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+    const bool readOnly = m_access == Access::ReadOnly;
+    const int rc
+        = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
+                          readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
         throw openError(rc);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     // SQLite falls back to reading only when the file is write-protected.
-    if (sqlite3_db_readonly(m_db, "main") == 1)
-        throw RecordErrors::fileReadOnly(m_path);
-    // Every commit writes a journal beside the logbook. Where the folder
-    // forbids that, each write would fail and what the diver typed would be
-    // lost at exit, so such a logbook is refused as a read-only one.
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QFileInfo(folder).isWritable())
-        throw RecordErrors::folderReadOnly(m_path);
+    if (!readOnly) {
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw RecordErrors::fileReadOnly(m_path);
+        // Every commit writes a journal beside the logbook. Where the folder
+        // forbids that, each write would fail and what the diver typed would
+        // be lost at exit, so such a logbook is refused as a read-only one.
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (!QFileInfo(folder).isWritable())
+            throw RecordErrors::folderReadOnly(m_path);
+    }
 }
 
 void LogbookFile::checkTable()
@@ -217,6 +222,8 @@ RuntimeError LogbookFile::readError(int rc) const
         return RecordErrors::fileLocked(m_path);
     case SQLITE_NOTADB:
         return RecordErrors::notALogbook(m_path);
+    case SQLITE_READONLY:
+        return RecordErrors::fileInUse(m_path);
     default:
         return RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
@@ -293,21 +300,34 @@ qint64 LogbookFile::count()
 
 void LogbookFile::runWrite(SqliteStatement& statement)
 {
+    inTransaction([&] { step(statement); });
+}
+
+void LogbookFile::step(SqliteStatement& statement)
+{
+    const int rc = statement.step();
+    statement.reset();
+    if (rc != SQLITE_DONE)
+        throw readError(rc);
+}
+
+void LogbookFile::inTransaction(const std::function<void()>& steps)
+{
     char* message = nullptr;
     int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
     sqlite3_free(message);
     if (rc != SQLITE_OK)
         throw readError(rc);
 
-    rc = statement.step();
-    if (rc == SQLITE_DONE)
+    try {
+        steps();
         rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    statement.reset();
-    if (rc != SQLITE_OK) {
-        const RuntimeError error = readError(rc);
+        if (rc != SQLITE_OK)
+            throw readError(rc);
+    } catch (...) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw error;
+        throw;
     }
     if (m_writeAheadLog)
         checkpoint();
@@ -360,10 +380,19 @@ void LogbookFile::update(qint64 rowId, const QMap<int, QVariant>& values)
         throw RecordErrors::noCurrentRecord();
 }
 
-void LogbookFile::remove(qint64 rowId)
+void LogbookFile::remove(qint64 rowId, const WriteStep& alongside)
 {
-    m_statements->remove.bind(1, QVariant(rowId));
-    runWrite(m_statements->remove);
+    inTransaction([&] {
+        if (alongside)
+            alongside(m_db);
+        m_statements->remove.bind(1, QVariant(rowId));
+        step(m_statements->remove);
+    });
+}
+
+void LogbookFile::write(const WriteStep& step)
+{
+    inTransaction([&] { step(m_db); });
 }
 
 } // namespace orvane

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -33,15 +34,20 @@ class LogbookFile
 public:
     static const QString& tableName();
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens an existing logbook for reading and writing. Never creates a file
     // or a table: a file that is not a logbook is reported and left alone.
-    explicit LogbookFile(const QString& path);
+    // Opened ReadOnly, the file is not changed in any way.
+    explicit LogbookFile(const QString& path, Access access = Access::ReadWrite);
     ~LogbookFile();
 
     LogbookFile(const LogbookFile&) = delete;
     LogbookFile& operator=(const LogbookFile&) = delete;
 
     const QString& path() const { return m_path; }
+    // The dive table's name as the file spells it.
+    const QString& table() const { return m_table; }
     const QStringList& columns() const { return m_columns; }
     // Column index of a field name given in any case; -1 if the table has none.
     int columnIndex(const QString& fieldName) const;
@@ -58,13 +64,23 @@ public:
     // Values by column index. Returns the new row's rowid.
     qint64 insert(const QMap<int, QVariant>& values);
     void update(qint64 rowId, const QMap<int, QVariant>& values);
-    void remove(qint64 rowId);
+    // A step of a capability that keeps data of its own in the logbook file,
+    // run on this connection inside a write transaction.
+    using WriteStep = std::function<void(sqlite3* db)>;
+    // Removes a row; alongside, when given, runs first in the same
+    // transaction, so that what it writes commits or rolls back with the
+    // removal. A step that throws leaves the row where it is.
+    void remove(qint64 rowId, const WriteStep& alongside = {});
+    // Runs step in one write transaction of its own.
+    void write(const WriteStep& step);
 
 private:
     struct Statements;
 
     bool fetch(SqliteStatement& statement, qint64 key, bool bindKey, LogbookRow* row);
     void runWrite(SqliteStatement& statement);
+    void step(SqliteStatement& statement);
+    void inTransaction(const std::function<void()>& steps);
     SqliteStatement prepare(const QString& sql);
     RuntimeError readError(int rc) const;
     RuntimeError openError(int rc) const;
@@ -75,6 +91,7 @@ private:
     void readColumns();
 
     QString m_path;
+    Access m_access = Access::ReadWrite;
     sqlite3* m_db = nullptr;
     QString m_table;
     QStringList m_columns;

@@ -18,7 +18,11 @@ public:
 
     // A logbook was opened (Refresh) or closed (Close, Refresh, destruction).
     virtual void logbookOpened(const QString& path) { Q_UNUSED(path); }
-    virtual void logbookClosed() {}
+    virtual void logbookClosed() { }
+    // The logbook is about to be closed, its pending changes written: the
+    // last chance to let go of connections of one's own, so that the file is
+    // complete and free once it is closed.
+    virtual void logbookClosing() { }
     // A row was appended or changed.
     virtual void rowWritten(qint64 rowId) { Q_UNUSED(rowId); }
     // A row is about to be removed; row holds its stored values in the order

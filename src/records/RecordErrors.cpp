@@ -69,6 +69,15 @@ RuntimeError diskFull(const QString& path)
         QStringLiteral("Not enough space on disk for the logbook '%1'.").arg(shown(path)));
 }
 
+RuntimeError openedReadOnly(const QString& path, const QString& reason)
+{
+    return RuntimeError(FileInUse,
+                        QStringLiteral("'%1' is open read-only here: %2 Nothing can be changed in "
+                                       "it until you open it again once it is free, or pick "
+                                       "another logbook with File > Open.")
+                            .arg(shown(path), reason));
+}
+
 RuntimeError fileLocked(const QString& path)
 {
     return RuntimeError(FileLocked,

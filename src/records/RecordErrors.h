@@ -32,6 +32,8 @@ RuntimeError fileReadOnly(const QString& path);
 // A logbook in a folder where its journal cannot be written.
 RuntimeError folderReadOnly(const QString& path);
 RuntimeError diskFull(const QString& path);
+// A write refused because the logbook was opened read-only, and why.
+RuntimeError openedReadOnly(const QString& path, const QString& reason);
 RuntimeError fileLocked(const QString& path);
 RuntimeError databaseFailure(const QString& path, const QString& reason);
 RuntimeError noLogbookOpen();

@@ -1,20 +1,35 @@
 #include "TestConfig.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtGlobal>
 
 TestConfig::TestConfig()
-    : m_previous(qgetenv("XDG_CONFIG_HOME"))
-    , m_hadPrevious(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
-    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+    point("XDG_CONFIG_HOME", configHome());
+    point("XDG_DATA_HOME", dataHome());
+    point("XDG_RUNTIME_DIR", runtimeDir());
+    // The runtime folder must be the user's alone, or Qt will not use it.
+    QFile::setPermissions(runtimeDir(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                              | QFile::WriteUser | QFile::ExeUser);
 }
 
 TestConfig::~TestConfig()
 {
-    if (m_hadPrevious)
-        qputenv("XDG_CONFIG_HOME", m_previous);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    for (const Saved& saved : m_saved) {
+        if (saved.wasSet)
+            qputenv(saved.name, saved.value);
+        else
+            qunsetenv(saved.name);
+    }
+}
+
+void TestConfig::point(const char* name, const QString& path)
+{
+    m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    QDir().mkpath(path);
+    qputenv(name, path.toLocal8Bit());
 }
 
 QString TestConfig::hivePath(const QString& root) const

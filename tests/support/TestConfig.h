@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
-// Points the user's configuration folder ($XDG_CONFIG_HOME) at a fresh
-// temporary folder for as long as it lives, so a test never touches the
-// diver's real settings.
+// Points the user's configuration, data and runtime folders
+// ($XDG_CONFIG_HOME, $XDG_DATA_HOME, $XDG_RUNTIME_DIR) at a fresh temporary
+// folder for as long as it lives, so a test never touches the diver's real
+// settings, backups or logbook locks.
 class TestConfig
 {
 public:
@@ -16,10 +19,19 @@ public:
     TestConfig& operator=(const TestConfig&) = delete;
 
     QString configHome() const { return m_dir.path(); }
+    QString dataHome() const { return m_dir.path() + QStringLiteral("/data"); }
+    QString runtimeDir() const { return m_dir.path() + QStringLiteral("/runtime"); }
     QString hivePath(const QString& root = QStringLiteral("HKLM")) const;
 
 private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    void point(const char* name, const QString& path);
+
     QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious;
+    QList<Saved> m_saved;
 };

@@ -1,12 +1,34 @@
 #include "FeatureCommands.h"
 
-#include <QtGlobal>
+#include "ErrorReporter.h"
+#include "LogbookSafety.h"
+#include "UndoStore.h"
+#include "frmOrvane.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 
 namespace orvane {
 
 void installUndoDeleteCommands(frmOrvane& window)
 {
-    Q_UNUSED(window);
+    auto undo = std::make_shared<UndoStore>(window.orvaneData());
+    window.keepFeatureState(undo);
+
+    QAction* action = window.fileMenu()->addAction(QStringLiteral("&Undo delete"));
+    action->setObjectName(QStringLiteral("mnuUndoDelete"));
+    const QPointer<QAction> entry(action);
+    undo->setChangedHandler([entry, store = undo.get()] {
+        if (entry)
+            entry->setEnabled(store->canUndo());
+    });
+    action->setEnabled(undo->canUndo());
+    QObject::connect(action, &QAction::triggered, &window, [&window, store = undo.get()] {
+        ErrorReporter::guarded(&window, [store] { store->undoLastDelete(); });
+    });
+
+    installLogbookSafety(window);
 }
 
 } // namespace orvane

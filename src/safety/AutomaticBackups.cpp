@@ -1,0 +1,112 @@
+#include "AutomaticBackups.h"
+
+#include "DataControl.h"
+#include "RuntimeError.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <chrono>
+
+namespace orvane {
+
+AutomaticBackups::AutomaticBackups(DataControl& data, QString folder)
+    : m_data(data)
+    , m_shelf(std::move(folder))
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+    m_data.addObserver(this);
+}
+
+AutomaticBackups::~AutomaticBackups()
+{
+    m_data.removeObserver(this);
+    cancel();
+}
+
+void AutomaticBackups::setFailureHandler(std::function<void(const QString&)> handler)
+{
+    const std::lock_guard<std::mutex> guard(m_failureMutex);
+    m_failure = std::move(handler);
+}
+
+void AutomaticBackups::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+void AutomaticBackups::cancel()
+{
+    m_cancel = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_cancel = false;
+}
+
+bool AutomaticBackups::waitUntilIdle(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (m_running) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    return true;
+}
+
+void AutomaticBackups::logbookOpened(const QString& path)
+{
+    // A logbook that another Orvane writes is backed up there; a backup
+    // opened as a logbook needs no backup of its own.
+    if (m_data.isReadOnly() || m_shelf.holds(path))
+        return;
+    cancel();
+    m_running = true;
+    m_worker = std::thread([this, path, now = m_clock()] {
+        run(path, now);
+        m_running = false;
+    });
+}
+
+void AutomaticBackups::run(const QString& logbook, const QDateTime& now)
+{
+    QString failure;
+    try {
+        if (!m_shelf.isDue(logbook, now))
+            return;
+        if (!QDir().mkpath(m_shelf.folder())) {
+            failure = QStringLiteral("the folder '%1' cannot be made")
+                          .arg(QDir::toNativeSeparators(m_shelf.folder()));
+        } else {
+            // Taken before the copy: a change made while it runs makes the
+            // next open back up again.
+            BackupShelf::Backup backup{m_shelf.newBackupPath(logbook, now), now,
+                                       BackupShelf::fingerprint(logbook)};
+            QString error;
+            switch (OnlineBackup::copy(logbook, backup.file, m_cancel, &error, m_pace)) {
+            case OnlineBackup::Outcome::Done:
+                m_shelf.record(logbook, backup);
+                break;
+            case OnlineBackup::Outcome::Cancelled:
+                break;
+            case OnlineBackup::Outcome::Failed:
+                failure = error;
+                break;
+            }
+        }
+    } catch (const RuntimeError& error) {
+        failure = error.text();
+    }
+    if (failure.isEmpty())
+        return;
+    const QString text = QStringLiteral("No backup of '%1' could be made today: %2.")
+                             .arg(QDir::toNativeSeparators(logbook), failure);
+    qWarning("%s", qPrintable(text));
+    const std::lock_guard<std::mutex> guard(m_failureMutex);
+    if (m_failure)
+        m_failure(text);
+}
+
+} // namespace orvane

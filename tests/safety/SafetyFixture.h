@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Looks at logbook files with plain SQLite, so that what the safety code
+// did is checked by something other than itself.
+namespace SafetyFixture {
+
+// Every row of the dive table in rowid order: the rowid, then each column
+// as stored, with its storage class kept (qint64, double, QString,
+// QByteArray, null).
+QList<QVariantList> diveRows(const QString& path);
+// The CREATE statement of a table, empty when there is none.
+QString tableSql(const QString& path, const QString& table);
+qint64 rowCount(const QString& path, const QString& table = QStringLiteral("Orvane Fields Table"));
+// "ok" for a sound file, else SQLite's first complaint.
+QString integrityCheck(const QString& path);
+// Runs one statement of SQL on the file, from outside the program.
+void execute(const QString& path, const QString& sql);
+
+// A profile of a few points in the stored form, different for each n.
+QByteArray profileBytes(int n);
+
+} // namespace SafetyFixture

@@ -1,0 +1,249 @@
+#include "SafetyFixture.h"
+#include "StoreFixture.h"
+#include "TestConfig.h"
+
+#include "AutomaticBackups.h"
+#include "BackupShelf.h"
+#include "DataControl.h"
+#include "OnlineBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using orvane::AutomaticBackups;
+using orvane::BackupShelf;
+using orvane::DataControl;
+
+// Automatic backups of the logbook a record set opens: made in the
+// background through SQLite's backup API, complete, at most one a day and
+// only after a change, the last seven kept.
+class TestBackups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backupIsACompleteLogbook();
+    void madeOnlyWhenChangedAndNotToday_data();
+    void madeOnlyWhenChangedAndNotToday();
+    void keepsTheLastSeven();
+    void yieldsToTheProgramsWrites();
+    void closingStopsTheBackupAndLeavesTheFileComplete();
+    void backupsAreNotBackedUp();
+
+private:
+    static const QDateTime& day1();
+    // Opens the logbook as the program does at start, on the given day, and
+    // waits for the backup, if any.
+    static void open(const QString& path, const QString& shelf, const QDateTime& now);
+    static void changeADive(const QString& path, const QString& site);
+};
+
+const QDateTime& TestBackups::day1()
+{
+    static const QDateTime day(QDate(2026, 12, 15), QTime(22, 14));
+    return day;
+}
+
+void TestBackups::open(const QString& path, const QString& shelf, const QDateTime& now)
+{
+    DataControl data;
+    AutomaticBackups backups(data, shelf);
+    backups.setClock([now] { return now; });
+    data.setDatabaseName(path);
+    data.Refresh();
+    QVERIFY(backups.waitUntilIdle(30000));
+}
+
+void TestBackups::changeADive(const QString& path, const QString& site)
+{
+    DataControl data;
+    data.setDatabaseName(path);
+    data.Refresh();
+    data.recordset().Edit();
+    data.recordset().Fields(QStringLiteral("Site Name")).setValue(site);
+    data.recordset().Update();
+    // A file's time has a resolution; let the next change show in it.
+    QThread::msleep(20);
+}
+
+void TestBackups::backupIsACompleteLogbook()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString path
+        = StoreFixture::createLogbook(folder.path(), 500, QStringLiteral("orvane.mdb"));
+    // Memos and profiles, so the file spans many pages.
+    SafetyFixture::execute(path,
+                           QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
+                                          "printf('%.*c', 900, 'm'), \"Dive Proffile\" = "
+                                          "randomblob(1500)"));
+    {
+        DataControl data;
+        AutomaticBackups backups(data);
+        QVERIFY(backups.shelf().folder().startsWith(config.dataHome()
+                                                    + QStringLiteral("/orvane/backups")));
+        backups.setClock([] { return day1(); });
+        data.setDatabaseName(path);
+        data.Refresh();
+        // Opening does not wait for the copy.
+        QVERIFY(backups.waitUntilIdle(30000));
+    }
+
+    const QString backup
+        = BackupShelf::defaultFolder() + QStringLiteral("/orvane 2026-12-15 2214.mdb");
+    QVERIFY(QFileInfo::exists(backup));
+    QCOMPARE(BackupShelf().backups(path).size(), 1);
+    QCOMPARE(SafetyFixture::integrityCheck(backup), QStringLiteral("ok"));
+    QCOMPARE(SafetyFixture::rowCount(backup), 500);
+    QCOMPARE(SafetyFixture::diveRows(backup), SafetyFixture::diveRows(path));
+    // Nothing of the copy's making is left beside it.
+    QCOMPARE(QDir(BackupShelf::defaultFolder()).entryList(QDir::Files),
+             QStringList{QFileInfo(backup).fileName()});
+
+    // It opens as a logbook of its own.
+    DataControl reopened;
+    reopened.setDatabaseName(backup);
+    reopened.Refresh();
+    reopened.recordset().MoveLast();
+    QCOMPARE(reopened.recordset().Fields(QStringLiteral("Site Name")).Value(),
+             QVariant(QStringLiteral("Site 500")));
+}
+
+void TestBackups::madeOnlyWhenChangedAndNotToday_data()
+{
+    QTest::addColumn<int>("daysLater");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("backups");
+    QTest::newRow("same day, changed") << 0 << true << 1;
+    QTest::newRow("next day, unchanged") << 1 << false << 1;
+    QTest::newRow("next day, changed") << 1 << true << 2;
+    QTest::newRow("a week later, unchanged") << 7 << false << 1;
+}
+
+void TestBackups::madeOnlyWhenChangedAndNotToday()
+{
+    QFETCH(int, daysLater);
+    QFETCH(bool, changed);
+    QFETCH(int, backups);
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 5);
+
+    open(path, shelf, day1());
+    QCOMPARE(BackupShelf(shelf).backups(path).size(), 1);
+    const QList<QVariantList> firstBackedUp = SafetyFixture::diveRows(path);
+    // Opening and closing alone changes nothing.
+    open(path, shelf, day1().addDays(daysLater).addSecs(60));
+    QCOMPARE(BackupShelf(shelf).backups(path).size(), 1);
+
+    if (changed)
+        changeADive(path, QStringLiteral("Changed"));
+    open(path, shelf, day1().addDays(daysLater).addSecs(120));
+    const QList<BackupShelf::Backup> made = BackupShelf(shelf).backups(path);
+    QCOMPARE(made.size(), backups);
+    QCOMPARE(SafetyFixture::diveRows(made.last().file),
+             backups == 2 ? SafetyFixture::diveRows(path) : firstBackedUp);
+}
+
+void TestBackups::keepsTheLastSeven()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 3);
+    // Another logbook of the same name elsewhere keeps its own backups.
+    QTemporaryDir elsewhere;
+    const QString namesake = StoreFixture::createLogbook(elsewhere.path(), 1);
+    open(namesake, shelf, day1());
+
+    for (int day = 0; day < 10; ++day) {
+        changeADive(path, QStringLiteral("Day %1").arg(day));
+        open(path, shelf, day1().addDays(day));
+    }
+    const QList<BackupShelf::Backup> kept = BackupShelf(shelf).backups(path);
+    QCOMPARE(kept.size(), BackupShelf::Kept);
+    QCOMPARE(kept.first().made.date(), day1().date().addDays(3));
+    QCOMPARE(kept.last().made.date(), day1().date().addDays(9));
+    QCOMPARE(BackupShelf(shelf).backups(namesake).size(), 1);
+    // Only the kept files and the namesake's remain.
+    QCOMPARE(QDir(shelf).entryList(QDir::Files).size(), BackupShelf::Kept + 1);
+    QVERIFY(QFileInfo::exists(shelf + QStringLiteral("/logbook 2026-12-18 2214.mdb")));
+    QVERIFY(!QFileInfo::exists(shelf + QStringLiteral("/logbook 2026-12-17 2214.mdb")));
+}
+
+void TestBackups::yieldsToTheProgramsWrites()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 2000);
+    SafetyFixture::execute(path,
+                           QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
+                                          "printf('%.*c', 900, 'm')"));
+
+    DataControl data;
+    AutomaticBackups backups(data, shelf);
+    backups.setClock([] { return day1(); });
+    // A slow copy, so that the writes below fall while it runs.
+    backups.setPace({1, 1, 5});
+    data.setDatabaseName(path);
+    data.Refresh();
+    orvane::Recordset& set = data.recordset();
+    for (int n = 0; n < 20; ++n) {
+        set.Edit();
+        set.Fields(QStringLiteral("Site Name")).setValue(QStringLiteral("Edited %1").arg(n));
+        set.Update(); // would throw 3218 if the copy kept the file locked
+        set.MoveNext();
+    }
+    QVERIFY(backups.waitUntilIdle(120000));
+    const QList<BackupShelf::Backup> made = BackupShelf(shelf).backups(path);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(SafetyFixture::integrityCheck(made.first().file), QStringLiteral("ok"));
+    QCOMPARE(SafetyFixture::rowCount(made.first().file), 2000);
+}
+
+void TestBackups::closingStopsTheBackupAndLeavesTheFileComplete()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 2000);
+
+    DataControl data;
+    AutomaticBackups backups(data, shelf);
+    backups.setPace({1, 1, 5});
+    data.setDatabaseName(path);
+    data.Refresh();
+    data.recordset().Edit();
+    data.recordset().Fields(QStringLiteral("Site Name")).setValue(QStringLiteral("Kept"));
+    data.recordset().Update();
+    data.Database().Close();
+
+    // The file alone, copied as File > Save copies it, holds the edit.
+    const QString alone = folder.path() + QStringLiteral("/alone.mdb");
+    QVERIFY(QFile::copy(path, alone));
+    QCOMPARE(SafetyFixture::diveRows(alone).first().at(4), QVariant(QStringLiteral("Kept")));
+    // The unfinished backup left nothing.
+    QVERIFY(BackupShelf(shelf).backups(path).isEmpty());
+    QCOMPARE(QDir(shelf).entryList(QDir::Files), QStringList());
+}
+
+void TestBackups::backupsAreNotBackedUp()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 2);
+    open(path, shelf, day1());
+    const QString backup = BackupShelf(shelf).backups(path).first().file;
+    open(backup, shelf, day1().addDays(1));
+    QCOMPARE(QDir(shelf).entryList(QDir::Files).size(), 1);
+}
+
+QTEST_MAIN(TestBackups)
+#include "tst_backups.moc"
