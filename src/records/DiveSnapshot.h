@@ -1,16 +1,20 @@
 #pragma once
 
-#include "PagePlaceholders.h"
+#include <functional>
 
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
 namespace orvane {
+
+// A dive's value of a field, by the table's field name in any case.
+using DiveFieldSource = std::function<QVariant(const QString& fieldName)>;
 
 // Every dive of a logbook as it stood when read, for work that needs all of
 // them at once (publishing, printing). Values are the fields' values as the
@@ -36,7 +40,7 @@ public:
     // A field of a dive by its name in any case; Null when the table has no
     // such field.
     QVariant value(const Dive& dive, const QString& fieldName) const;
-    FieldValueSource source(const Dive& dive) const;
+    DiveFieldSource source(const Dive& dive) const;
 
     // Oldest first: by date, then dive number, then the order of entry.
     // Dives without a date come first.

@@ -91,7 +91,7 @@ QVariant DiveSnapshot::value(const Dive& dive, const QString& fieldName) const
     return column < 0 ? QVariant() : dive.values.value(column);
 }
 
-FieldValueSource DiveSnapshot::source(const Dive& dive) const
+DiveFieldSource DiveSnapshot::source(const Dive& dive) const
 {
     return [this, &dive](const QString& fieldName) { return value(dive, fieldName); };
 }
