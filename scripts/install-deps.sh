@@ -9,8 +9,9 @@ packages=(
     libsqlite3-dev sqlite3 libgif-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--with-test-tools" ]; then
-    # The generated web pages are checked in a real, headless browser.
-    packages+=(chromium)
+    # The generated web pages are checked in a real, headless browser; printed
+    # logbook pages are read back from PDF with pdftotext and pdfinfo.
+    packages+=(chromium poppler-utils)
     # Exported UDDF is checked to be well-formed XML.
     packages+=(libxml2-utils)
 fi

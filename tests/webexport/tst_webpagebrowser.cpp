@@ -1,4 +1,5 @@
 #include "DiveProfile.h"
+#include "HeadlessBrowser.h"
 #include "ProfileImageFile.h"
 #include "ProfileRenderer.h"
 #include "WebFileNames.h"
@@ -6,20 +7,14 @@
 #include "WebPageGenerator.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 using namespace orvane;
 
 namespace {
-
-const QString chromium = QStringLiteral("/usr/bin/chromium");
 
 // Loads the page in a frame once it and its pictures have loaded and writes
 // what it found as JSON into its own document.
@@ -49,14 +44,6 @@ frame.addEventListener('load', () => {
         .arg(QString::fromUtf8(QUrl::toPercentEncoding(pageName)));
 }
 
-QString htmlUnescaped(QString text)
-{
-    return text.replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-}
-
 } // namespace
 
 // A generated page as a real browser shows it.
@@ -71,11 +58,11 @@ private slots:
 
 void TestWebPageBrowser::initTestCase()
 {
-    if (!QFileInfo(chromium).isExecutable()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("/usr/bin/chromium is missing; scripts/install-deps.sh --with-test-tools "
-                  "installs it");
-        QSKIP("/usr/bin/chromium is not installed (scripts/install-deps.sh --with-test-tools)");
+    const QString missing = HeadlessBrowser::missingReason();
+    if (!missing.isEmpty()) {
+        if (HeadlessBrowser::required())
+            QFAIL(qPrintable(missing));
+        QSKIP(qPrintable(missing));
     }
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
@@ -110,28 +97,9 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
     const QString checker = fixture.outputFolder() + QStringLiteral("check.html");
     WebFixture::writeFile(checker, checkerPage(QFileInfo(page).fileName()).toUtf8());
 
-    QTemporaryDir profileDir;
-    QProcess browser;
-    browser.start(chromium,
-                  {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                   QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                   QStringLiteral("--disable-background-networking"),
-                   QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
-                   QStringLiteral("--allow-file-access-from-files"),
-                   QStringLiteral("--user-data-dir=") + profileDir.path(),
-                   QStringLiteral("--virtual-time-budget=5000"), QStringLiteral("--dump-dom"),
-                   QUrl::fromLocalFile(checker).toString()});
-    QVERIFY2(browser.waitForFinished(120000), "the browser did not finish");
-    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
-    QCOMPARE(browser.exitCode(), 0);
-
-    static const QRegularExpression result(QStringLiteral("<pre id=\"result\">(.*?)</pre>"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch found = result.match(dom);
-    QVERIFY2(found.hasMatch(), qPrintable(dom.left(2000)));
-    const QJsonObject report
-        = QJsonDocument::fromJson(htmlUnescaped(found.captured(1)).toUtf8()).object();
-    QVERIFY2(!report.isEmpty(), qPrintable(found.captured(1)));
+    QString failure;
+    const QJsonObject report = HeadlessBrowser::findings(checker, 5000, &failure);
+    QVERIFY2(!report.isEmpty(), qPrintable(failure));
 
     QCOMPARE(report.value(QStringLiteral("profileWidth")).toInt(), 500);
     QCOMPARE(report.value(QStringLiteral("profileHeight")).toInt(), 400);

@@ -19,10 +19,15 @@ const QRgb* rowOf(const QImage& image, int y)
 QList<QRgb> exactPalette(const QImage& image)
 {
     QHash<QRgb, bool> seen;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* row = rowOf(image, y);
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb colour = qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
+            // Charts run in long stretches of one colour.
+            if (x > 0 && colour == qRgb(qRed(row[x - 1]), qGreen(row[x - 1]), qBlue(row[x - 1])))
+                continue;
             if (!seen.contains(colour)) {
                 if (seen.size() == MaxColours)
                     return {};

@@ -1,0 +1,141 @@
+// Speed of Publish logbook over 1,000 and 10,000 realistic dives: the first publish,
+// again with nothing changed, and again after one dive changed.
+
+#include "BenchLogbook.h"
+#include "LogbookPublisher.h"
+#include "WebFileNames.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace orvane;
+
+namespace {
+
+// A program folder with the shipped template and pictures, and an empty
+// output folder.
+class Site
+{
+public:
+    Site()
+    {
+        const QString templates = WebFileNames::templateFolder(program());
+        QDir().mkpath(templates);
+        QDir().mkpath(output());
+        QFile::copy(QStringLiteral(ORVANE_WEB_TEMPLATE),
+                    templates + QStringLiteral("orvane_web_page.htm"));
+        for (const QString& name :
+             {WebFileNames::backgroundImageName(), WebFileNames::titleImageName()})
+            QFile::copy(QStringLiteral(ORVANE_PICTURES_DIR "/") + name, templates + name);
+    }
+
+    QString program() const { return m_root.path() + QStringLiteral("/program"); }
+    QString output() const { return m_root.path() + QStringLiteral("/out/"); }
+
+    PublishResult publish(const QString& logbook) const
+    {
+        PublishRequest request;
+        request.logbookPath = logbook;
+        request.programFolder = program();
+        request.outputFolder = output();
+        request.today = QDate(2026, 12, 15);
+        return LogbookPublisher(request).run();
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+// A copy of the shared logbook that a benchmark may change.
+QString ownLogbook(const QTemporaryDir& folder, int dives)
+{
+    const QString copy = folder.filePath(QStringLiteral("own.mdb"));
+    QFile::remove(copy);
+    QFile::copy(BenchLogbook::path(dives), copy);
+    return copy;
+}
+
+void changeOneDive(const QString& logbook, int round)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(logbook).constData(), &db);
+    const QByteArray sql = "UPDATE \"Orvane Fields Table\" SET Memo = 'Changed "
+        + QByteArray::number(round) + "' WHERE rowid = 500";
+    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void BM_PublishFirst(benchmark::State& state)
+{
+    const QString logbook = BenchLogbook::path(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Site site;
+        state.ResumeTiming();
+        const PublishResult result = site.publish(logbook);
+        if (result.written != state.range(0))
+            state.SkipWithError("not every page was written");
+    }
+}
+BENCHMARK(BM_PublishFirst)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void BM_PublishNothingChanged(benchmark::State& state)
+{
+    const QString logbook = BenchLogbook::path(int(state.range(0)));
+    Site site;
+    site.publish(logbook);
+    for (auto _ : state) {
+        const PublishResult result = site.publish(logbook);
+        if (result.written != 0)
+            state.SkipWithError("pages were written again");
+    }
+}
+BENCHMARK(BM_PublishNothingChanged)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PublishOneChanged(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString logbook = ownLogbook(folder, int(state.range(0)));
+    Site site;
+    site.publish(logbook);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeOneDive(logbook, ++round);
+        state.ResumeTiming();
+        const PublishResult result = site.publish(logbook);
+        if (result.written != 1)
+            state.SkipWithError("not exactly one page was written");
+    }
+}
+BENCHMARK(BM_PublishOneChanged)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

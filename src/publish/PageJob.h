@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PagePlaceholders.h"
+#include "SiteFileNames.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <atomic>
+
+namespace orvane {
+
+// What every page of one publish shares.
+struct SiteContext
+{
+    QString outputFolder; // ends in "/"
+    QString templateFile;
+    QString templateText;
+    QString depthUnit; // "M" or "Ft", as the chart shows it
+    QDate today;
+    const std::atomic<bool>* stop = nullptr; // set to give up the pages not yet begun
+};
+
+// One dive's page and picture to write.
+struct PageJob
+{
+    FieldValueSource fieldValue;
+    QByteArray profile; // stored form
+    DiveFileNames names;
+    QString previousPage; // empty at the ends
+    QString nextPage;
+};
+
+struct PageOutcome
+{
+    enum class State { Written, Skipped, Failed };
+    State state = State::Skipped;
+    int errorNumber = 0;
+    QString errorText;
+};
+
+namespace PageJobs {
+
+// Fills the template like Generate HTML, then the site's own optional
+// placeholders "<!--IndexPage-->", "<!--PreviousPage-->" and
+// "<!--NextPage-->" wherever they occur (they are left alone when the
+// template does not have them).
+QString pageText(const PageJob& job, const SiteContext& site);
+
+// Writes the picture, then the page, each whole or not at all. Safe to run on
+// any thread. Never throws: a failure comes back in the outcome.
+PageOutcome write(const PageJob& job, const SiteContext& site);
+
+// The placeholders a site fills beyond those of Generate HTML.
+QString indexPlaceholder(); // "<!--IndexPage-->"
+QString previousPlaceholder(); // "<!--PreviousPage-->"
+QString nextPlaceholder(); // "<!--NextPage-->"
+
+} // namespace PageJobs
+} // namespace orvane

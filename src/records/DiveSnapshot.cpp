@@ -1,0 +1,130 @@
+#include "DiveSnapshot.h"
+
+#include "FieldKinds.h"
+#include "LogbookFile.h"
+#include "RuntimeError.h"
+#include "SqliteStatement.h"
+#include "StoredValues.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <numeric>
+#include <sqlite3.h>
+
+namespace orvane {
+
+namespace {
+
+constexpr int CannotOpenDatabase = 3044;
+constexpr int NotALogbook = 3343;
+
+struct Connection
+{
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+RuntimeError notReadable(const QString& path, const QString& cause)
+{
+    return RuntimeError(NotALogbook,
+                        QStringLiteral("The logbook \"%1\" cannot be read: %2")
+                            .arg(QDir::toNativeSeparators(path), cause));
+}
+
+} // namespace
+
+DiveSnapshot DiveSnapshot::read(const QString& logbookPath)
+{
+    if (!QFileInfo(logbookPath).isFile())
+        throw RuntimeError(CannotOpenDatabase,
+                           QStringLiteral("The logbook \"%1\" does not exist.")
+                               .arg(QDir::toNativeSeparators(logbookPath)));
+    Connection connection;
+    if (sqlite3_open_v2(logbookPath.toUtf8().constData(), &connection.db, SQLITE_OPEN_READONLY,
+                        nullptr)
+        != SQLITE_OK)
+        throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+    sqlite3_busy_timeout(connection.db, 5000);
+
+    int rc = SQLITE_OK;
+    DiveSnapshot snapshot;
+    QList<FieldKind> kinds;
+    SqliteStatement tableInfo(
+        connection.db,
+        QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(LogbookFile::tableName())),
+        &rc);
+    while (rc == SQLITE_OK && tableInfo.step() == SQLITE_ROW) {
+        const QString name = tableInfo.column(1).toString();
+        snapshot.m_columnByFoldedName->insert(name.toCaseFolded(), int(snapshot.m_columns->size()));
+        snapshot.m_columns->append(name);
+        kinds.append(FieldKinds::kindOf(name));
+    }
+    if (rc != SQLITE_OK || snapshot.m_columns->isEmpty())
+        throw notReadable(logbookPath, QStringLiteral("it holds no dive table"));
+
+    SqliteStatement select(connection.db,
+                           QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid")
+                               .arg(quotedIdentifier(LogbookFile::tableName())),
+                           &rc);
+    if (rc != SQLITE_OK)
+        throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+
+    const int columnCount = int(snapshot.m_columns->size());
+    while ((rc = select.step()) == SQLITE_ROW) {
+        Dive dive;
+        dive.rowId = select.columnInt64(0);
+        dive.values.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            dive.values.append(StoredValues::toFieldValue(kinds[c], select.column(c + 1)));
+        snapshot.m_dives.append(std::move(dive));
+    }
+    if (rc != SQLITE_DONE)
+        throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+    return snapshot;
+}
+
+QVariant DiveSnapshot::value(const Dive& dive, const QString& fieldName) const
+{
+    const int column = m_columnByFoldedName->value(fieldName.toCaseFolded(), -1);
+    return column < 0 ? QVariant() : dive.values.value(column);
+}
+
+DiveFieldSource DiveSnapshot::source(const Dive& dive) const
+{
+    return [this, &dive](const QString& fieldName) { return value(dive, fieldName); };
+}
+
+QList<int> DiveSnapshot::chronologicalOrder() const
+{
+    QList<int> order(m_dives.size());
+    std::iota(order.begin(), order.end(), 0);
+    struct Key
+    {
+        QDate date;
+        bool numbered = false;
+        double number = 0.0;
+    };
+    QList<Key> keys;
+    keys.reserve(m_dives.size());
+    for (const Dive& dive : m_dives) {
+        const QVariant number = value(dive, QStringLiteral("Dive Number"));
+        keys.append(
+            {value(dive, QStringLiteral("Date")).toDate(), !number.isNull(), number.toDouble()});
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const Key& ka = keys[a];
+        const Key& kb = keys[b];
+        if (ka.date != kb.date)
+            return !ka.date.isValid() || (kb.date.isValid() && ka.date < kb.date);
+        if (ka.numbered != kb.numbered)
+            return !ka.numbered;
+        if (ka.number != kb.number)
+            return ka.number < kb.number;
+        return m_dives[a].rowId < m_dives[b].rowId;
+    });
+    return order;
+}
+
+} // namespace orvane

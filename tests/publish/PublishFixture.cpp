@@ -1,0 +1,111 @@
+#include "PublishFixture.h"
+
+#include "DiveProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+#include <sqlite3.h>
+
+PublishFixture::PublishFixture()
+{
+    QDir().mkpath(outputFolder());
+}
+
+orvane::PublishRequest PublishFixture::request() const
+{
+    orvane::PublishRequest request;
+    request.logbookPath = logbookPath();
+    request.programFolder = programFolder();
+    request.outputFolder = outputFolder();
+    request.today = QDate(2026, 12, 15);
+    request.metricUnits = true;
+    return request;
+}
+
+orvane::PublishResult PublishFixture::publish() const
+{
+    return orvane::LogbookPublisher(request()).run();
+}
+
+QList<QVariantMap> PublishFixture::dives(int count)
+{
+    QList<QVariantMap> rows;
+    for (int n = 1; n <= count; ++n) {
+        const QByteArray profile
+            = orvane::DiveProfile({{0, 0}, {3, 10.0 + n}, {30, 8}, {40, 0}}).serialize();
+        rows.append({{QStringLiteral("Dive Number"), n},
+                     {QStringLiteral("Date"), QDate(2024, 1, 1).addDays(n).toString(Qt::ISODate)},
+                     {QStringLiteral("Dive Buddy"), QStringLiteral("Buddy %1").arg(n)},
+                     {QStringLiteral("Site Name"), QStringLiteral("Site %1").arg(n)},
+                     {QStringLiteral("Location"), QStringLiteral("Gozo")},
+                     {QStringLiteral("Weather"), QStringLiteral("Sunny")},
+                     {QStringLiteral("Outside Temperature"), 24},
+                     {QStringLiteral("Water"), QStringLiteral("Salt")},
+                     {QStringLiteral("Water Temperature"), 19},
+                     {QStringLiteral("Surface"), QStringLiteral("Calm")},
+                     {QStringLiteral("Surf"), QStringLiteral("Small")},
+                     {QStringLiteral("Current"), QStringLiteral("Slow")},
+                     {QStringLiteral("Depth"), 10.0 + n},
+                     {QStringLiteral("Time (TBT)"), 40},
+                     {QStringLiteral("Surface interval"), 60},
+                     {QStringLiteral("Memo"), QStringLiteral("Memo of dive %1").arg(n)},
+                     {QStringLiteral("Dive Proffile"), profile}});
+    }
+    return rows;
+}
+
+void PublishFixture::execute(const QString& logbook, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(logbook.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("sqlite: %s", sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
+
+QString PublishFixture::read(const QString& name) const
+{
+    QFile file(outputFolder() + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+bool PublishFixture::exists(const QString& name) const
+{
+    return QFile::exists(outputFolder() + name);
+}
+
+QStringList PublishFixture::indexLinks() const
+{
+    static const QRegularExpression link(
+        QStringLiteral("<td class=\"number\"[^>]*><a href=\"([^\"]+)\">"));
+    QStringList links;
+    auto it = link.globalMatch(read(QStringLiteral("index.html")));
+    while (it.hasNext())
+        links.append(QUrl::fromPercentEncoding(it.next().captured(1).toUtf8()));
+    return links;
+}
+
+QMap<QString, QDateTime> PublishFixture::fileTimes() const
+{
+    QMap<QString, QDateTime> times;
+    const QDir folder(outputFolder());
+    for (const QFileInfo& info : folder.entryInfoList(QDir::Files))
+        times.insert(info.fileName(), info.lastModified());
+    return times;
+}
+
+void PublishFixture::ageFiles() const
+{
+    const QDateTime past = QDateTime::currentDateTime().addDays(-3);
+    const QDir folder(outputFolder());
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadWrite)
+            || !file.setFileTime(past, QFile::FileModificationTime))
+            qFatal("cannot age %s", qPrintable(name));
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AppFixture.h"
+#include "LogbookPublisher.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// A program folder with the shipped template and pictures, a logbook and an
+// output folder, plus what the tests ask of a published site.
+class PublishFixture : public AppFixture
+{
+public:
+    PublishFixture();
+
+    QString outputFolder() const { return programFolder() + QStringLiteral("/site/"); }
+    orvane::PublishRequest request() const;
+    orvane::PublishResult publish() const;
+
+    // Dives 1..count on consecutive days, every field filled, with a profile.
+    static QList<QVariantMap> dives(int count);
+
+    static void execute(const QString& logbook, const QString& sql);
+
+    QString read(const QString& name) const;
+    bool exists(const QString& name) const;
+    // The hrefs of index.html's dive links, newest first, decoded.
+    QStringList indexLinks() const;
+    // Every file of the output folder with its time of last change.
+    QMap<QString, QDateTime> fileTimes() const;
+    // Sets every file's time of last change well into the past, so a rewrite
+    // shows however quickly it follows.
+    void ageFiles() const;
+};

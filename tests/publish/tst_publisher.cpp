@@ -1,0 +1,335 @@
+#include "LogbookPublisher.h"
+#include "PublishFixture.h"
+#include "RuntimeError.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+
+using namespace orvane;
+
+namespace {
+
+QString page(int number)
+{
+    return QStringLiteral("orvane_web_page_ %1.htm").arg(number);
+}
+
+QString picture(int number)
+{
+    return QStringLiteral("dive_profile_ %1.gif").arg(number);
+}
+
+QStringList pages(std::initializer_list<int> numbers)
+{
+    QStringList names;
+    for (int n : numbers)
+        names.append(page(n));
+    return names;
+}
+
+// The pages of the output folder, by name.
+QStringList pagesPresent(const PublishFixture& fixture)
+{
+    QStringList present;
+    for (const QString& name : fixture.fileTimes().keys())
+        if (name.startsWith(QLatin1String("orvane_web_page_")))
+            present.append(name);
+    return present;
+}
+
+void writeText(const QString& fileName, const QByteArray& text)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void replaceInFile(const QString& fileName, const QString& from, const QString& to)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QVERIFY(text.contains(from));
+    text.replace(from, to);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+class TestPublisher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void publishesEveryDiveWithItsNeighboursAndIndex();
+    void republishRewritesOnlyWhatChanged();
+    void templateChangeRewritesEveryPage();
+    void cancelledPublishLeavesAConsistentIndex();
+    void divesSharingANumberGetAPageEach();
+    void indexUsesTheLogbookUnits_data();
+    void indexUsesTheLogbookUnits();
+    void templateWithoutSitePlaceholders();
+    void refusesBeforeWritingAnything_data();
+    void refusesBeforeWritingAnything();
+    void badValueFailsOnlyItsPage();
+};
+
+void TestPublisher::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
+void TestPublisher::publishesEveryDiveWithItsNeighboursAndIndex()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(5));
+
+    const PublishResult result = fixture.publish();
+    QCOMPARE(result.dives, 5);
+    QCOMPARE(result.written, 5);
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+
+    QCOMPARE(fixture.indexLinks(), pages({5, 4, 3, 2, 1}));
+    for (int n = 1; n <= 5; ++n) {
+        const QString text = fixture.read(page(n));
+        QVERIFY(text.contains(QStringLiteral("Memo of dive %1").arg(n)));
+        QVERIFY(text.contains(QStringLiteral("<img src=\"%1\">").arg(picture(n))));
+        QVERIFY(text.contains(QLatin1String("<a href=\"index.html\">")));
+        QCOMPARE(text.contains(QLatin1String("Previous dive")), n > 1);
+        QCOMPARE(text.contains(QLatin1String("Next dive")), n < 5);
+        QCOMPARE(QImage(fixture.outputFolder() + picture(n)).size(), QSize(500, 400));
+    }
+    QVERIFY(fixture.read(page(3)).contains(
+        QStringLiteral("<a href=\"orvane_web_page_%202.htm\">&larr; Previous dive</a>")));
+    QVERIFY(fixture.read(page(3)).contains(
+        QStringLiteral("<a href=\"orvane_web_page_%204.htm\">Next dive &rarr;</a>")));
+    QVERIFY(fixture.exists(QStringLiteral("orvane_web_background.gif")));
+    QVERIFY(fixture.exists(QStringLiteral("orvane_web_title.gif")));
+    QVERIFY(fixture.exists(QStringLiteral("orvane-publish-manifest.json")));
+
+    const QString index = fixture.read(QStringLiteral("index.html"));
+    QVERIFY(index.startsWith(QLatin1String("<!DOCTYPE html>")));
+    QVERIFY(
+        index.contains(QLatin1String("5 dives, 3.3 hours under water, deepest 15 m at Site 5.")));
+    QVERIFY(index.contains(QLatin1String("1/6/2024")));
+    QVERIFY(index.contains(QLatin1String(">40 min<")));
+}
+
+void TestPublisher::republishRewritesOnlyWhatChanged()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(6));
+    QCOMPARE(fixture.publish().written, 6);
+
+    // The diver's own files, one of them named like a page.
+    writeText(fixture.outputFolder() + QStringLiteral("my notes.txt"), "my notes");
+    writeText(fixture.outputFolder() + page(99), "my own page");
+    fixture.ageFiles();
+    const QMap<QString, QDateTime> before = fixture.fileTimes();
+
+    PublishFixture::execute(fixture.logbookPath(),
+                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = 'Changed' "
+                                           "WHERE \"Dive Number\" = 2;"
+                                           "DELETE FROM \"Orvane Fields Table\" "
+                                           "WHERE \"Dive Number\" = 5;"));
+    const PublishResult result = fixture.publish();
+    QCOMPARE(result.removed, 1);
+    QVERIFY(!fixture.exists(page(5)));
+    QVERIFY(!fixture.exists(picture(5)));
+    QVERIFY(fixture.read(page(2)).contains(QLatin1String("Changed")));
+    // Dive 2 changed; 4 and 6 were the deleted dive's neighbours, whose
+    // links now lead to each other.
+    QCOMPARE(result.written, 3);
+    QVERIFY(fixture.read(page(4)).contains(QLatin1String("orvane_web_page_%206.htm")));
+    QVERIFY(fixture.read(page(6)).contains(QLatin1String("orvane_web_page_%204.htm")));
+
+    const QMap<QString, QDateTime> after = fixture.fileTimes();
+    QStringList rewritten;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (before.value(it.key()) != it.value())
+            rewritten.append(it.key());
+    QCOMPARE(
+        rewritten,
+        (QStringList{picture(2), picture(4), picture(6), QStringLiteral("index.html"),
+                     QStringLiteral("orvane-publish-manifest.json"), page(2), page(4), page(6)}));
+    QCOMPARE(fixture.read(page(99)), QStringLiteral("my own page"));
+    QCOMPARE(fixture.read(QStringLiteral("my notes.txt")), QStringLiteral("my notes"));
+    QCOMPARE(fixture.indexLinks(), pages({6, 4, 3, 2, 1}));
+
+    const PublishResult again = fixture.publish();
+    QCOMPARE(again.written, 0);
+    QCOMPARE(again.unchanged, 5);
+}
+
+void TestPublisher::templateChangeRewritesEveryPage()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    QCOMPARE(fixture.publish().written, 3);
+    replaceInFile(fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm"),
+                  QStringLiteral("<h2>Memo</h2>"), QStringLiteral("<h2>Notes</h2>"));
+    QCOMPARE(fixture.publish().written, 3);
+    QVERIFY(fixture.read(page(2)).contains(QLatin1String("<h2>Notes</h2>")));
+}
+
+void TestPublisher::cancelledPublishLeavesAConsistentIndex()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(30));
+
+    LogbookPublisher publisher(fixture.request());
+    const PublishResult result = publisher.run([&publisher](int done) {
+        if (done == 5)
+            publisher.stop();
+    });
+    QVERIFY(result.stopped);
+    QVERIFY(result.written >= 5);
+    QVERIFY(result.written < 30);
+    QVERIFY(result.errors.isEmpty());
+
+    QStringList linked = fixture.indexLinks();
+    QStringList present = pagesPresent(fixture);
+    linked.sort();
+    present.sort();
+    QCOMPARE(linked, present);
+    QCOMPARE(present.size(), result.written);
+
+    // The next publish finishes the work.
+    const PublishResult rest = fixture.publish();
+    QCOMPARE(rest.written, 30 - result.written);
+    QCOMPARE(fixture.indexLinks().size(), 30);
+}
+
+void TestPublisher::divesSharingANumberGetAPageEach()
+{
+    PublishFixture fixture;
+    QList<QVariantMap> dives = PublishFixture::dives(3);
+    dives[2][QStringLiteral("Dive Number")] = 2;
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    QCOMPARE(fixture.publish().written, 3);
+
+    const QString second = QStringLiteral("orvane_web_page_ 2-2.htm");
+    QCOMPARE(fixture.indexLinks(), (QStringList{second, page(2), page(1)}));
+    QVERIFY(fixture.read(page(2)).contains(QLatin1String("Site 2")));
+    QVERIFY(fixture.read(second).contains(QLatin1String("Site 3")));
+    QVERIFY(fixture.read(second).contains(QLatin1String("<img src=\"dive_profile_ 2-2.gif\">")));
+    QVERIFY(fixture.exists(QStringLiteral("dive_profile_ 2-2.gif")));
+}
+
+void TestPublisher::indexUsesTheLogbookUnits_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QString>("deepest");
+    QTest::addColumn<QString>("depthHeading");
+    QTest::newRow("metric") << true << "deepest 12 m"
+                            << "Depth (m)";
+    QTest::newRow("imperial") << false << "deepest 12 ft"
+                              << "Depth (ft)";
+}
+
+void TestPublisher::indexUsesTheLogbookUnits()
+{
+    QFETCH(bool, metric);
+    QFETCH(QString, deepest);
+    QFETCH(QString, depthHeading);
+    PublishFixture fixture;
+    QList<QVariantMap> dives = PublishFixture::dives(2);
+    dives[0][QStringLiteral("Site Name")] = QStringLiteral("Rocks & <Reef>");
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    PublishRequest request = fixture.request();
+    request.metricUnits = metric;
+    LogbookPublisher(request).run();
+
+    const QString index = fixture.read(QStringLiteral("index.html"));
+    QVERIFY(index.contains(deepest));
+    QVERIFY(index.contains(depthHeading));
+    QVERIFY(index.contains(QLatin1String("Rocks &amp; &lt;Reef&gt;")));
+}
+
+void TestPublisher::templateWithoutSitePlaceholders()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    const QString templateFile
+        = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
+    replaceInFile(templateFile,
+                  QStringLiteral("<span><!--PreviousPage--></span><span><!--IndexPage--></span>"
+                                 "<span><!--NextPage--></span>"),
+                  QString());
+    const PublishResult result = fixture.publish();
+    QCOMPARE(result.written, 2);
+    QVERIFY(result.errors.isEmpty());
+    QVERIFY(!fixture.read(page(1)).contains(QLatin1String("index.html")));
+    QCOMPARE(fixture.indexLinks(), pages({2, 1}));
+}
+
+void TestPublisher::refusesBeforeWritingAnything_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("number");
+    QTest::newRow("no folder set") << "no folder set" << 76;
+    QTest::newRow("folder missing") << "folder missing" << 76;
+    QTest::newRow("template lacks a placeholder") << "template lacks a placeholder" << 5;
+    QTest::newRow("template missing") << "template missing" << 53;
+    QTest::newRow("diver's own index") << "diver's own index" << 58;
+    QTest::newRow("damaged manifest") << "damaged manifest" << 75;
+}
+
+void TestPublisher::refusesBeforeWritingAnything()
+{
+    QFETCH(QString, problem);
+    QFETCH(int, number);
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    PublishRequest request = fixture.request();
+    const QString templateFile
+        = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
+    if (problem == QLatin1String("no folder set"))
+        request.outputFolder.clear();
+    else if (problem == QLatin1String("folder missing"))
+        request.outputFolder = fixture.programFolder() + QStringLiteral("/nowhere/");
+    else if (problem == QLatin1String("template lacks a placeholder"))
+        replaceInFile(templateFile, QStringLiteral("<!--Surf-->"), QString());
+    else if (problem == QLatin1String("template missing"))
+        QVERIFY(QFile::remove(templateFile));
+    else if (problem == QLatin1String("diver's own index"))
+        writeText(fixture.outputFolder() + QStringLiteral("index.html"), "<p>my own site</p>");
+    else
+        QVERIFY(QFile(fixture.outputFolder() + QStringLiteral("orvane-publish-manifest.json"))
+                    .open(QIODevice::WriteOnly));
+
+    const QMap<QString, QDateTime> before = fixture.fileTimes();
+    try {
+        LogbookPublisher publisher(request);
+        QFAIL("the publish began");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), number);
+        QVERIFY(!error.text().isEmpty());
+    }
+    QCOMPARE(fixture.fileTimes(), before);
+}
+
+void TestPublisher::badValueFailsOnlyItsPage()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    PublishFixture::execute(fixture.logbookPath(),
+                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET Depth = 'deep' "
+                                           "WHERE \"Dive Number\" = 2;"));
+    const PublishResult result = fixture.publish();
+    QCOMPARE(result.written, 2);
+    QCOMPARE(result.failed, 1);
+    QCOMPARE(result.errors.size(), 1);
+    QVERIFY2(result.errors.first().contains(page(2)), qPrintable(result.errors.first()));
+    QCOMPARE(fixture.indexLinks(), pages({3, 1}));
+    // The next publish tries the failed page again.
+    QCOMPARE(fixture.publish().failed, 1);
+}
+
+QTEST_MAIN(TestPublisher)
+#include "tst_publisher.moc"
