@@ -9,8 +9,9 @@ packages=(
     libsqlite3-dev sqlite3 libgif-dev libbenchmark-dev
 )
 if [ "${1:-}" = "--with-test-tools" ]; then
-    # The generated web pages are checked in a real, headless browser.
-    packages+=(chromium)
+    # The generated web pages are checked in a real, headless browser; the
+    # installed desktop entry and AppStream description by their validators.
+    packages+=(chromium desktop-file-utils appstream)
 fi
 
 missing=()

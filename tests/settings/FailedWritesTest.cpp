@@ -1,80 +1,17 @@
 #include "SettingsTests.h"
 #include "TestConfig.h"
 #include "TestFiles.h"
+#include "TroubledFolder.h"
 
 #include "ConfigFolder.h"
 #include "modRegistry.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
 
 using namespace modRegistry;
 
-namespace {
-
-enum class Trouble { ReadOnlyFolder, FullDisk };
-
-// A small file system of its own (tmpfs), mounted over a temporary folder
-// for as long as it lives. Root alone may mount; others get a folder whose
-// write permission is taken away, which root would ignore.
-class TroubledFolder
-{
-public:
-    explicit TroubledFolder(Trouble trouble)
-        : m_trouble(trouble)
-    {
-        if (geteuid() != 0) {
-            m_ready = trouble == Trouble::ReadOnlyFolder;
-            return;
-        }
-        m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                       QStringLiteral("-o"), QStringLiteral("size=256k"),
-                                       QStringLiteral("orvane-test"), m_dir.path()})
-            == 0;
-        m_ready = m_mounted;
-    }
-    ~TroubledFolder()
-    {
-        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-
-    bool isReady() const { return m_ready; }
-    QString path() const { return m_dir.path(); }
-
-    // Lays the files down, then brings the trouble on.
-    bool arm()
-    {
-        if (m_trouble == Trouble::ReadOnlyFolder) {
-            if (!m_mounted)
-                return QFile::setPermissions(path(), QFile::ReadOwner | QFile::ExeOwner);
-            return QProcess::execute(QStringLiteral("mount"),
-                                     {QStringLiteral("-o"), QStringLiteral("remount,ro"), path()})
-                == 0;
-        }
-        // Fills the disk to the last byte.
-        QFile filler(path() + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-        const QByteArray byte(1, 'x');
-        while (filler.write(byte) == 1 && filler.flush()) { }
-        return true;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    Trouble m_trouble;
-    bool m_mounted = false;
-    bool m_ready = false;
-};
-
-} // namespace
+using Trouble = TroubledFolder::Trouble;
 
 Q_DECLARE_METATYPE(Trouble)
 
@@ -94,12 +31,10 @@ private slots:
 
         const QString denied = QStringLiteral("Access is denied. (error 5)");
         const QString full = QStringLiteral("There is not enough space on the disk. (error 112)");
-        QTest::newRow("read-only folder, registry")
-            << Trouble::ReadOnlyFolder << false << 5 << denied;
-        QTest::newRow("read-only folder, INI file")
-            << Trouble::ReadOnlyFolder << true << 5 << denied;
-        QTest::newRow("full disk, registry") << Trouble::FullDisk << false << 112 << full;
-        QTest::newRow("full disk, INI file") << Trouble::FullDisk << true << 112 << full;
+        QTest::newRow("read-only folder, registry") << Trouble::ReadOnly << false << 5 << denied;
+        QTest::newRow("read-only folder, INI file") << Trouble::ReadOnly << true << 5 << denied;
+        QTest::newRow("full disk, registry") << Trouble::Full << false << 112 << full;
+        QTest::newRow("full disk, INI file") << Trouble::Full << true << 112 << full;
     }
 
     void reportsTheCause()
