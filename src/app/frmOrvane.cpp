@@ -63,8 +63,9 @@ frmOrvane::frmOrvane(QWidget* parent)
 
     // The desktop's icon theme has the installed icon; the one beside the
     // program serves where no theme has it.
-    const QIcon icon = QIcon::fromTheme(
-        QStringLiteral("orvane"), QIcon(orvane::ProgramFolder::path() + QStringLiteral("/orvane.png")));
+    const QIcon icon
+        = QIcon::fromTheme(QStringLiteral("orvane"),
+                           QIcon(orvane::ProgramFolder::path() + QStringLiteral("/orvane.png")));
     if (!icon.isNull())
         setWindowIcon(icon);
 
