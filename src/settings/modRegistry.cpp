@@ -6,6 +6,7 @@
 #include "RuntimeError.h"
 #include "SystemErrors.h"
 #include "VariantConversion.h"
+#include "Windows1252.h"
 
 #include <QtEndian>
 
@@ -68,7 +69,8 @@ qint32 readProfileValue(const QString& file, const QString& section, const QStri
     const DWORD count = GetPrivateProfileStringA(ansi(section).constData(), ansi(name).constData(),
                                                  ansi(defaultText).constData(), buffer,
                                                  profileBufferSize, ansi(file).constData());
-    result = QString::fromUtf8(buffer, qsizetype(count));
+    // A file written by a Windows program may hold Windows-1252 text.
+    result = orvane::fromUtf8OrWindows1252(QByteArrayView(buffer, qsizetype(count))).text;
     return ERROR_SUCCESS;
 }
 
