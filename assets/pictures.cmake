@@ -56,7 +56,3 @@ install(FILES "${ORVANE_PICTURES_DIR}/orvane_web_background.gif"
     DESTINATION "${ORVANE_INSTALL_PROGRAM_DIR}/Orvane Web")
 install(FILES "${ORVANE_ICON_32}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
 install(FILES "${ORVANE_ICON_256}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps")
-
-configure_file("${CMAKE_CURRENT_SOURCE_DIR}/orvane.desktop"
-    "${CMAKE_BINARY_DIR}/orvane.desktop" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/orvane.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

@@ -10,8 +10,9 @@ packages=(
 )
 if [ "${1:-}" = "--with-test-tools" ]; then
     # The generated web pages are checked in a real, headless browser; printed
-    # logbook pages are read back from PDF with pdftotext and pdfinfo.
-    packages+=(chromium poppler-utils)
+    # logbook pages are read back from PDF with pdftotext and pdfinfo; the
+    # installed desktop entry and AppStream description by their validators.
+    packages+=(chromium poppler-utils desktop-file-utils appstream)
     # Exported UDDF is checked to be well-formed XML.
     packages+=(libxml2-utils)
 fi

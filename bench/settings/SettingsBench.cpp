@@ -1,7 +1,9 @@
-// One read and one write of a setting, on a hive of 5 values and of 1,000.
+// One read and one write of a setting, on hives of 5, 1,000 and 20,000 values.
 #include "modRegistry.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -10,12 +12,23 @@ namespace {
 const QString hklm = QStringLiteral("HKLM");
 const QString orvaneKey = QStringLiteral("Software\\Orvane");
 
-void fillHive(int values)
+// Written as a file, as writing 20,000 values one by one would take the
+// whole run; half of them in keys of their own, as a hive shared with other
+// programs holds many keys.
+void fillHive(const QString& configFolder, int values)
 {
-    for (int i = 0; i < values; ++i)
-        modRegistry::WriteSettingValue(hklm, orvaneKey, QStringLiteral("Value%1").arg(i),
-                                       QStringLiteral("S"),
-                                       QStringLiteral("/logbook/dive %1.mdb").arg(i));
+    QByteArray text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Orvane]\n";
+    for (int i = 0; i < values / 2 + 1; ++i)
+        text += "\"Value" + QByteArray::number(i) + "\"=\"/logbook/dive " + QByteArray::number(i)
+            + ".mdb\"\n";
+    for (int i = values / 2 + 1; i < values; ++i)
+        text += "\n[HKEY_LOCAL_MACHINE\\Software\\Other\\Key" + QByteArray::number(i)
+            + "]\n\"Value\"=dword:0000000c\n";
+    QDir().mkpath(configFolder + QStringLiteral("/orvane/registry"));
+    QFile file(configFolder + QStringLiteral("/orvane/registry/HKLM.reg"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write the hive");
 }
 
 // Each run gets a fresh configuration folder of its own.
@@ -25,7 +38,7 @@ public:
     explicit Hive(int values)
     {
         qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
-        fillHive(values);
+        fillHive(m_dir.path(), values);
     }
 
 private:
@@ -47,15 +60,18 @@ void WriteSetting(benchmark::State& state)
 {
     const Hive hive(int(state.range(0)));
     int n = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(modRegistry::WriteSettingValue(
-            hklm, orvaneKey, QStringLiteral("Value3"), QStringLiteral("D"), ++n));
+    for (auto _ : state) {
+        if (modRegistry::WriteSettingValue(hklm, orvaneKey, QStringLiteral("Value3"),
+                                           QStringLiteral("D"), ++n)
+            != 0)
+            state.SkipWithError("the write failed");
+    }
 }
 
 } // namespace
 
-BENCHMARK(ReadSetting)->Arg(5)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriteSetting)->Arg(5)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadSetting)->Arg(5)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteSetting)->Arg(5)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

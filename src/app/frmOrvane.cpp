@@ -6,6 +6,7 @@
 #include "ColorNumber.h"
 #include "CommonDialog.h"
 #include "ControlBindings.h"
+#include "DataFolder.h"
 #include "DatabaseCommands.h"
 #include "ErrorReporter.h"
 #include "FeatureCommands.h"
@@ -69,7 +70,11 @@ frmOrvane::frmOrvane(QWidget* parent)
     // A diver can type the dive number at once.
     m_ui->txtDiveNumber->setFocus();
 
-    const QIcon icon(orvane::ProgramFolder::path() + QStringLiteral("/orvane.png"));
+    // The desktop's icon theme has the installed icon; the one beside the
+    // program serves where no theme has it.
+    const QIcon icon
+        = QIcon::fromTheme(QStringLiteral("orvane"),
+                           QIcon(orvane::ProgramFolder::path() + QStringLiteral("/orvane.png")));
     if (!icon.isNull())
         setWindowIcon(icon);
 
@@ -182,11 +187,14 @@ void frmOrvane::Form_Load()
 {
     using modRegistry::ReadSettingValue;
     const QString programFolder = orvane::ProgramFolder::path();
+    // The logbook and the web pages default to the diver's data folder when
+    // the program is installed where the diver may not write.
+    const QString defaultsFolder = orvane::DataFolder::forDefaults(programFolder);
     try {
         // 1. The logbook.
         QVariant fileName;
         ReadSettingValue(Root, Key, QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
-                         programFolder + QStringLiteral("/orvane.mdb"), fileName);
+                         defaultsFolder + QStringLiteral("/orvane.mdb"), fileName);
         m_data.setDatabaseName(orvane::Variant::toText(fileName));
         m_data.Refresh();
 
@@ -213,7 +221,7 @@ void frmOrvane::Form_Load()
         // 5. Web output folder.
         QVariant htmlPath;
         ReadSettingValue(Root, Key, QStringLiteral("HTMLPath"), QStringLiteral("S"),
-                         programFolder + QStringLiteral("/Orvane Web/"), htmlPath);
+                         defaultsFolder + QStringLiteral("/Orvane Web/"), htmlPath);
         m_htmlPath = orvane::Variant::toText(htmlPath);
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());

@@ -1,12 +1,15 @@
 #include "PrivateProfile.h"
 
 #include "ConfigFolder.h"
+#include "SaveFileCommit.h"
+#include "SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSaveFile>
-#include <QStringList>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -14,14 +17,21 @@ namespace orvane {
 
 namespace {
 
-constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
-constexpr DWORD ERROR_INVALID_NAME = 123;
-
 thread_local DWORD lastError = 0;
 
-bool sameName(const QString& a, const QString& b)
+// Names are compared as text; the lines themselves stay bytes, so a line a
+// write does not change is written back exactly as it was read, whatever its
+// code page.
+bool sameName(QByteArrayView a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Names given to the calls match with their outer blanks dropped, as the
+// names in the file do.
+QString nameArgument(const char* name)
+{
+    return QString::fromUtf8(name).trimmed();
 }
 
 bool isBareFileName(const QString& name)
@@ -39,11 +49,19 @@ std::optional<QString> profilePath(const char* fileName)
     return name;
 }
 
-// The INI file as lines, with the line ending it uses.
+// One line of the file: its bytes and the line end that followed them
+// (empty for a last line without one).
+struct Line
+{
+    QByteArray text;
+    QByteArray end;
+};
+
+// The INI file as lines, with the line ending new lines get.
 struct Profile
 {
-    QStringList lines;
-    QString lineEnd = QStringLiteral("\n");
+    QList<Line> lines;
+    QByteArray lineEnd = QByteArrayLiteral("\n");
 };
 
 std::optional<Profile> readProfile(const QString& path)
@@ -56,43 +74,51 @@ std::optional<Profile> readProfile(const QString& path)
         lastError = ERROR_ACCESS_DENIED;
         return std::nullopt;
     }
-    const QString text = QString::fromUtf8(file.readAll());
-    if (text.contains(QStringLiteral("\r\n")))
-        profile.lineEnd = QStringLiteral("\r\n");
-    profile.lines = text.split(QLatin1Char('\n'));
-    for (QString& line : profile.lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains("\r\n"))
+        profile.lineEnd = QByteArrayLiteral("\r\n");
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        qsizetype newline = bytes.indexOf('\n', pos);
+        Line line;
+        if (newline < 0) {
+            line.text = bytes.mid(pos);
+            pos = bytes.size();
+        } else {
+            const qsizetype textEnd
+                = newline > pos && bytes[newline - 1] == '\r' ? newline - 1 : newline;
+            line.text = bytes.mid(pos, textEnd - pos);
+            line.end = bytes.mid(textEnd, newline + 1 - textEnd);
+            pos = newline + 1;
+        }
+        profile.lines.append(line);
     }
-    if (!profile.lines.isEmpty() && profile.lines.last().isEmpty())
-        profile.lines.removeLast();
     return profile;
 }
 
-std::optional<QString> sectionHeader(const QString& line)
+std::optional<QByteArrayView> sectionHeader(QByteArrayView line)
 {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith(QLatin1Char('[')))
+    const QByteArrayView trimmed = line.trimmed();
+    if (!trimmed.startsWith('['))
         return std::nullopt;
-    const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-    return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+    const qsizetype close = trimmed.indexOf(']');
+    return trimmed.sliced(1, close < 0 ? trimmed.size() - 1 : close - 1).trimmed();
 }
 
 struct Entry
 {
-    QString name;
-    QString text;
+    QByteArrayView name;
+    QByteArrayView text;
 };
 
-std::optional<Entry> entryLine(const QString& line)
+std::optional<Entry> entryLine(QByteArrayView line)
 {
-    const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+    const QByteArrayView trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(';'))
         return std::nullopt;
-    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    const qsizetype equals = trimmed.indexOf('=');
     if (equals < 0)
-        return Entry{trimmed, QString()};
-    return Entry{trimmed.left(equals).trimmed(), trimmed.mid(equals + 1).trimmed()};
+        return Entry{trimmed, QByteArrayView()};
+    return Entry{trimmed.first(equals).trimmed(), trimmed.sliced(equals + 1).trimmed()};
 }
 
 // Where a section sits: its header line and the line just past its last line.
@@ -102,11 +128,11 @@ struct SectionSpan
     qsizetype end = -1;
 };
 
-SectionSpan findSection(const QStringList& lines, const QString& section)
+SectionSpan findSection(const QList<Line>& lines, const QString& section)
 {
     SectionSpan span;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto name = sectionHeader(lines[i]);
+        const auto name = sectionHeader(lines[i].text);
         if (!name)
             continue;
         if (span.header >= 0) {
@@ -121,25 +147,25 @@ SectionSpan findSection(const QStringList& lines, const QString& section)
     return span;
 }
 
-qsizetype findEntry(const QStringList& lines, const SectionSpan& span, const QString& entry)
+qsizetype findEntry(const QList<Line>& lines, const SectionSpan& span, const QString& entry)
 {
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
-        const auto found = entryLine(lines[i]);
+        const auto found = entryLine(lines[i].text);
         if (found && sameName(found->name, entry))
             return i;
     }
     return -1;
 }
 
-QString unquoted(const QString& text)
+QByteArray unquoted(QByteArrayView text)
 {
-    if (text.size() >= 2 && (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\''))
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'')
         && text.back() == text.front())
-        return text.mid(1, text.size() - 2);
-    return text;
+        return text.sliced(1, text.size() - 2).toByteArray();
+    return text.toByteArray();
 }
 
-std::optional<QString> lookUpEntry(const char* section, const char* entry, const char* fileName)
+std::optional<QByteArray> lookUpEntry(const char* section, const char* entry, const char* fileName)
 {
     const auto path = profilePath(fileName);
     if (!path) {
@@ -153,13 +179,13 @@ std::optional<QString> lookUpEntry(const char* section, const char* entry, const
     const auto profile = readProfile(*path);
     if (!profile)
         return std::nullopt;
-    const SectionSpan span = findSection(profile->lines, QString::fromUtf8(section));
+    const SectionSpan span = findSection(profile->lines, nameArgument(section));
     if (span.header < 0)
         return std::nullopt;
-    const qsizetype line = findEntry(profile->lines, span, QString::fromUtf8(entry));
+    const qsizetype line = findEntry(profile->lines, span, nameArgument(entry));
     if (line < 0)
         return std::nullopt;
-    return unquoted(entryLine(profile->lines[line])->text);
+    return unquoted(entryLine(profile->lines[line].text)->text);
 }
 
 // The first `limit` bytes of the text, less any character they would split.
@@ -175,27 +201,43 @@ qsizetype cutWithoutSplitting(const QByteArray& text, qsizetype limit)
 
 bool saveProfile(const QString& path, const Profile& profile)
 {
+    const QString folder = QFileInfo(path).absolutePath();
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        lastError = QFileInfo(path).absoluteDir().exists() ? DWORD(ERROR_ACCESS_DENIED)
-                                                           : ERROR_PATH_NOT_FOUND;
+        lastError = DWORD(writeFailureCause(folder, errno));
         return false;
     }
-    QString text;
-    for (const QString& line : profile.lines)
-        text += line + profile.lineEnd;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        lastError = ERROR_WRITE_FAULT;
+    QByteArray bytes;
+    for (const Line& line : profile.lines)
+        bytes += line.text + line.end;
+    if (!writeAndCommit(file, bytes)) {
+        const int cause = errno;
+        lastError = file.error() == QFileDevice::ResourceError
+            ? DWORD(ERROR_DISK_FULL)
+            : DWORD(writeFailureCause(folder, cause));
         return false;
     }
     return true;
 }
 
+// Adds a line before `at`; the line before it gets a line end if it had none.
+void insertLine(Profile& profile, qsizetype at, const QByteArray& text)
+{
+    if (at > 0 && profile.lines[at - 1].end.isEmpty())
+        profile.lines[at - 1].end = profile.lineEnd;
+    profile.lines.insert(at, Line{text, profile.lineEnd});
+}
+
+bool isBlank(const Line& line)
+{
+    return line.text.trimmed().isEmpty();
+}
+
 // Applies one write to the lines; false when nothing changed.
 bool applyWrite(Profile& profile, const QString& section, const char* entry, const char* text)
 {
-    QStringList& lines = profile.lines;
+    QList<Line>& lines = profile.lines;
     const SectionSpan span = findSection(lines, section);
     if (!entry) {
         if (span.header < 0)
@@ -203,7 +245,7 @@ bool applyWrite(Profile& profile, const QString& section, const char* entry, con
         lines.remove(span.header, span.end - span.header);
         return true;
     }
-    const QString entryName = QString::fromUtf8(entry);
+    const QString entryName = nameArgument(entry);
     const qsizetype existing = span.header < 0 ? -1 : findEntry(lines, span, entryName);
     if (!text) {
         if (existing < 0)
@@ -211,23 +253,25 @@ bool applyWrite(Profile& profile, const QString& section, const char* entry, con
         lines.removeAt(existing);
         return true;
     }
-    const QString value = QString::fromUtf8(text);
+    const QByteArray value(text);
     if (existing >= 0) {
-        lines[existing] = entryLine(lines[existing])->name + QLatin1Char('=') + value;
+        // The name keeps its bytes as the file has them.
+        Line& line = lines[existing];
+        line.text = entryLine(line.text)->name.toByteArray() + '=' + value;
         return true;
     }
-    const QString newLine = entryName + QLatin1Char('=') + value;
+    const QByteArray newLine = entryName.toUtf8() + '=' + value;
     if (span.header < 0) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        lines.append(newLine);
+        if (!lines.isEmpty() && !isBlank(lines.last()))
+            insertLine(profile, lines.size(), QByteArray());
+        insertLine(profile, lines.size(), '[' + section.toUtf8() + ']');
+        insertLine(profile, lines.size(), newLine);
         return true;
     }
     qsizetype insertAt = span.end;
-    while (insertAt > span.header + 1 && lines[insertAt - 1].trimmed().isEmpty())
+    while (insertAt > span.header + 1 && isBlank(lines[insertAt - 1]))
         --insertAt;
-    lines.insert(insertAt, newLine);
+    insertLine(profile, insertAt, newLine);
     return true;
 }
 
@@ -241,7 +285,7 @@ DWORD GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName, con
     QByteArray text;
     if (lpAppName && lpKeyName) {
         if (const auto found = lookUpEntry(lpAppName, lpKeyName, lpFileName)) {
-            text = found->toUtf8();
+            text = *found;
         } else {
             text = lpDefault ? QByteArray(lpDefault) : QByteArray();
             while (text.endsWith(' '))
@@ -263,17 +307,16 @@ UINT GetPrivateProfileIntA(const char* lpAppName, const char* lpKeyName, int nDe
     if (!found || found->isEmpty())
         return UINT(nDefault);
 
-    const QString& text = *found;
+    const QByteArray& text = *found;
     qsizetype pos = 0;
     bool negative = false;
-    if (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+')) {
-        negative = text.front() == QLatin1Char('-');
+    if (text.front() == '-' || text.front() == '+') {
+        negative = text.front() == '-';
         ++pos;
     }
     UINT value = 0;
-    for (; pos < text.size() && text[pos] >= QLatin1Char('0') && text[pos] <= QLatin1Char('9');
-         ++pos)
-        value = value * 10 + UINT(text[pos].unicode() - '0');
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+        value = value * 10 + UINT(text[pos] - '0');
     return negative ? UINT(0) - value : value;
 }
 
@@ -295,7 +338,7 @@ BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, co
     auto profile = readProfile(*path);
     if (!profile)
         return 0;
-    if (!applyWrite(*profile, QString::fromUtf8(lpAppName), lpKeyName, lpString))
+    if (!applyWrite(*profile, nameArgument(lpAppName), lpKeyName, lpString))
         return 1;
     if (!saveProfile(*path, *profile))
         return 0;

@@ -2,6 +2,8 @@
 
 #include "ConfigFolder.h"
 #include "RegistryHive.h"
+#include "SaveFileCommit.h"
+#include "SystemErrors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -125,12 +128,19 @@ bool moveAside(const QString& path)
 // when the change says it altered anything.
 LONG changeHive(HKEY root, const std::function<bool(RegistryHive&)>& change)
 {
-    if (!QDir().mkpath(ConfigFolder::registryFolder()))
-        return ERROR_ACCESS_DENIED;
+    const QString folder = ConfigFolder::registryFolder();
+    errno = 0;
+    if (!QDir().mkpath(folder))
+        return writeFailureCause(folder, errno);
     const QString path = hivePath(root);
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(lockWaitMs))
-        return ERROR_LOCK_VIOLATION;
+    if (!lock.tryLock(lockWaitMs)) {
+        // Only a lock held by another copy of the program is a lock violation;
+        // a lock file that cannot be made says why the hive cannot be written.
+        if (lock.error() == QLockFile::LockFailedError)
+            return ERROR_LOCK_VIOLATION;
+        return writeFailureCause(folder, errno);
+    }
 
     LoadedHive loaded = loadHive(root);
     bool startedAfresh = false;
@@ -147,11 +157,15 @@ LONG changeHive(HKEY root, const std::function<bool(RegistryHive&)>& change)
         return ERROR_SUCCESS;
 
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return ERROR_ACCESS_DENIED;
+        return writeFailureCause(folder, errno);
     const QByteArray text = loaded.hive->toText();
-    if (file.write(text) != text.size() || !file.commit())
-        return ERROR_WRITE_FAULT;
+    if (!writeAndCommit(file, text)) {
+        const int cause = errno;
+        return file.error() == QFileDevice::ResourceError ? ERROR_DISK_FULL
+                                                          : writeFailureCause(folder, cause);
+    }
     return ERROR_SUCCESS;
 }
 

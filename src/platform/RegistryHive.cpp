@@ -482,11 +482,8 @@ QByteArray RegistryHive::toText() const
 
 const HiveKey* RegistryHive::findKey(const QString& path) const
 {
-    for (const HiveKey& key : m_keys) {
-        if (sameName(key.path, path))
-            return &key;
-    }
-    return nullptr;
+    const auto found = m_keyIndex.constFind(path.toCaseFolded());
+    return found == m_keyIndex.cend() ? nullptr : &m_keys[*found];
 }
 
 HiveKey* RegistryHive::findKey(const QString& path)
@@ -499,14 +496,18 @@ bool RegistryHive::createKey(const QString& path)
     bool added = false;
     QString partial;
     const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const auto add = [this](const QString& keyPath) {
+        m_keyIndex.insert(keyPath.toCaseFolded(), m_keys.size());
+        m_keys.push_back(HiveKey{keyPath, {}});
+    };
     if (parts.isEmpty() && !findKey(QString())) {
-        m_keys.push_back(HiveKey{QString(), {}});
+        add(QString());
         return true;
     }
     for (const QString& part : parts) {
-        partial = joinedKeyPath(partial, part);
+        partial = partial.isEmpty() ? part : partial + QLatin1Char('\\') + part;
         if (!findKey(partial)) {
-            m_keys.push_back(HiveKey{partial, {}});
+            add(partial);
             added = true;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -57,6 +58,9 @@ public:
 private:
     HKEY m_root;
     std::vector<HiveKey> m_keys;
+    // Each key's place in m_keys by its case-folded path, so that reading a
+    // hive of many keys stays linear.
+    QHash<QString, size_t> m_keyIndex;
 };
 
 // "HKEY_LOCAL_MACHINE" for HKEY_LOCAL_MACHINE, empty for any other handle.

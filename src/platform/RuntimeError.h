@@ -24,6 +24,7 @@ private:
 // Error numbers shared by more than one library.
 namespace Err {
 constexpr int Overflow = 6;
+constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
 constexpr int TypeMismatch = 13;
 constexpr int PathNotFound = 76;

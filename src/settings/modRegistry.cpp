@@ -4,7 +4,9 @@
 #include "PrivateProfile.h"
 #include "Registry.h"
 #include "RuntimeError.h"
+#include "SystemErrors.h"
 #include "VariantConversion.h"
+#include "Windows1252.h"
 
 #include <QtEndian>
 
@@ -67,7 +69,8 @@ qint32 readProfileValue(const QString& file, const QString& section, const QStri
     const DWORD count = GetPrivateProfileStringA(ansi(section).constData(), ansi(name).constData(),
                                                  ansi(defaultText).constData(), buffer,
                                                  profileBufferSize, ansi(file).constData());
-    result = QString::fromUtf8(buffer, qsizetype(count));
+    // A file written by a Windows program may hold Windows-1252 text.
+    result = orvane::fromUtf8OrWindows1252(QByteArrayView(buffer, qsizetype(count))).text;
     return ERROR_SUCCESS;
 }
 
@@ -249,6 +252,19 @@ qint32 WriteSettingValue(const QString& RootName, const QString& KeyOrSection,
     if (root == FileModeRoot)
         return writeProfileValue(RootName, KeyOrSection, ValueName, kindOf(ValueKind), NewValue);
     return writeRegistryValue(HKEY(root), KeyOrSection, ValueName, kindOf(ValueKind), NewValue);
+}
+
+QString StatusText(qint32 status)
+{
+    if (status == StatusNotReached)
+        return QStringLiteral(
+            "The setting was not reached: the settings root is not usable, or the "
+            "value does not suit its kind. (error 99)");
+    if (status == orvane::Err::TypeMismatch)
+        return QStringLiteral("Type mismatch: the value does not suit its kind. (error 13)");
+    if (status == orvane::Err::Overflow)
+        return QStringLiteral("Overflow: the number is too large for its kind. (error 6)");
+    return QStringLiteral("%1 (error %2)").arg(systemErrorText(status)).arg(status);
 }
 
 } // namespace modRegistry

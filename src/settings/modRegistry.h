@@ -31,4 +31,9 @@ qint32 WriteSettingValue(const QString& RootName, const QString& KeyOrSection,
                          const QString& ValueName, const QString& ValueKind,
                          const QVariant& NewValue);
 
+// What a status says, for the diver: "Access is denied. (error 5)" for a
+// settings folder that may not be written, "There is not enough space on the
+// disk. (error 112)" for a full disk.
+QString StatusText(qint32 status);
+
 } // namespace modRegistry

@@ -102,8 +102,35 @@ QVariant linkMarkup(const QVariant& link)
     if (!link.isValid() || link.isNull())
         return {};
     const QString address = link.toString();
-    // The field holds the address without its scheme.
-    return QStringLiteral("<a HREF=\"http://%1\">%1</a>").arg(address);
+    // The field holds the address without its scheme. Inside the attribute the
+    // address is written as character references where it would otherwise end
+    // the attribute or the tag; the browser reads back exactly the address.
+    return QStringLiteral("<a HREF=\"http://%1\">%2</a>").arg(attributeText(address), address);
+}
+
+QString attributeText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            escaped += QStringLiteral("&amp;");
+            break;
+        case '"':
+            escaped += QStringLiteral("&quot;");
+            break;
+        case '<':
+            escaped += QStringLiteral("&lt;");
+            break;
+        case '>':
+            escaped += QStringLiteral("&gt;");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 QString imageTag(const QVariant& diveNumber)

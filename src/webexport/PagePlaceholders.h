@@ -28,8 +28,12 @@ QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
 QString fillProfileAndDate(QString page, const QVariant& diveNumber, const QDate& today,
                            const QString& templateFile);
 
-// The link to the dive's pictures; Null when the field is Null.
+// The link to the dive's pictures; Null when the field is Null. The visible
+// text is the address as stored; in the HREF attribute &, ", < and > are
+// written as character references, so an address cannot end the attribute.
 QVariant linkMarkup(const QVariant& link);
+// The text with &, ", < and > as character references.
+QString attributeText(const QString& text);
 // The image tag naming the dive's profile picture beside the page.
 QString imageTag(const QVariant& diveNumber);
 

@@ -15,7 +15,16 @@ QString numberPart(const QVariant& diveNumber)
                            QStringLiteral("This dive has no dive number, so its web page and "
                                           "profile picture cannot be named. Enter a dive number "
                                           "first."));
-    return text.toString();
+    const QString number = text.toString();
+    // A date stored by another program may read as "5/4/2019": its files
+    // would land in another folder, or nowhere.
+    if (number.contains(QLatin1Char('/')) || number.contains(QLatin1Char('\\')))
+        throw RuntimeError(Err::BadFileName,
+                           QStringLiteral("The dive number \"%1\" holds a path separator (/ or "
+                                          "\\), so its web page and profile picture cannot be "
+                                          "named after it. Enter a plain dive number first.")
+                               .arg(number.trimmed()));
+    return number;
 }
 
 } // namespace

@@ -16,7 +16,8 @@ QString templateFile(const QString& programFolder);
 QString backgroundImageName(); // "orvane_web_background.gif"
 QString titleImageName(); // "orvane_web_title.gif"
 
-// Throw RuntimeError 94 when the dive has no number.
+// Throw RuntimeError 94 when the dive has no number, 52 when its number text
+// holds a path separator (a date stored by another program).
 QString pageFileName(const QString& htmlPath, const QVariant& diveNumber);
 QString profileImageFileName(const QString& htmlPath, const QVariant& diveNumber);
 // The picture's name relative to the page, as the page's image tag uses it.

@@ -1,5 +1,6 @@
 #include "WebFiles.h"
 
+#include "SaveFileCommit.h"
 #include "WebExportErrors.h"
 #include "WebFileNames.h"
 
@@ -40,22 +41,29 @@ void writeBytes(const QString& fileName, const QByteArray& bytes)
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
+    if (!writeAndCommit(file, bytes))
         fail();
 }
 
 } // namespace
 
-QString readText(const QString& fileName)
+DecodedText readTemplate(const QString& fileName)
 {
-    return QString::fromUtf8(readBytes(fileName));
+    return fromUtf8OrWindows1252(readBytes(fileName));
 }
 
-void writePage(const QString& fileName, const QString& text)
+QString readText(const QString& fileName)
 {
-    writeBytes(fileName, text.toUtf8() + QByteArrayLiteral("\r\n"));
+    return readTemplate(fileName).text;
+}
+
+void writePage(const QString& fileName, const QString& text, PageMark mark)
+{
+    // A byte order mark tells the browser the page is UTF-8 even where the
+    // template it came from said (or a browser would guess) otherwise.
+    const QByteArray bom
+        = mark == PageMark::Utf8ByteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
+    writeBytes(fileName, bom + text.toUtf8() + QByteArrayLiteral("\r\n"));
 }
 
 void requireWritableFolder(const QString& folder)

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "Windows1252.h"
+
 #include <QString>
 
 namespace orvane::WebFiles {
 
-// The whole of a UTF-8 text file. Throws RuntimeError 53 when it is missing,
-// 75 when it cannot be read.
+// The whole of a text file: UTF-8 when its bytes are valid UTF-8, else
+// Windows-1252, the code page of templates written on Windows. Throws
+// RuntimeError 53 when it is missing, 75 when it cannot be read.
+DecodedText readTemplate(const QString& fileName);
 QString readText(const QString& fileName);
 
+enum class PageMark { None, Utf8ByteOrderMark };
+
 // Writes text and one CR LF as UTF-8, whole or not at all: the file keeps
-// its old contents when anything fails. Throws RuntimeError 75.
-void writePage(const QString& fileName, const QString& text);
+// its old contents when anything fails. Throws RuntimeError 75. With
+// Utf8ByteOrderMark the file starts with one.
+void writePage(const QString& fileName, const QString& text, PageMark mark = PageMark::None);
 
 // Throws RuntimeError 76 when the folder does not exist, 75 when files
 // cannot be created in it.

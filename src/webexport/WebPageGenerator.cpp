@@ -27,7 +27,8 @@ QString generateWebPage(const WebPageRequest& request)
     const QString pageFile = WebFileNames::pageFileName(request.htmlPath, diveNumber);
 
     const QString templateFile = WebFileNames::templateFile(request.programFolder);
-    QString page = WebFiles::readText(templateFile);
+    const DecodedText read = WebFiles::readTemplate(templateFile);
+    QString page = read.text;
 
     page = PagePlaceholders::fillFieldValues(page, request.fieldValue, templateFile);
 
@@ -36,7 +37,10 @@ QString generateWebPage(const WebPageRequest& request)
 
     page = PagePlaceholders::fillProfileAndDate(page, diveNumber, request.today, templateFile);
 
-    WebFiles::writePage(pageFile, page);
+    // A Windows-1252 template gives a UTF-8 page that says so.
+    WebFiles::writePage(pageFile, page,
+                        read.wasWindows1252 ? WebFiles::PageMark::Utf8ByteOrderMark
+                                            : WebFiles::PageMark::None);
 
     WebFiles::copySharedImages(WebFileNames::templateFolder(request.programFolder),
                                request.htmlPath);

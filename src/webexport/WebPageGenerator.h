@@ -28,7 +28,8 @@ struct WebPageRequest
 
 // Writes htmlPath + "orvane_web_page_" + NumberText(dive number) + ".htm"
 // from the template, step by step:
-//  1. reads the template;
+//  1. reads the template (UTF-8, or Windows-1252 when it is not valid UTF-8:
+//     the page is UTF-8 all the same, then with a byte order mark);
 //  2. fills the dive's values, "<!--DiveNumber-->" to "<!--Memo-->";
 //  3. calls exportProfileImage;
 //  4. fills "<!--DiveProfile-->" and "<!--TodayDate-->";

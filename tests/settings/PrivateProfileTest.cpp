@@ -70,6 +70,12 @@ private slots:
             << QByteArray("d") << 3 << QByteArray("a");
         QTest::newRow("no file") << QByteArray() << QByteArray("Setup") << QByteArray("Path")
                                  << QByteArray("def") << 255 << QByteArray("def");
+        QTest::newRow("Latin-1 text as stored")
+            << QByteArray("[Setup]\nname=M\xFCller\n") << QByteArray("Setup") << QByteArray("name")
+            << QByteArray("d") << 255 << QByteArray("M\xFCller");
+        QTest::newRow("names asked for with blanks around")
+            << ini << QByteArray(" Setup\t") << QByteArray(" Path ") << QByteArray("d") << 255
+            << QByteArray("C:/x");
     }
 
     void readsText()
@@ -134,6 +140,24 @@ private slots:
                                      << QByteArray("1") << QByteArray("[B]\ny=2\n\n[a]\nx=1\n");
         QTest::newRow("line ends kept") << QByteArray("[A]\r\nx=1\r\n") << QByteArray("x")
                                         << QByteArray("2") << QByteArray("[A]\r\nx=2\r\n");
+        // Lines the write does not change keep their bytes: code page, blanks
+        // and line ends.
+        const QByteArray latin1("; M\xFCller\r\n[A]\r\nname=M\xFCller\n  odd \t\r\nx=1\r\n"
+                                "[B]\ny=\xE9\n");
+        QTest::newRow("other lines keep their bytes")
+            << latin1 << QByteArray("x") << QByteArray("2")
+            << QByteArray("; M\xFCller\r\n[A]\r\nname=M\xFCller\n  odd \t\r\nx=2\r\n"
+                          "[B]\ny=\xE9\n");
+        QTest::newRow("new entry among Latin-1 lines")
+            << latin1 << QByteArray("z") << QByteArray("\xC3\xA9")
+            << QByteArray("; M\xFCller\r\n[A]\r\nname=M\xFCller\n  odd \t\r\nx=1\r\n"
+                          "z=\xC3\xA9\r\n[B]\ny=\xE9\n");
+        QTest::newRow("last line without a line end")
+            << QByteArray("[A]\nx=1") << QByteArray("z") << QByteArray("3")
+            << QByteArray("[A]\nx=1\nz=3\n");
+        QTest::newRow("name and section with blanks in the file")
+            << QByteArray("[ a ]\n  x  = 1\n") << QByteArray("X") << QByteArray("2")
+            << QByteArray("[ a ]\nx=2\n");
     }
 
     void writes()
@@ -148,6 +172,34 @@ private slots:
         QVERIFY(WritePrivateProfileStringA("a", entry.isNull() ? nullptr : entry.constData(),
                                            text.isNull() ? nullptr : text.constData(), m_file));
         QCOMPARE(readTestFile(QString::fromUtf8(m_file)), after);
+    }
+
+    // The names given to a write match without their outer blanks, so no
+    // second section or entry of the same name is added.
+    void writeNamesMatchWithoutOuterBlanks_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QByteArray>("entry");
+
+        QTest::newRow("section") << QByteArray(" A ") << QByteArray("x");
+        QTest::newRow("entry") << QByteArray("A") << QByteArray("\tx ");
+        QTest::newRow("both") << QByteArray("  a") << QByteArray("X  ");
+    }
+
+    void writeNamesMatchWithoutOuterBlanks()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QByteArray, entry);
+
+        QVERIFY(writeTestFile(QString::fromUtf8(m_file), "[A]\nx=1\n"));
+        QVERIFY(WritePrivateProfileStringA(section, entry, "2", m_file));
+        QCOMPARE(readTestFile(QString::fromUtf8(m_file)), QByteArray("[A]\nx=2\n"));
+
+        QVERIFY(WritePrivateProfileStringA(section, " new ", "3", m_file));
+        QVERIFY(WritePrivateProfileStringA(" Other ", entry, "4", m_file));
+        // New names are written without their blanks.
+        QCOMPARE(readTestFile(QString::fromUtf8(m_file)),
+                 "[A]\nx=2\nnew=3\n\n[Other]\n" + entry.trimmed() + "=4\n");
     }
 
     void bareFileNamesLiveInTheWindowsFolder()

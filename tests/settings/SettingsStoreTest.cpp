@@ -310,6 +310,9 @@ private slots:
             << QByteArray() << "S" << QVariant(0) << QVariant(QStringLiteral("0"));
         QTest::newRow("long text cut to 254")
             << "Name=" + QByteArray(300, 'a') << "S" << QVariant(QString()) << QVariant(a254);
+        QTest::newRow("text written in Windows-1252")
+            << QByteArray("Name=M\xFCller") << "S" << QVariant(QString())
+            << QVariant(QStringLiteral("M\u00FCller"));
         QTest::newRow("long default cut to 254")
             << QByteArray() << "S" << QVariant(QString(300, QLatin1Char('a'))) << QVariant(a254);
         QTest::newRow("B number") << QByteArray("Name=12") << "B" << QVariant(true)

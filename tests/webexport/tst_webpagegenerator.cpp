@@ -96,6 +96,11 @@ private slots:
     void failureStopsAtItsStep();
     void failureKeepsTheEarlierPageWhole();
     void replaceWithGifDeletesTheOldPictureFirst();
+    void linkAddressCannotLeaveItsAttribute_data();
+    void linkAddressCannotLeaveItsAttribute();
+    void refusesDiveNumberWithPathSeparator_data();
+    void refusesDiveNumberWithPathSeparator();
+    void readsWindows1252Template();
 
 private:
     WebPageRequest request(const FixtureDive& dive, const QString& htmlPath);
@@ -402,6 +407,87 @@ void TestWebPageGenerator::replaceWithGifDeletesTheOldPictureFirst()
 
     replaceWithGif(filledImage(Qt::green), pictureFile());
     QCOMPARE(QImage(pictureFile()).pixelColor(0, 0), QColor(Qt::green));
+}
+
+void TestWebPageGenerator::linkAddressCannotLeaveItsAttribute_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("markup");
+
+    QTest::newRow("plain address")
+        << QStringLiteral("pics.example/x?a=1")
+        << QStringLiteral("<a HREF=\"http://pics.example/x?a=1\">pics.example/x?a=1</a>");
+    QTest::newRow("quote adding an attribute")
+        << QStringLiteral("pics.example/x\" onmouseover=\"alert(2)")
+        << QStringLiteral("<a HREF=\"http://pics.example/x&quot; onmouseover=&quot;alert(2)\">"
+                          "pics.example/x\" onmouseover=\"alert(2)</a>");
+    QTest::newRow("angle brackets ending the tag")
+        << QStringLiteral("x\"><script>alert(1)</script>")
+        << QStringLiteral("<a HREF=\"http://x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"
+                          "x\"><script>alert(1)</script></a>");
+    // The browser follows exactly the stored address, a reference included.
+    QTest::newRow("ampersands") << QStringLiteral("pics.example/?a=1&b=2&amp;")
+                                << QStringLiteral(
+                                       "<a HREF=\"http://pics.example/?a=1&amp;b=2&amp;amp;\">"
+                                       "pics.example/?a=1&b=2&amp;</a>");
+}
+
+void TestWebPageGenerator::linkAddressCannotLeaveItsAttribute()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, markup);
+
+    FixtureDive dive = FixtureDive::ordinary();
+    dive.set(QStringLiteral("Link To Pictures"), link);
+    generateWebPage(request(dive, m_fixture->outputFolder()));
+
+    const QString page = QString::fromUtf8(WebFixture::readFile(pageFile()));
+    QVERIFY2(page.contains(QStringLiteral("<p>") + markup + QStringLiteral("</p>\n")),
+             qPrintable(page));
+}
+
+void TestWebPageGenerator::refusesDiveNumberWithPathSeparator_data()
+{
+    QTest::addColumn<QVariant>("diveNumber");
+
+    // en_US writes dates as 5/4/2019.
+    QTest::newRow("date") << QVariant(QDate(2019, 5, 4));
+    QTest::newRow("date stored as text") << QVariant(QStringLiteral("2019-05-04"));
+}
+
+void TestWebPageGenerator::refusesDiveNumberWithPathSeparator()
+{
+    QFETCH(QVariant, diveNumber);
+
+    FixtureDive dive = FixtureDive::ordinary();
+    dive.set(QStringLiteral("Dive Number"), diveNumber);
+    const QString out = m_fixture->outputFolder();
+    try {
+        generateWebPage(request(dive, out));
+        QFAIL("the dive number was not refused");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), int(Err::BadFileName));
+        QVERIFY2(error.text().contains(QStringLiteral("\"5/4/2019\"")), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(QStringLiteral("path separator")), qPrintable(error.text()));
+    }
+    QCOMPARE(m_pictureExports, 0);
+    QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY_THROWS_EXCEPTION(RuntimeError, profileImageFileName(out, diveNumber));
+}
+
+void TestWebPageGenerator::readsWindows1252Template()
+{
+    // "Müller €" in Windows-1252, with no charset of its own.
+    WebFixture::writeFile(m_fixture->templateFolder() + QStringLiteral("orvane_web_page.htm"),
+                          "<p>M\xFCller \x80 \x81</p>" + fixtureTemplate().toUtf8());
+
+    generateWebPage(request(FixtureDive::ordinary(), m_fixture->outputFolder()));
+
+    const QByteArray page = WebFixture::readFile(pageFile());
+    // UTF-8, marked as such so that no browser guesses another code page.
+    QVERIFY2(page.startsWith("\xEF\xBB\xBF<p>M\xC3\xBCller \xE2\x82\xAC \xC2\x81</p><h1> 12</h1>"),
+             page.left(60).toHex(' ').constData());
+    QVERIFY(!QString::fromUtf8(page).contains(QChar::ReplacementCharacter));
 }
 
 QTEST_GUILESS_MAIN(TestWebPageGenerator)
