@@ -25,6 +25,8 @@ QStringList filesBelow(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString path = dir.filePath(name);
+        if (name == QLatin1String("backups"))
+            continue; // the automatic backups of the logbook, made in the background
         if (QFileInfo(path).isDir())
             for (const QString& inner : filesBelow(path))
                 names << name + QLatin1Char('/') + inner;
@@ -135,7 +137,7 @@ void TestInstall::defaultsFollowTheProgramFolder()
     QCOMPARE(window->backgroundPath(), programFolder + QStringLiteral("/school of fish.jpg"));
     QVERIFY(!window->backgroundPicture().isNull());
     QVERIFY(fixture.errors.isEmpty());
-    QCOMPARE(QFileInfo::exists(dataFolder), !writable);
+    QCOMPARE(QFileInfo::exists(dataFolder + QStringLiteral("/orvane.mdb")), !writable);
     if (!writable) {
         QCOMPARE(filesBelow(dataFolder), madeDataFolder());
         QFile own(dataFolder + QStringLiteral("/Orvane Web/orvane_web_page.htm"));

@@ -191,13 +191,18 @@ void TestNotice::readOnlyLogbookIsSaid()
     RUN_AS_NOBODY_WHEN_ROOT();
 
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
-    const QString folder = fixture.programFolder();
+    // A logbook of the diver's own choosing: a read-only program folder
+    // would otherwise send the default logbook to the data folder.
+    const QString folder = fixture.programFolder() + QStringLiteral("/logbooks");
+    QVERIFY(QDir().mkpath(folder));
+    const QString logbook = folder + QStringLiteral("/orvane.mdb");
+    AppFixture::createLogbook(logbook, AppFixture::numberedDives(1));
+    fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"), logbook);
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     if (readOnlyFolder)
         QVERIFY(QFile::setPermissions(folder, readOnly));
     else
-        QVERIFY(QFile::setPermissions(fixture.logbookPath(), QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(logbook, QFile::ReadOwner));
     auto window = fixture.startWindow();
     if (readOnlyFolder)
         QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
@@ -205,7 +210,7 @@ void TestNotice::readOnlyLogbookIsSaid()
     QVERIFY(fixture.errors.isEmpty());
     QVERIFY(fixture.dialogs().shown().isEmpty());
     const QString notice = window->notice();
-    QVERIFY2(notice.contains(fixture.logbookPath()), qPrintable(notice));
+    QVERIFY2(notice.contains(logbook), qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral("read-only")), qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral("File > Open")), qPrintable(notice));
     QVERIFY(noticeFits(*window));

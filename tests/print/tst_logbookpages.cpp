@@ -58,7 +58,7 @@ class TestLogbookPages : public QObject
 private slots:
     void initTestCase();
     void cleanup();
-    void entryEndsTheFileMenu();
+    void entryFollowsExportInTheFileMenu();
     void printsTheDiveShownWithEveryField();
     void printsTheChosenDives_data();
     void printsTheChosenDives();
@@ -108,14 +108,21 @@ PdfContents TestLogbookPages::printThroughMenu(PublishFixture& fixture, frmOrvan
     return readPdf(pdf);
 }
 
-void TestLogbookPages::entryEndsTheFileMenu()
+void TestLogbookPages::entryFollowsExportInTheFileMenu()
 {
     PublishFixture fixture;
     auto window = fixture.startWindow();
-    QAction* last = window->fileMenu()->actions().last();
-    QCOMPARE(last, printAction(*window));
-    QCOMPARE(last->text(), QStringLiteral("&Print..."));
-    QCOMPARE(last->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    // After the window's own entries and Import/Export; only Undo delete
+    // comes after it.
+    const QList<QAction*> actions = window->fileMenu()->actions();
+    const qsizetype at = actions.indexOf(printAction(*window));
+    QVERIFY(at > 0);
+    QCOMPARE(actions[at - 1]->objectName(), QStringLiteral("mnuExportDives"));
+    QCOMPARE(actions.value(at + 1)->objectName(), QStringLiteral("mnuUndoDelete"));
+    QCOMPARE(actions.size(), at + 2);
+    QAction* print = actions[at];
+    QCOMPARE(print->text(), QStringLiteral("&Print..."));
+    QCOMPARE(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
 }
 
 void TestLogbookPages::printsTheDiveShownWithEveryField()
