@@ -36,7 +36,7 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     m_table->setObjectName(QStringLiteral("tblDives"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
@@ -127,6 +127,21 @@ void DiveListWindow::moveMainWindowTo(const QModelIndex& index)
     if (!store || !index.isValid() || rowId == 0)
         return;
     ErrorReporter::guarded(this, [&] { store->recordset().MoveTo(rowId); });
+}
+
+QList<qint64> DiveListWindow::selectedRowIds() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<qint64> rowIds;
+    rowIds.reserve(rows.size());
+    for (int row : rows) {
+        if (const qint64 rowId = m_model->rowIdAt(row))
+            rowIds.append(rowId);
+    }
+    return rowIds;
 }
 
 void DiveListWindow::updateCountLine()

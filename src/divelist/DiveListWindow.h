@@ -29,6 +29,9 @@ public:
     // Shows the window with the search box focused, or raises it.
     void showAndRaise();
 
+    // The dives selected in the table, in the table's order.
+    QList<qint64> selectedRowIds() const;
+
     QLineEdit* searchBox() const { return m_search; }
     QTableView* table() const { return m_table; }
     QLabel* countLine() const { return m_count; }

@@ -5,11 +5,14 @@
 #include "DiveListWindow.h"
 #include "StatisticsCharts.h"
 #include "StatisticsWindow.h"
+#include "InterchangeDialogs.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,6 +41,7 @@ private slots:
     void headersCarryTheUnits();
     void statisticsFromTheMenu();
     void chartsSavedAsPng();
+    void selectedDivesExported();
 
 private:
     static QAction* action(frmOrvane& window, const char* name);
@@ -258,6 +262,55 @@ void TestDiveListWindow::chartsSavedAsPng()
     QCOMPARE(fixture.errors.size(), 1);
     QVERIFY(fixture.errors.first().second.contains(QStringLiteral("charts.png")));
     QVERIFY(!QFile::exists(nowhere));
+}
+
+void TestDiveListWindow::selectedDivesExported()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(6));
+    auto window = fixture.startWindow();
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+
+    // Dives 2 and 5, picked with Ctrl as a diver would.
+    QItemSelectionModel* selection = list->table()->selectionModel();
+    selection->select(list->model()->index(1, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(list->model()->index(4, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(list->selectedRowIds(), (QList<qint64>{2, 5}));
+
+    const QString file = fixture.programFolder() + QStringLiteral("/picked.csv");
+    QStringList titles;
+    QStringList summaries;
+    orvane::InterchangeDialogs::setStandInForTesting(
+        [&](const QString& title, const QString&, QString*) {
+            titles << title;
+            return file;
+        });
+    orvane::InterchangeDialogs::setSummarySinkForTesting(
+        [&](const QString& text) { summaries << text; });
+    QAction* exportSelected = nullptr;
+    for (QAction* action : list->table()->actions())
+        if (action->objectName() == QLatin1String("mnuExportSelected"))
+            exportSelected = action;
+    QVERIFY(exportSelected);
+    QCOMPARE(list->table()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    exportSelected->trigger();
+    orvane::InterchangeDialogs::setStandInForTesting({});
+    orvane::InterchangeDialogs::setSummarySinkForTesting({});
+
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(titles, QStringList{"Export dives"});
+    QCOMPARE(summaries.size(), 1);
+    QVERIFY(summaries.first().startsWith(QLatin1String("Exported 2 dives to ")));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.contains("Site 2"));
+    QVERIFY(bytes.contains("Site 5"));
+    QVERIFY(!bytes.contains("Site 3"));
 }
 
 QTEST_MAIN(TestDiveListWindow)

@@ -1,11 +1,13 @@
 #include "FeatureCommands.h"
 
 #include "DiveListWindow.h"
+#include "InterchangeCommands.h"
 #include "StatisticsWindow.h"
 #include "frmOrvane.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTableView>
 
 namespace orvane {
 
@@ -21,6 +23,22 @@ template <typename Window> Window& windowBeside(frmOrvane& main)
         main.orvaneData(), [&main] { return main.showsMetricUnits(); }, &main);
 }
 
+// The list's own command: the dives selected in it go out as Export would
+// write the whole logbook.
+void addExportSelected(frmOrvane& main, DiveListWindow& list)
+{
+    auto* exportSelected = new QAction(QObject::tr("&Export selected dives..."), &list);
+    exportSelected->setObjectName(QStringLiteral("mnuExportSelected"));
+    QObject::connect(exportSelected, &QAction::triggered, &list, [&main, &list] {
+        const QList<qint64> rowIds = list.selectedRowIds();
+        if (!rowIds.isEmpty())
+            InterchangeCommands::exportDives(&list, main.orvaneData(), main.showsMetricUnits(),
+                                             rowIds);
+    });
+    list.table()->addAction(exportSelected);
+    list.table()->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
 } // namespace
 
 void installDiveListCommands(frmOrvane& window)
@@ -31,7 +49,14 @@ void installDiveListCommands(frmOrvane& window)
     list->setObjectName(QStringLiteral("mnuDiveList"));
     list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     QObject::connect(list, &QAction::triggered, &window,
-                     [&window] { windowBeside<DiveListWindow>(window).showAndRaise(); });
+                     [&window] {
+                         const bool first = !window.findChild<DiveListWindow*>(
+                             QString(), Qt::FindDirectChildrenOnly);
+                         DiveListWindow& list = windowBeside<DiveListWindow>(window);
+                         if (first)
+                             addExportSelected(window, list);
+                         list.showAndRaise();
+                     });
 
     QAction* statistics = tools->addAction(QObject::tr("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
