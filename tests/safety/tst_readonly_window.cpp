@@ -81,7 +81,10 @@ void TestReadOnlyWindow::secondWindowIsReadOnlyAndSaysWhy()
     });
     QTest::mouseClick(second->ui()->cmdMoveLast, Qt::LeftButton);
     QTest::mouseClick(second->ui()->cmdOpenMemo, Qt::LeftButton);
-    QCOMPARE(fixture.errors.size(), 3);
+    // The import writes on a connection of its own; it is refused before
+    // any file is asked for.
+    second->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    QCOMPARE(fixture.errors.size(), 4);
     for (const auto& error : std::as_const(fixture.errors)) {
         QCOMPARE(error.first, 3051);
         QVERIFY(error.second.contains(QStringLiteral("read-only")));

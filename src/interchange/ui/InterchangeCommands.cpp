@@ -6,6 +6,7 @@
 #include "InterchangeDialogs.h"
 #include "LogbookExport.h"
 #include "LogbookImport.h"
+#include "RecordErrors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +68,10 @@ void importDives(QWidget* parent, DataControl& data, bool metric)
 {
     ErrorReporter::guarded(parent, [&] {
         data.recordset(); // a logbook must be open
+        // The import writes through a connection of its own, so the store's
+        // read-only mode must be asked here.
+        if (data.isReadOnly())
+            throw RecordErrors::openedReadOnly(data.DatabaseName(), data.readOnlyReason());
         const QString fileName = InterchangeDialogs::importFileName(parent);
         if (fileName.isEmpty())
             return;
