@@ -355,7 +355,7 @@ void UddfReader::readLink(ImportedDive* dive)
 }
 
 // A date or time written as text, or (UDDF 2) in parts: <year>, <month>,
-// <day> or <hour>, <minute>. Returns the text; the parts by lower-case name.
+// <day> or <hour>, <minute>. Returns the text; the pieces by lower-case name.
 QString UddfReader::readParts(QHash<QString, int>* parts)
 {
     QString text;
