@@ -22,9 +22,9 @@ using orvane::ProfileEditorDialog;
 namespace {
 
 // What another program left in the field: an embedded object of its own.
-const QByteArray ForeignObject("\x15\x00\x02\x00MSGraph.Chart.8\x00\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
-                               "\x00\x00\xff\xfe",
-                               34);
+const char ForeignBytes[] = "\x15\x00\x02\x00MSGraph.Chart.8\x00\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
+                           "\x00\x00\xff\xfe";
+const QByteArray ForeignObject(ForeignBytes, sizeof ForeignBytes - 1);
 const QByteArray Drawn("orvane-profile 1\n0 0\n4 18\n40 0\n");
 
 enum class Answer { NotAsked, Yes, No };
