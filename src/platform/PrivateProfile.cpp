@@ -62,6 +62,9 @@ struct Profile
 {
     QList<Line> lines;
     QByteArray lineEnd = QByteArrayLiteral("\n");
+    // A byte order mark some editors put first; kept apart so the first line
+    // still reads as a section header, and written back as it was.
+    QByteArray byteOrderMark;
 };
 
 std::optional<Profile> readProfile(const QString& path)
@@ -74,7 +77,12 @@ std::optional<Profile> readProfile(const QString& path)
         lastError = ERROR_ACCESS_DENIED;
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    static const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+    if (bytes.startsWith(utf8Mark)) {
+        profile.byteOrderMark = utf8Mark;
+        bytes.remove(0, utf8Mark.size());
+    }
     if (bytes.contains("\r\n"))
         profile.lineEnd = QByteArrayLiteral("\r\n");
     for (qsizetype pos = 0; pos < bytes.size();) {
@@ -208,7 +216,7 @@ bool saveProfile(const QString& path, const Profile& profile)
         lastError = DWORD(writeFailureCause(folder, errno));
         return false;
     }
-    QByteArray bytes;
+    QByteArray bytes = profile.byteOrderMark;
     for (const Line& line : profile.lines)
         bytes += line.text + line.end;
     if (!writeAndCommit(file, bytes)) {

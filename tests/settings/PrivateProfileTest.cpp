@@ -73,6 +73,9 @@ private slots:
         QTest::newRow("Latin-1 text as stored")
             << QByteArray("[Setup]\nname=M\xFCller\n") << QByteArray("Setup") << QByteArray("name")
             << QByteArray("d") << 255 << QByteArray("M\xFCller");
+        QTest::newRow("byte order mark before the first section")
+            << QByteArray("\xEF\xBB\xBF[Setup]\nPath=C:/x\n") << QByteArray("Setup")
+            << QByteArray("Path") << QByteArray("d") << 255 << QByteArray("C:/x");
         QTest::newRow("names asked for with blanks around")
             << ini << QByteArray(" Setup\t") << QByteArray(" Path ") << QByteArray("d") << 255
             << QByteArray("C:/x");
@@ -155,6 +158,9 @@ private slots:
         QTest::newRow("last line without a line end")
             << QByteArray("[A]\nx=1") << QByteArray("z") << QByteArray("3")
             << QByteArray("[A]\nx=1\nz=3\n");
+        QTest::newRow("byte order mark kept, first section found")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nx=1\r\n") << QByteArray("x") << QByteArray("2")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nx=2\r\n");
         QTest::newRow("name and section with blanks in the file")
             << QByteArray("[ a ]\n  x  = 1\n") << QByteArray("X") << QByteArray("2")
             << QByteArray("[ a ]\nx=2\n");
