@@ -30,10 +30,25 @@ QChar CsvTable::detectDelimiter(QStringView headerLine)
 
 CsvTable CsvTable::read(QIODevice* device, const QString& path)
 {
-    if (device->size() > MaxBytes)
-        throw InterchangeErrors::notADiveLog(
+    const auto tooLarge = [&] {
+        return InterchangeErrors::notADiveLog(
             path, QStringLiteral("It is too large for a CSV dive list."));
-    const QByteArray bytes = device->read(MaxBytes + 1);
+    };
+    if (device->size() > MaxBytes)
+        throw tooLarge();
+    // A stream of unknown size is read in pieces up to the limit: one read of
+    // the whole limit would set aside all of it for every file, however small.
+    QByteArray bytes;
+    if (!device->isSequential())
+        bytes = device->readAll();
+    while (device->isSequential() && bytes.size() <= MaxBytes) {
+        const QByteArray piece = device->read(qMin<qint64>(64 * 1024, MaxBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > MaxBytes)
+        throw tooLarge();
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "InterchangeFixture.h"
 
+#include "CsvTable.h"
 #include "InterchangeErrors.h"
 #include "LogbookUnits.h"
 #include "RuntimeError.h"
@@ -13,6 +14,27 @@ using InterchangeFixture::readAll;
 namespace {
 
 const LogbookUnits Metric(true);
+
+// A stream of CSV rows that never ends, like a pipe: its size is unknown.
+class EndlessCsv : public QIODevice
+{
+public:
+    EndlessCsv() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i)
+            data[i] = "12,3.5\n"[(m_done + i) % 7];
+        m_done += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_done = 0;
+};
 
 } // namespace
 
@@ -30,6 +52,7 @@ private slots:
     void badInputIsReported_data();
     void badInputIsReported();
     void damagedInputNeverCrashes();
+    void endlessCsvStreamIsRefused();
 };
 
 void TestReaders::uddf3WithLinksAndNamespace()
@@ -205,6 +228,20 @@ void TestReaders::damagedInputNeverCrashes()
             } catch (const RuntimeError&) {
             }
         }
+    }
+}
+
+// A file whose size can't be known up front is read only up to the limit,
+// then refused, not cut off and read as if it were whole.
+void TestReaders::endlessCsvStreamIsRefused()
+{
+    EndlessCsv stream;
+    try {
+        CsvTable::read(&stream, QStringLiteral("pipe.csv"));
+        QFAIL("no error");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), int(InterchangeErrors::NotADiveLog));
+        QVERIFY2(error.text().contains(QStringLiteral("too large")), qPrintable(error.text()));
     }
 }
 
