@@ -1,6 +1,7 @@
 #include "FileCopy.h"
 
 #include "RuntimeError.h"
+#include "SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void copyWhole(const QString& from, const QString& to)
         if (destination.write(chunk) != chunk.size())
             break; // commit() below reports the failed write
     }
-    if (!destination.commit())
+    if (!commitFlushed(destination))
         throw RuntimeError(ErrFileAccess,
                            QStringLiteral("The copy \"%1\" could not be written: %2")
                                .arg(to, destination.errorString()));

@@ -8,6 +8,7 @@
 #include "RecordErrors.h"
 #include "StatisticsCharts.h"
 #include "StoredValues.h"
+#include "SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -250,7 +251,7 @@ void StatisticsWindow::saveChartsAsPng()
             throw RuntimeError(FileAccessError,
                                tr("The charts could not be saved as \"%1\": %2")
                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-        if (!m_chart.save(&file, "PNG") || !file.commit())
+        if (!m_chart.save(&file, "PNG") || !commitFlushed(file))
             throw RuntimeError(FileAccessError,
                                tr("The charts could not be saved as \"%1\": %2")
                                    .arg(QDir::toNativeSeparators(path), file.errorString()));

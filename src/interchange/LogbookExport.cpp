@@ -10,6 +10,7 @@
 #include "SqliteStatement.h"
 #include "UddfWriter.h"
 #include "ValueText.h"
+#include "SaveFileCommit.h"
 
 #include <QDate>
 #include <QFile>
@@ -111,7 +112,7 @@ QString csvValue(const QString& field, const QVariant& stored)
 
 void commit(QSaveFile& file, const QString& fileName)
 {
-    if (!file.commit())
+    if (!commitFlushed(file))
         throw InterchangeErrors::cannotWrite(fileName, file.errorString());
 }
 

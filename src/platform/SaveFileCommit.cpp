@@ -2,13 +2,20 @@
 
 namespace orvane {
 
-bool writeAndCommit(QSaveFile& file, const QByteArray& bytes)
+bool commitFlushed(QSaveFile& file)
 {
     // Left uncommitted, the temporary file is removed with the QSaveFile,
     // and the error of the failed write stays readable.
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.flush())
         return false;
     return file.commit();
+}
+
+bool writeAndCommit(QSaveFile& file, const QByteArray& bytes)
+{
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return commitFlushed(file);
 }
 
 } // namespace orvane

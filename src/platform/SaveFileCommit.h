@@ -5,12 +5,14 @@
 
 namespace orvane {
 
-// Writes the bytes into an open save file and commits it; on any failure the
-// target stays as it was, false is returned with the file's error set, and
-// the temporary file goes when the QSaveFile does.
-// QSaveFile::commit() does not notice that flushing its own buffer failed
-// (a full disk): the file would be committed short. So the buffer is
-// flushed and checked first.
+// QSaveFile::commit() does not notice that flushing its own buffer failed (a
+// full disk): the file would be committed short and reported written. So the
+// buffer is flushed and checked first. On any failure the target stays as it
+// was, false is returned with the file's error set, and the temporary file
+// goes when the QSaveFile does.
+bool commitFlushed(QSaveFile& file);
+
+// Writes the bytes into an open save file and commits it as above.
 bool writeAndCommit(QSaveFile& file, const QByteArray& bytes);
 
 } // namespace orvane

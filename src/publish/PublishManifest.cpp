@@ -1,6 +1,7 @@
 #include "PublishManifest.h"
 
 #include "WebExportErrors.h"
+#include "SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ void PublishManifest::save(const QString& fileName) const
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeAndCommit(file, bytes))
         throw manifestError(fileName, QStringLiteral("cannot be written: ") + file.errorString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "LogbookIdentity.h"
 #include "RuntimeError.h"
+#include "SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,8 +126,7 @@ void BackupShelf::writeIndex(const QString& logbook, const QList<Backup>& backup
     const QString path = indexPath(logbook);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile index(path);
-    if (!index.open(QIODevice::WriteOnly) || index.write(QJsonDocument(root).toJson()) < 0
-        || !index.commit())
+    if (!index.open(QIODevice::WriteOnly) || !writeAndCommit(index, QJsonDocument(root).toJson()))
         throw RuntimeError(ErrFileAccess,
                            QStringLiteral("The list of backups '%1' could not be written: %2")
                                .arg(QDir::toNativeSeparators(path), index.errorString()));

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "InterchangeFixture.h"
 
 #include "DiveFiles.h"
@@ -7,12 +8,16 @@
 #include "LogbookImport.h"
 #include "RuntimeError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace orvane;
+
+Q_DECLARE_METATYPE(orvane::LogbookExport::Format)
 
 namespace {
 
@@ -85,6 +90,8 @@ private slots:
     void csvIsUtf8WithHeaderAndQuotes();
     void exportsChosenDivesInOrder();
     void failedWriteLeavesNoFile();
+    void fullDiskIsReported_data();
+    void fullDiskIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -202,6 +209,57 @@ void TestRoundTrip::failedWriteLeavesNoFile()
                         [](double) { return false; }),
              -1);
     QCOMPARE(InterchangeFixture::fileBytes(kept), QByteArray("old"));
+}
+
+void TestRoundTrip::fullDiskIsReported_data()
+{
+    QTest::addColumn<LogbookExport::Format>("format");
+    QTest::addColumn<int>("bytesShort");
+    // The last piece is written only when the file is committed; a disk
+    // that fills up then must not pass for a written file.
+    QTest::newRow("UDDF, last byte") << LogbookExport::Format::Uddf << 1;
+    QTest::newRow("UDDF, half") << LogbookExport::Format::Uddf << -2;
+    QTest::newRow("CSV, last byte") << LogbookExport::Format::Csv << 1;
+}
+
+// An export that meets a full disk says so, and the file that was there
+// stays as it was.
+void TestRoundTrip::fullDiskIsReported()
+{
+    QFETCH(LogbookExport::Format, format);
+    QFETCH(int, bytesShort);
+
+    const QString source = m_dir.filePath(QStringLiteral("full.mdb"));
+    QList<QVariantMap> dives;
+    for (int i = 0; i < 100; ++i)
+        for (QVariantMap dive : sampleDives()) {
+            dive.insert(QStringLiteral("Dive Number"), dives.size() + 1);
+            dives << dive;
+        }
+    InterchangeFixture::createLogbook(source, dives);
+    QTemporaryDir folder(m_dir.filePath(QStringLiteral("fullXXXXXX")));
+    const QString file = folder.filePath(QStringLiteral("out"));
+    QCOMPARE(LogbookExport(source, LogbookUnits(true)).write(file, format), dives.size());
+    const qint64 size = QFileInfo(file).size();
+    QVERIFY2(size > 16 * 1024, "the export should fill more than one buffer");
+    InterchangeFixture::writeFile(file, "old");
+
+    ChildProcess::Options disk;
+    disk.fileSizeLimit = bytesShort > 0 ? size - bytesShort : size / -bytesShort;
+    const QByteArray outcome = ChildProcess::runForText(
+        [&] {
+            try {
+                LogbookExport(source, LogbookUnits(true)).write(file, format);
+                return QByteArray("written");
+            } catch (const RuntimeError& error) {
+                return error.text().toUtf8();
+            }
+        },
+        disk);
+    QVERIFY2(outcome.startsWith("Cannot write") && outcome.endsWith("Nothing was exported."),
+             outcome.constData());
+    QCOMPARE(InterchangeFixture::fileBytes(file), QByteArray("old"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("out")});
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)

@@ -2,6 +2,7 @@
 
 #include "GifPalette.h"
 #include "RuntimeError.h"
+#include "SaveFileCommit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,7 +130,7 @@ void writeGif(const QImage& image, const QString& fileName)
     if (!file.open(QIODevice::WriteOnly))
         failWrite(fileName, file.errorString());
     encode(file, opaqueRgb(image), fileName);
-    if (!file.commit())
+    if (!commitFlushed(file))
         failWrite(fileName, file.errorString());
 }
 
