@@ -46,27 +46,11 @@ DivelogXmlReader::DivelogXmlReader(QIODevice* device)
 
 bool DivelogXmlReader::next(ImportedDive* dive)
 {
-    if (!m_started) {
-        readRoot(QStringLiteral("divelog"));
-        m_started = true;
-        m_depth = 1;
-    }
-    while (m_depth > 0 && !m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (is(m_xml.name(), "trip") && !m_trips.isEmpty())
-                m_trips.removeLast();
-            --m_depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = m_xml.name();
+    const auto visit = [&](QStringView name, int) {
         if (is(name, "dive")) {
-            *dive = ImportedDive();
-            dive->ordinal = ++m_ordinal;
+            startDive(dive);
             readDive(dive);
-            return true;
+            return Visit::Stop;
         }
         if (is(name, "site")) {
             readSite();
@@ -75,17 +59,21 @@ bool DivelogXmlReader::next(ImportedDive* dive)
             m_trips.append({attribute(m_xml.attributes(), "location"), QString()});
             if (m_trips.size() > 64)
                 m_trips.removeFirst();
-            ++m_depth;
+            return Visit::Descend;
         } else if (is(name, "notes") && !m_trips.isEmpty()) {
             readTripNotes();
         } else if (is(name, "settings")) {
             m_xml.skipCurrentElement();
         } else {
-            ++m_depth;
+            return Visit::Descend;
         }
-    }
-    checkError();
-    return false;
+        return Visit::ReadThrough;
+    };
+    const auto leave = [&](QStringView name) {
+        if (is(name, "trip") && !m_trips.isEmpty())
+            m_trips.removeLast();
+    };
+    return walkLog(QStringLiteral("divelog"), visit, leave);
 }
 
 void DivelogXmlReader::readSite()

@@ -47,8 +47,6 @@ private:
 
     QHash<QString, Site> m_sites;
     QList<Trip> m_trips; // the open <trip> elements, innermost last
-    int m_depth = 0;
-    bool m_started = false;
 };
 
 } // namespace orvane

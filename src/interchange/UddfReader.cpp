@@ -37,25 +37,11 @@ UddfReader::UddfReader(QIODevice* device)
 
 bool UddfReader::next(ImportedDive* dive)
 {
-    if (!m_started) {
-        readRoot(QStringLiteral("uddf"));
-        m_started = true;
-        m_depth = 1;
-    }
-    while (m_depth > 0 && !m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --m_depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = m_xml.name();
+    const auto visit = [&](QStringView name, int) {
         if (is(name, "dive")) {
-            *dive = ImportedDive();
-            dive->ordinal = ++m_ordinal;
+            startDive(dive);
             readDive(dive);
-            return true;
+            return Visit::Stop;
         }
         if (is(name, "generator"))
             readGenerator();
@@ -68,10 +54,10 @@ bool UddfReader::next(ImportedDive* dive)
         else if (is(name, "mix"))
             readMix();
         else
-            ++m_depth;
-    }
-    checkError();
-    return false;
+            return Visit::Descend;
+        return Visit::ReadThrough;
+    };
+    return walkLog(QStringLiteral("uddf"), visit, [](QStringView) {});
 }
 
 void UddfReader::readGenerator()
@@ -95,16 +81,7 @@ void UddfReader::readPerson(bool owner)
 {
     const QString id = m_xml.attributes().value(QStringLiteral("id")).toString();
     QStringList names;
-    int depth = 1;
-    while (depth > 0 && !m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = m_xml.name();
+    walkElement([&](QStringView name, int) {
         if (is(name, "firstname") || is(name, "middlename") || is(name, "lastname")) {
             const QString part = elementText().trimmed();
             if (!part.isEmpty())
@@ -124,10 +101,10 @@ void UddfReader::readPerson(bool owner)
             if (m_equipment.size() < MaxDefinitions)
                 m_equipment.insert(computerId, parts.join(QLatin1Char(' ')));
         } else {
-            ++depth;
+            return Visit::Descend;
         }
-    }
-    checkError();
+        return Visit::ReadThrough;
+    });
     if (!owner && !id.isEmpty() && m_buddies.size() < MaxDefinitions)
         m_buddies.insert(id, names.join(QLatin1Char(' ')));
 }
@@ -139,16 +116,7 @@ void UddfReader::readSite()
     QString latitude;
     QString longitude;
     QStringList address;
-    int depth = 1;
-    while (depth > 0 && !m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = m_xml.name();
+    walkElement([&](QStringView name, int depth) {
         // Only the site's own name, not the names of a wreck or a shore in it.
         if (is(name, "name") && depth == 1)
             site.name = elementText().trimmed();
@@ -167,9 +135,9 @@ void UddfReader::readSite()
         else if (is(name, "notes") || is(name, "ecology") || is(name, "rating"))
             m_xml.skipCurrentElement();
         else
-            ++depth;
-    }
-    checkError();
+            return Visit::Descend;
+        return Visit::ReadThrough;
+    });
     for (const QString& part : std::as_const(address)) {
         if (!site.location.contains(part))
             site.location += (site.location.isEmpty() ? QString() : QStringLiteral(", ")) + part;
@@ -211,22 +179,13 @@ void UddfReader::readMix()
 void UddfReader::readDive(ImportedDive* dive)
 {
     std::optional<double> lowestSampleTemperature;
-    int depth = 1;
-    while (depth > 0 && !m_xml.atEnd()) {
-        const auto token = m_xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            --depth;
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (is(m_xml.name(), "waypoint"))
+    walkElement([&](QStringView name, int) {
+        if (is(name, "waypoint"))
             readWaypoint(dive, &lowestSampleTemperature);
-        else if (!is(m_xml.name(), "informationbeforedive")
-                 && !is(m_xml.name(), "informationafterdive") && !is(m_xml.name(), "samples")
-                 && !is(m_xml.name(), "surfaceintervalbeforedive"))
+        else if (!is(name, "informationbeforedive") && !is(name, "informationafterdive")
+                 && !is(name, "samples") && !is(name, "surfaceintervalbeforedive"))
             readDiveElement(dive);
-        else if (is(m_xml.name(), "surfaceintervalbeforedive")) {
+        else if (is(name, "surfaceintervalbeforedive")) {
             while (m_xml.readNextStartElement()) {
                 if (is(m_xml.name(), "passedtime")) {
                     if (const auto s = readNumber(dive, QStringLiteral("surface interval")))
@@ -236,10 +195,10 @@ void UddfReader::readDive(ImportedDive* dive)
                 }
             }
         } else {
-            ++depth;
+            return Visit::Descend;
         }
-    }
-    checkError();
+        return Visit::ReadThrough;
+    });
     if (!dive->waterCelsius && lowestSampleTemperature)
         dive->waterCelsius = lowestSampleTemperature;
 }
@@ -311,19 +270,13 @@ void UddfReader::readDiveElement(ImportedDive* dive)
     } else if (is(name, "equipmentused") || is(name, "rating") || is(name, "applicationdata")
                || is(name, "observations")) {
         // Containers: their children are read as they come.
-        int depth = 1;
-        while (depth > 0 && !m_xml.atEnd()) {
-            const auto token = m_xml.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::StartElement) {
-                if (is(m_xml.name(), "link") || is(m_xml.name(), "leadquantity")
-                    || is(m_xml.name(), "ratingvalue") || is(m_xml.name(), "notes"))
-                    readDiveElement(dive);
-                else
-                    ++depth;
-            }
-        }
+        walkElement([&](QStringView child, int) {
+            if (!is(child, "link") && !is(child, "leadquantity") && !is(child, "ratingvalue")
+                && !is(child, "notes"))
+                return Visit::Descend;
+            readDiveElement(dive);
+            return Visit::ReadThrough;
+        });
     } else {
         m_xml.skipCurrentElement();
     }

@@ -52,8 +52,6 @@ private:
     QHash<QString, Site> m_sites;
     QHash<QString, QString> m_mixes;
     QHash<QString, QString> m_equipment;
-    int m_depth = 0;
-    bool m_started = false;
 };
 
 } // namespace orvane

@@ -25,6 +25,66 @@ protected:
         return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
     }
 
+    // What a walk does with an element it comes to.
+    enum class Visit {
+        Descend, // go on among its children
+        ReadThrough, // the visitor has read it to its end
+        Stop, // the same, and the walk stops here for now
+    };
+
+    // Walks the elements below the current one, showing each start element
+    // to `visit` with how deep it stands (1: a child) and each end element
+    // to `leave`. `*depth` keeps the place, so a walk that was told to Stop
+    // goes on from there when called again. True when it stopped, false
+    // when the element has ended (or the file, which throws if too early).
+    template <typename Visitor, typename Leaver>
+    bool walk(int* depth, Visitor visit, Leaver leave)
+    {
+        while (*depth > 0 && !m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                leave(m_xml.name());
+                --*depth;
+            } else if (token == QXmlStreamReader::StartElement) {
+                const Visit step = visit(m_xml.name(), *depth);
+                if (step == Visit::Descend)
+                    ++*depth;
+                else if (step == Visit::Stop)
+                    return true;
+            }
+        }
+        checkError();
+        return false;
+    }
+
+    // The same over the whole of the current element.
+    template <typename Visitor>
+    void walkElement(Visitor visit)
+    {
+        int depth = 1;
+        walk(&depth, visit, [](QStringView) {});
+    }
+
+    // The log below its root element, a dive at a time: the visitor reads
+    // a dive (startDive, then the dive's own elements) and says Stop. False
+    // when the log has no more dives.
+    template <typename Visitor, typename Leaver>
+    bool walkLog(const QString& rootName, Visitor visit, Leaver leave)
+    {
+        if (!m_started) {
+            readRoot(rootName);
+            m_started = true;
+            m_logDepth = 1;
+        }
+        return walk(&m_logDepth, visit, leave);
+    }
+
+    void startDive(ImportedDive* dive)
+    {
+        *dive = ImportedDive();
+        dive->ordinal = ++m_ordinal;
+    }
+
     // Moves to the root element; throws when the file is not XML or has
     // another root.
     void readRoot(const QString& rootName);
@@ -36,7 +96,11 @@ protected:
 
     QXmlStreamReader m_xml;
     QIODevice* m_device;
+
+private:
     int m_ordinal = 0;
+    int m_logDepth = 0;
+    bool m_started = false;
 };
 
 } // namespace orvane
