@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes every target for SECONDS each:
 #   tests/fuzz/run_fuzzers.sh SECONDS [TARGET...]
-# Builds the fuzz programs with clang in build-fuzz/ first. New inputs that
+# Builds the fuzz programs with clang in build-fuzz/ first. dict/<target>.dict,
+# where there is one, lists words the fuzzer should try. New inputs that
 # reach new code go to corpus/<target>/; an input that fails is copied to
 # crashes/<target>/, where the ordinary test suite replays it from then on.
 # Before committing, shrink the corpus: FUZZ_MERGE=1 merges it to the inputs
@@ -35,8 +36,12 @@ for target in "${targets[@]}"; do
     crashes="$here/crashes/$target"
     mkdir -p "$corpus" "$crashes"
     scratch="$(mktemp -d)"
+    # The words a reader looks for, where the target has a list of them.
+    dictionary=()
+    [ -f "$here/dict/$target.dict" ] && dictionary=(-dict="$here/dict/$target.dict")
     echo "== $target: ${seconds}s"
     if ! "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 \
+        "${dictionary[@]}" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$scratch/" "$corpus"; then
         status=1
