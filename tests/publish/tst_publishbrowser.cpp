@@ -77,12 +77,7 @@ private slots:
 
 void TestPublishBrowser::initTestCase()
 {
-    const QString missing = HeadlessBrowser::missingReason();
-    if (!missing.isEmpty()) {
-        if (HeadlessBrowser::required())
-            QFAIL(qPrintable(missing));
-        QSKIP(qPrintable(missing));
-    }
+    REQUIRE_HEADLESS_BROWSER();
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QTest>
 
 // Chromium without a screen, for tests that look at pages as a browser shows
 // them. A checker page loads what it examines and writes its findings as JSON
@@ -20,3 +21,15 @@ bool required();
 QJsonObject findings(const QString& checkerFile, int virtualTimeMs, QString* failure);
 
 } // namespace HeadlessBrowser
+
+// For a test's initTestCase(): skips the test where the browser can't run,
+// or fails it where the browser is required.
+#define REQUIRE_HEADLESS_BROWSER()                                                                 \
+    do {                                                                                           \
+        const QString missing = HeadlessBrowser::missingReason();                                  \
+        if (!missing.isEmpty()) {                                                                  \
+            if (HeadlessBrowser::required())                                                       \
+                QFAIL(qPrintable(missing));                                                        \
+            QSKIP(qPrintable(missing));                                                            \
+        }                                                                                          \
+    } while (false)
