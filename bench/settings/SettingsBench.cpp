@@ -1,4 +1,6 @@
-// One read and one write of a setting, on hives of 5, 1,000 and 20,000 values.
+// One read and one write of a setting, on hives of 5, 1,000 and 20,000 values;
+// and reading a hive whose keys go down 64 and 512 levels (Windows' limit).
+#include "RegistryHive.h"
 #include "modRegistry.h"
 
 #include <QCoreApplication>
@@ -68,8 +70,28 @@ void WriteSetting(benchmark::State& state)
     }
 }
 
+// Every key one level below the one before, each with a value, as a hive
+// that holds one deep key is written.
+void ParseDeepHive(benchmark::State& state)
+{
+    QByteArray text = "REGEDIT4\n\n";
+    QByteArray path = "HKEY_LOCAL_MACHINE";
+    for (int level = 0; level < state.range(0); ++level) {
+        path += "\\Level" + QByteArray::number(level);
+        text += "[" + path + "]\n\"Value\"=dword:0000000c\n\n";
+    }
+    for (auto _ : state) {
+        const auto hive = orvane::RegistryHive::parse(orvane::HKEY_LOCAL_MACHINE, text);
+        if (!hive)
+            state.SkipWithError("the hive did not parse");
+        benchmark::DoNotOptimize(hive);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
 } // namespace
 
+BENCHMARK(ParseDeepHive)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadSetting)->Arg(5)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteSetting)->Arg(5)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 

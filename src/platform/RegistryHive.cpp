@@ -493,25 +493,22 @@ HiveKey* RegistryHive::findKey(const QString& path)
 
 bool RegistryHive::createKey(const QString& path)
 {
-    bool added = false;
-    QString partial;
-    const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    const auto add = [this](const QString& keyPath) {
+    const QString full = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\'));
+    if (findKey(full))
+        return false;
+    // The keys above, from the nearest down to the first that exists: a hive
+    // lists a key after its parent, so reading one usually looks up only its
+    // parent, and a deep path does not cost a walk from the root for every key.
+    QList<qsizetype> missingEnds{full.size()};
+    for (qsizetype end = full.lastIndexOf(QLatin1Char('\\')); end > 0 && !findKey(full.left(end));
+         end = full.lastIndexOf(QLatin1Char('\\'), end - 1))
+        missingEnds.append(end);
+    for (auto keyEnd = missingEnds.crbegin(); keyEnd != missingEnds.crend(); ++keyEnd) {
+        const QString keyPath = full.left(*keyEnd);
         m_keyIndex.insert(keyPath.toCaseFolded(), m_keys.size());
         m_keys.push_back(HiveKey{keyPath, {}});
-    };
-    if (parts.isEmpty() && !findKey(QString())) {
-        add(QString());
-        return true;
     }
-    for (const QString& part : parts) {
-        partial = partial.isEmpty() ? part : partial + QLatin1Char('\\') + part;
-        if (!findKey(partial)) {
-            add(partial);
-            added = true;
-        }
-    }
-    return added;
+    return true;
 }
 
 QString registryRootName(HKEY root)
