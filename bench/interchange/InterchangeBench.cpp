@@ -1,10 +1,13 @@
 #include "BenchLogbook.h"
+#include "CsvDiveReader.h"
+#include "CsvTable.h"
 #include "DiveFiles.h"
 #include "DiveProfile.h"
 #include "LogbookExport.h"
 #include "LogbookImport.h"
 #include "ProfileRenderer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -145,6 +148,33 @@ void exportUddf10000(benchmark::State& state)
     state.counters["file_MB"] = QFile(out).size() / 1e6;
 }
 BENCHMARK(exportUddf10000)->Iterations(2)->Unit(benchmark::kSecond);
+
+// Reading a dive list of 10,000 rows, as a spreadsheet exports it: date and
+// time in one column, the site quoted.
+void readCsv10000(benchmark::State& state)
+{
+    QByteArray text = "Dive #,Date/Time,Site,Max Depth (m),Duration (min),Water Temp (C)\r\n";
+    for (int d = 0; d < 10000; ++d)
+        text += QByteArray::number(d + 1) + ","
+            + QDate(2000, 1, 1).addDays(d).toString(QStringLiteral("dd.MM.yyyy")).toLatin1()
+            + " 09:" + QByteArray::number(10 + d % 50) + ",\"Reef " + QByteArray::number(d % 97)
+            + ", north\"," + QByteArray::number(10 + d % 30) + ".5,4" + QByteArray::number(d % 10)
+            + ",2" + QByteArray::number(d % 9) + "\r\n";
+    for (auto _ : state) {
+        QBuffer device(&text);
+        device.open(QIODevice::ReadOnly);
+        const QString name = QStringLiteral("list.csv");
+        orvane::CsvDiveReader reader(orvane::CsvTable::read(&device, name),
+                                     orvane::LogbookUnits(true), name);
+        orvane::ImportedDive dive;
+        int dives = 0;
+        while (reader.next(&dive))
+            ++dives;
+        if (dives != 10000 || !dive.date.isValid())
+            state.SkipWithError("not every dive was read");
+    }
+}
+BENCHMARK(readCsv10000)->Unit(benchmark::kMillisecond);
 
 // Drawing a profile of 10,000 points (a long dive sampled every second) in
 // the chart box's size, smoothed as on screen.

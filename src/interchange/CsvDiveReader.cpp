@@ -12,6 +12,17 @@ namespace orvane {
 
 namespace {
 
+// Where the time follows the date in one cell ("2014-04-02T10:05",
+// "02.04.2014 10:05"); -1 when it has none.
+qsizetype timeSeparator(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'T' || text[i] == u' ')
+            return i;
+    }
+    return -1;
+}
+
 QString plainHeader(const QString& header, QString* unit)
 {
     static const QRegularExpression unitPart(
@@ -237,7 +248,8 @@ void CsvDiveReader::decideDateOrder()
 
 QDate CsvDiveReader::parseDate(const QString& text) const
 {
-    const QString datePart = text.section(QRegularExpression(QStringLiteral("[T ]")), 0, 0);
+    const qsizetype timeStart = timeSeparator(text);
+    const QString datePart = timeStart < 0 ? text : text.left(timeStart);
     static const QRegularExpression parts(
         QStringLiteral("^(\\d{1,4})[-/.](\\d{1,2})[-/.](\\d{1,4})$"));
     const auto match = parts.match(datePart);
@@ -329,7 +341,7 @@ void CsvDiveReader::readRow(const QStringList& row, ImportedDive* dive)
             dive->date = parseDate(text);
             if (!dive->date.isValid())
                 dive->unreadable << QStringLiteral("date");
-            const qsizetype split = text.indexOf(QRegularExpression(QStringLiteral("[T ]")));
+            const qsizetype split = timeSeparator(text);
             if (info.column == Column::DateTime && split > 0) {
                 const QTime time
                     = QTime::fromString(text.mid(split + 1).left(5), QStringLiteral("H:mm"));
