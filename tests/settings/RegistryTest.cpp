@@ -87,6 +87,19 @@ private slots:
         QCOMPARE(disposition, REG_OPENED_EXISTING_KEY);
         RegCloseKey(key);
         QVERIFY(!QFile::exists(m_config->hivePath(QStringLiteral("HKCU"))));
+
+        // Below a key that is there, only the missing keys are added, in
+        // order; empty names between separators are dropped.
+        QCOMPARE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Orvane\\\\Deep\\er\\", 0, "", 0,
+                                 KEY_SET_VALUE, &security, &key, &disposition),
+                 ERROR_SUCCESS);
+        QCOMPARE(disposition, REG_CREATED_NEW_KEY);
+        RegCloseKey(key);
+        QCOMPARE(readTestFile(m_config->hivePath()),
+                 QByteArray("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Orvane]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Orvane\\Deep]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Orvane\\Deep\\er]\n\n"));
     }
 
     void valuesAreStoredExactly_data()
