@@ -6,9 +6,9 @@
 #include "FieldKinds.h"
 #include "ReadOnlyLogbook.h"
 #include "RecordErrors.h"
+#include "SaveFileCommit.h"
 #include "StatisticsCharts.h"
 #include "StoredValues.h"
-#include "SaveFileCommit.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -7,10 +7,10 @@
 #include "LogbookConnection.h"
 #include "LogbookFile.h"
 #include "RecordErrors.h"
+#include "SaveFileCommit.h"
 #include "SqliteStatement.h"
 #include "UddfWriter.h"
 #include "ValueText.h"
-#include "SaveFileCommit.h"
 
 #include <QDate>
 #include <QFile>

@@ -37,8 +37,7 @@ protected:
     // to `leave`. `*depth` keeps the place, so a walk that was told to Stop
     // goes on from there when called again. True when it stopped, false
     // when the element has ended (or the file, which throws if too early).
-    template <typename Visitor, typename Leaver>
-    bool walk(int* depth, Visitor visit, Leaver leave)
+    template <typename Visitor, typename Leaver> bool walk(int* depth, Visitor visit, Leaver leave)
     {
         while (*depth > 0 && !m_xml.atEnd()) {
             const auto token = m_xml.readNext();
@@ -58,8 +57,7 @@ protected:
     }
 
     // The same over the whole of the current element.
-    template <typename Visitor>
-    void walkElement(Visitor visit)
+    template <typename Visitor> void walkElement(Visitor visit)
     {
         int depth = 1;
         walk(&depth, visit, [](QStringView) {});

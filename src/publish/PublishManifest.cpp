@@ -1,7 +1,7 @@
 #include "PublishManifest.h"
 
-#include "WebExportErrors.h"
 #include "SaveFileCommit.h"
+#include "WebExportErrors.h"
 
 #include <QDir>
 #include <QFile>
