@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QStringList>
 
 namespace orvane::PagePlaceholders {
 
@@ -42,21 +43,25 @@ constexpr FieldPlaceholder fieldPlaceholders[] = {
     {"<!--Memo-->", "Memo", Conversion::AsStored},
 };
 
-QVariant numberField(const QString& fieldName, const QVariant& value)
+QVariant numberField(const QString& fieldName, const QVariant& value,
+                     TextInNumberFields textInNumbers)
 {
     try {
         return NumberText(value);
     } catch (const RuntimeError& error) {
+        if (textInNumbers == TextInNumberFields::AsWritten)
+            return value.toString();
         throw RuntimeError(error.number(),
                            QStringLiteral("%1 (field \"%2\")").arg(error.text(), fieldName));
     }
 }
 
-QVariant converted(const FieldPlaceholder& row, const QString& fieldName, const QVariant& value)
+QVariant converted(const FieldPlaceholder& row, const QString& fieldName, const QVariant& value,
+                   TextInNumberFields textInNumbers)
 {
     switch (row.conversion) {
     case Conversion::Number:
-        return numberField(fieldName, value);
+        return numberField(fieldName, value, textInNumbers);
     case Conversion::Link:
         return linkMarkup(value);
     case Conversion::AsStored:
@@ -79,12 +84,26 @@ QString fill(const QString& page, const QString& placeholder, const QVariant& va
     return replaceAt(page, position, placeholder.size(), value);
 }
 
+void requireAll(const QString& templateText, const QString& templateFile)
+{
+    QStringList placeholders;
+    for (const FieldPlaceholder& row : fieldPlaceholders)
+        placeholders.append(QString::fromLatin1(row.placeholder));
+    placeholders << QStringLiteral("<!--DiveProfile-->") << QStringLiteral("<!--TodayDate-->");
+    // No placeholder is part of another, and a blank never joins two pieces
+    // into one, so a placeholder present in the template is still there when
+    // its turn comes.
+    for (const QString& placeholder : std::as_const(placeholders))
+        if (findPlaceholder(templateText, placeholder) < 0)
+            fill(QString(), placeholder, QVariant(), templateFile);
+}
+
 QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
-                        const QString& templateFile)
+                        const QString& templateFile, TextInNumberFields textInNumbers)
 {
     for (const FieldPlaceholder& row : fieldPlaceholders) {
         const QString fieldName = QString::fromLatin1(row.fieldName);
-        const QVariant value = converted(row, fieldName, fieldValue(fieldName));
+        const QVariant value = converted(row, fieldName, fieldValue(fieldName), textInNumbers);
         page = fill(page, QString::fromLatin1(row.placeholder), value, templateFile);
     }
     return page;
