@@ -86,16 +86,24 @@ QString fill(const QString& page, const QString& placeholder, const QVariant& va
 
 void requireAll(const QString& templateText, const QString& templateFile)
 {
-    QStringList placeholders;
+    QStringList missing;
     for (const FieldPlaceholder& row : fieldPlaceholders)
-        placeholders.append(QString::fromLatin1(row.placeholder));
-    placeholders << QStringLiteral("<!--DiveProfile-->") << QStringLiteral("<!--TodayDate-->");
-    // No placeholder is part of another, and a blank never joins two pieces
+        missing.append(QString::fromLatin1(row.placeholder));
+    missing << QStringLiteral("<!--DiveProfile-->") << QStringLiteral("<!--TodayDate-->");
+    // One pass over the comments of the template, however large it is. No
+    // placeholder is part of another, and a blank never joins two pieces
     // into one, so a placeholder present in the template is still there when
     // its turn comes.
-    for (const QString& placeholder : std::as_const(placeholders))
-        if (findPlaceholder(templateText, placeholder) < 0)
-            fill(QString(), placeholder, QVariant(), templateFile);
+    const QStringView text(templateText);
+    const QStringView opening(u"<!--");
+    for (qsizetype at = text.indexOf(opening); at >= 0 && !missing.isEmpty();
+         at = text.indexOf(opening, at + 1)) {
+        missing.removeIf([&](const QString& placeholder) {
+            return text.mid(at, placeholder.size()).compare(placeholder, Qt::CaseInsensitive) == 0;
+        });
+    }
+    if (!missing.isEmpty())
+        fill(QString(), missing.first(), QVariant(), templateFile);
 }
 
 QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
