@@ -4,8 +4,9 @@
 // the statistics. Figures to meet: first screen under 50 ms at every size,
 // a sort under 150 ms, a search under 50 ms and the statistics under 150 ms
 // at 100,000 dives. A write with a sort shown (the written row is placed,
-// not the list sorted again) stays under 20 ms at 100,000 dives; its ratio
-// to the same write with no list following is printed.
+// not the list sorted again) costs well under a sort: under 20 ms of CPU
+// at 100,000 dives, write included; "ratio" is its time over the same write
+// with no list following.
 
 #include "BenchLogbook.h"
 #include "DataControl.h"
