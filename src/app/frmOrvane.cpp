@@ -14,6 +14,7 @@
 #include "FieldKinds.h"
 #include "FontFit.h"
 #include "FormScale.h"
+#include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
@@ -90,6 +91,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     resize(m_ui->centralwidget->minimumSize() + QSize(0, menuHeight));
 
     orvane::installFeatureCommands(*this);
+    new orvane::MenuShortcutsFirst(this);
 }
 
 QMenu* frmOrvane::fileMenu() const
