@@ -55,7 +55,9 @@ public:
             m_data.removeObserver(this);
     }
 
-    // After the Del. button's own handler.
+    // Before and after the Del. button's own handler: only a dive deleted
+    // by this click is named.
+    void deletePressed() { m_deleted.clear(); }
     void deleteClicked()
     {
         if (m_deleted.isEmpty())
@@ -96,6 +98,7 @@ void installDeleteNotice(frmOrvane& window)
     DeleteNotice* shown = notice.get();
     // Connected after the button's own handler, so it runs after the delete.
     auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdDeleteRecord"));
+    QObject::connect(button, &QPushButton::pressed, &window, [shown] { shown->deletePressed(); });
     QObject::connect(button, &QPushButton::clicked, &window, [shown] { shown->deleteClicked(); });
     const QList<QLineEdit*> edits = window.centralWidget()->findChildren<QLineEdit*>();
     for (QLineEdit* edit : edits)
