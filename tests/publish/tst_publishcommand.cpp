@@ -32,6 +32,7 @@ private slots:
     void declinedPublishWritesNothing();
     void errorReachesTheDiver();
     void cancelStopsPromptlyAndSaysWhatWasWritten();
+    void failedRunSaysWhatWasWritten();
     void windowStaysAliveWhileALargeTemplateIsRead();
     void installedProgramUsesTheDiversTemplate();
 };
@@ -193,6 +194,33 @@ void TestPublishCommand::cancelStopsPromptlyAndSaysWhatWasWritten()
     QVERIFY(messages.first().contains(QLatin1String("cancelled")));
     // The index links what is there.
     QCOMPARE(fixture.indexLinks().size(), written);
+}
+
+void TestPublishCommand::failedRunSaysWhatWasWritten()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    // A folder where dive 2's page belongs: that page cannot be written.
+    QVERIFY(QDir().mkpath(fixture.outputFolder() + QStringLiteral("orvane_web_page_ 2.htm")));
+    auto window = fixture.startWindow();
+    window->setHTMLPath(fixture.outputFolder());
+    QStringList messages;
+    PublishCommand::setPromptsForTesting(
+        {[](const QString&) { return true; }, [&](const QString& m) { messages.append(m); }});
+    publishAction(*window)->trigger();
+
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(fixture.errors.size(), 1);
+    QCOMPARE(fixture.errors.first().first, 75);
+    const QString text = fixture.errors.first().second;
+    const int written = int(fixture.pagesPresent().size());
+    QVERIFY(written < 3);
+    const QString count
+        = written == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(written);
+    QVERIFY2(text.contains(QStringLiteral("1 page could not be written (%1 written)").arg(count)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("orvane_web_page_ 2.htm")), qPrintable(text));
+    QVERIFY(window->isVisible());
 }
 
 void TestPublishCommand::windowStaysAliveWhileALargeTemplateIsRead()
