@@ -1,9 +1,11 @@
 #include "XmlDiveReader.h"
 
 #include "InterchangeErrors.h"
+#include "ValueText.h"
 
 #include <QFileDevice>
 #include <QIODevice>
+#include <QVarLengthArray>
 
 namespace orvane {
 
@@ -82,6 +84,47 @@ QString XmlDiveReader::elementText()
                            leftOut);
     }
     return text;
+}
+
+std::optional<double> XmlDiveReader::elementNumber(bool* blank)
+{
+    // Numbers are short; a longer text is no number and is not kept.
+    constexpr qsizetype Longest = 64;
+    QVarLengthArray<QChar, Longest> text;
+    bool tooLong = false;
+    int depth = 1;
+    while (depth > 0 && !m_xml.atEnd()) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 1) {
+                QStringView piece = m_xml.text();
+                // Blanks around the number do not count towards its length.
+                if (text.size() + piece.size() > Longest)
+                    piece = text.isEmpty()          ? piece.trimmed()
+                        : piece.trimmed().isEmpty() ? QStringView()
+                                                    : piece;
+                if (text.size() + piece.size() > Longest)
+                    tooLong = true;
+                else
+                    text.append(piece.data(), piece.size());
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    checkError();
+    if (blank)
+        *blank = text.isEmpty() && !tooLong;
+    if (tooLong)
+        return std::nullopt;
+    return ValueText::number(QStringView(text.constData(), text.size()));
 }
 
 void XmlDiveReader::checkError()

@@ -92,6 +92,10 @@ protected:
     void readRoot(const QString& rootName);
     // The text of the current element, whose children are skipped.
     QString elementText();
+    // The number the current element holds, read without building a string
+    // (most elements of a file are its samples' numbers); *blank tells an
+    // empty element from one that holds something else.
+    std::optional<double> elementNumber(bool* blank = nullptr);
     // Throws the reader's error, if any, with its line and column.
     void checkError();
     [[noreturn]] void fail(const QString& detail);
