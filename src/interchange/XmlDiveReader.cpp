@@ -54,27 +54,11 @@ QString XmlDiveReader::elementText()
     m_bounded.takeLeftOut(); // what was cut before this element is not its own
     QString text;
     qint64 leftOut = 0;
-    int depth = 1;
-    while (depth > 0 && !m_xml.atEnd()) {
-        switch (m_xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth == 1) {
-                const qsizetype room = qMax<qsizetype>(0, MaxTextLength - text.size());
-                text += m_xml.text().left(room);
-                leftOut += qMax<qsizetype>(0, m_xml.text().size() - room);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    checkError();
+    readOwnText([&](QStringView piece) {
+        const qsizetype room = qMax<qsizetype>(0, MaxTextLength - text.size());
+        text += piece.left(room);
+        leftOut += qMax<qsizetype>(0, piece.size() - room);
+    });
     leftOut += m_bounded.takeLeftOut();
     if (leftOut > 0 && m_current) {
         const bool notes = name.compare(QLatin1String("para"), Qt::CaseInsensitive) == 0
@@ -92,34 +76,17 @@ std::optional<double> XmlDiveReader::elementNumber(bool* blank)
     constexpr qsizetype Longest = 64;
     QVarLengthArray<QChar, Longest> text;
     bool tooLong = false;
-    int depth = 1;
-    while (depth > 0 && !m_xml.atEnd()) {
-        switch (m_xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth == 1) {
-                QStringView piece = m_xml.text();
-                // Blanks around the number do not count towards its length.
-                if (text.size() + piece.size() > Longest)
-                    piece = text.isEmpty()          ? piece.trimmed()
-                        : piece.trimmed().isEmpty() ? QStringView()
-                                                    : piece;
-                if (text.size() + piece.size() > Longest)
-                    tooLong = true;
-                else
-                    text.append(piece.data(), piece.size());
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    checkError();
+    readOwnText([&](QStringView piece) {
+        // Blanks around the number do not count towards its length.
+        if (text.size() + piece.size() > Longest)
+            piece = text.isEmpty()          ? piece.trimmed()
+                : piece.trimmed().isEmpty() ? QStringView()
+                                            : piece;
+        if (text.size() + piece.size() > Longest)
+            tooLong = true;
+        else
+            text.append(piece.data(), piece.size());
+    });
     if (blank)
         *blank = text.isEmpty() && !tooLong;
     if (tooLong)

@@ -96,6 +96,29 @@ protected:
     // (most elements of a file are its samples' numbers); *blank tells an
     // empty element from one that holds something else.
     std::optional<double> elementNumber(bool* blank = nullptr);
+    // Reads to the end of the current element, showing each piece of its
+    // own text (not its children's) to `take`.
+    template <typename Taker> void readOwnText(Taker take)
+    {
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                if (depth == 1)
+                    take(m_xml.text());
+                break;
+            default:
+                break;
+            }
+        }
+        checkError();
+    }
     // Throws the reader's error, if any, with its line and column.
     void checkError();
     [[noreturn]] void fail(const QString& detail);
