@@ -54,7 +54,8 @@ QString XmlDiveReader::elementText()
     m_bounded.takeLeftOut(); // what was cut before this element is not its own
     QString text;
     qint64 leftOut = 0;
-    readOwnText([&](QStringView piece) {
+    readOwnText([&] {
+        const QStringView piece = m_xml.text();
         const qsizetype room = qMax<qsizetype>(0, MaxTextLength - text.size());
         text += piece.left(room);
         leftOut += qMax<qsizetype>(0, piece.size() - room);
@@ -72,15 +73,17 @@ QString XmlDiveReader::elementText()
 
 std::optional<double> XmlDiveReader::elementNumber(bool* blank)
 {
-    // Numbers are short; a longer text is no number and is not kept.
+    // Numbers are short; a longer text is no number and is not kept. The
+    // text is read as the parser holds it, without making a string.
     constexpr qsizetype Longest = 64;
-    QVarLengthArray<QChar, Longest> text;
+    QVarLengthArray<char, Longest> text;
     bool tooLong = false;
-    readOwnText([&](QStringView piece) {
+    readOwnText([&] {
+        QByteArrayView piece = m_xml.utf8Text();
         // Blanks around the number do not count towards its length.
         if (text.size() + piece.size() > Longest)
             piece = text.isEmpty()          ? piece.trimmed()
-                : piece.trimmed().isEmpty() ? QStringView()
+                : piece.trimmed().isEmpty() ? QByteArrayView()
                                             : piece;
         if (text.size() + piece.size() > Longest)
             tooLong = true;
@@ -88,10 +91,10 @@ std::optional<double> XmlDiveReader::elementNumber(bool* blank)
             text.append(piece.data(), piece.size());
     });
     if (blank)
-        *blank = text.isEmpty() && !tooLong;
+        *blank = QByteArrayView(text.constData(), text.size()).trimmed().isEmpty() && !tooLong;
     if (tooLong)
         return std::nullopt;
-    return ValueText::number(QStringView(text.constData(), text.size()));
+    return ValueText::number(QByteArrayView(text.constData(), text.size()));
 }
 
 void XmlDiveReader::checkError()

@@ -2,6 +2,7 @@
 
 #include "BoundedTextDevice.h"
 #include "DiveReader.h"
+#include "XmlStream.h"
 
 #include <QXmlStreamReader>
 
@@ -96,8 +97,8 @@ protected:
     // (most elements of a file are its samples' numbers); *blank tells an
     // empty element from one that holds something else.
     std::optional<double> elementNumber(bool* blank = nullptr);
-    // Reads to the end of the current element, showing each piece of its
-    // own text (not its children's) to `take`.
+    // Reads to the end of the current element, calling `take` at each piece
+    // of its own text (not its children's), which m_xml then holds.
     template <typename Taker> void readOwnText(Taker take)
     {
         int depth = 1;
@@ -111,7 +112,7 @@ protected:
                 break;
             case QXmlStreamReader::Characters:
                 if (depth == 1)
-                    take(m_xml.text());
+                    take();
                 break;
             default:
                 break;
@@ -126,7 +127,7 @@ protected:
     QIODevice* m_device;
     QXmlStreamAttributes m_rootAttributes;
     BoundedTextDevice m_bounded;
-    QXmlStreamReader m_xml;
+    XmlStream m_xml;
 
 private:
     ImportedDive* m_current = nullptr; // the dive being read, for noting cut texts
