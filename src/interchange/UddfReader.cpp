@@ -348,11 +348,11 @@ void UddfReader::readWaypoint(ImportedDive* dive, std::optional<double>* lowestS
     while (m_xml.readNextStartElement()) {
         const QStringView name = m_xml.name();
         if (is(name, "divetime"))
-            time = ValueText::number(elementText());
+            time = elementNumber();
         else if (is(name, "depth"))
-            depth = ValueText::number(elementText());
+            depth = elementNumber();
         else if (is(name, "temperature")) {
-            if (const auto t = ValueText::number(elementText())) {
+            if (const auto t = elementNumber()) {
                 const double c = kelvinToCelsius(*t);
                 if (!*lowestSampleTemperature || c < **lowestSampleTemperature)
                     *lowestSampleTemperature = c;
@@ -451,9 +451,9 @@ bool UddfReader::readFieldsParagraph(const QString& text, ImportedDive* dive)
 
 std::optional<double> UddfReader::readNumber(ImportedDive* dive, const QString& what)
 {
-    const QString text = elementText();
-    const auto value = ValueText::number(text);
-    if (!value && !text.trimmed().isEmpty())
+    bool blank = false;
+    const auto value = elementNumber(&blank);
+    if (!value && !blank)
         dive->unreadable << what;
     return value;
 }
