@@ -13,6 +13,7 @@
 #include "FieldCaptions.h"
 #include "FieldKinds.h"
 #include "FontFit.h"
+#include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
@@ -85,6 +86,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     resize(656, 452 + m_ui->menubar->sizeHint().height());
 
     orvane::installFeatureCommands(*this);
+    new orvane::MenuShortcutsFirst(this);
 }
 
 QMenu* frmOrvane::fileMenu() const

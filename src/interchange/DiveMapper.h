@@ -21,6 +21,10 @@ QMap<QString, QVariant> toRow(const ImportedDive& dive, const LogbookUnits& unit
 // The memo block's heading.
 QString detailsHeading();
 
+// The time of entry a memo's block of imported details gives; invalid when
+// it gives none.
+QTime timeOfEntry(QStringView memo);
+
 // A row (field name → stored value, any case) as a dive in SI units.
 ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& units);
 

@@ -3,6 +3,7 @@
 #include "ValueText.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
 
 namespace orvane {
@@ -31,12 +32,19 @@ QString xmlSafe(const QString& text)
     return safe;
 }
 
-const char* const Fields[] = {"Weather", "Water", "Surface", "Surf", "Current", "Link to Pictures"};
+// The shortest text that reads back to the same double.
+void appendNumber(QByteArray* out, double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out->append(buffer, result.ptr - buffer);
+}
 
 } // namespace
 
 UddfWriter::UddfWriter(QIODevice* device)
     : m_xml(device)
+    , m_device(device)
 {
     m_xml.setAutoFormatting(true);
     m_xml.setAutoFormattingIndent(1);
@@ -45,6 +53,20 @@ UddfWriter::UddfWriter(QIODevice* device)
 QString UddfWriter::namespaceUri()
 {
     return QStringLiteral("http://www.streit.cc/uddf/3.2/");
+}
+
+QString UddfWriter::fieldsHeading()
+{
+    return QStringLiteral("Logbook fields:");
+}
+
+const QStringList& UddfWriter::paragraphFields()
+{
+    static const QStringList names = {
+        QStringLiteral("Weather"), QStringLiteral("Water"),   QStringLiteral("Surface"),
+        QStringLiteral("Surf"),    QStringLiteral("Current"), QStringLiteral("Link to Pictures"),
+    };
+    return names;
 }
 
 QString UddfWriter::siteKey(const QString& name, const QString& location)
@@ -177,13 +199,21 @@ void UddfWriter::writeDive(const ImportedDive& dive)
 
     if (!dive.samples.isEmpty()) {
         m_xml.writeStartElement(QStringLiteral("samples"));
+        // The waypoints are most of the file: they go out as bytes, numbers
+        // and all, which the stream writer would build a string for each.
+        m_xml.writeCharacters(QString()); // closes the start tag
+        m_buffer.clear();
         for (const DiveSample& sample : dive.samples) {
-            m_xml.writeStartElement(QStringLiteral("waypoint"));
-            writeNumber(QStringLiteral("depth"), sample.metres);
+            m_buffer.append("\n     <waypoint><depth>");
+            appendNumber(&m_buffer, sample.metres);
+            m_buffer.append("</depth><divetime>");
             // Minutes times sixty leaves noise in the last digits.
-            writeNumber(QStringLiteral("divetime"), ValueText::rounded(sample.seconds, 6));
-            m_xml.writeEndElement();
+            appendNumber(&m_buffer, std::round(sample.seconds * 1e6) / 1e6);
+            m_buffer.append("</divetime></waypoint>");
         }
+        m_buffer.append("\n    ");
+        if (m_device->write(m_buffer) != m_buffer.size())
+            m_failed = true;
         m_xml.writeEndElement();
     }
 
@@ -196,11 +226,14 @@ void UddfWriter::writeDive(const ImportedDive& dive)
     QStringList paragraphs;
     if (!dive.notes.isEmpty())
         paragraphs << dive.notes;
-    for (const char* name : Fields) {
-        const QString value = dive.textFields.value(QString::fromLatin1(name));
+    QStringList fields;
+    for (const QString& name : paragraphFields()) {
+        const QString value = dive.textFields.value(name);
         if (!value.isEmpty())
-            paragraphs << QString::fromLatin1(name) + QStringLiteral(": ") + value;
+            fields << name + QStringLiteral(": ") + value;
     }
+    if (!fields.isEmpty())
+        paragraphs << fieldsHeading() + u'\n' + fields.join(u'\n');
     if (!paragraphs.isEmpty()) {
         m_xml.writeStartElement(QStringLiteral("notes"));
         for (const QString& paragraph : std::as_const(paragraphs))
