@@ -273,21 +273,15 @@ QString frmOrvane::startupFailureNotice(int failedStep, const RuntimeError& erro
         text = error.text();
     }
     // The steps after the failing one stay undone for this run.
-    static const char* const later[]
-        = {"the units", "the background picture", "the caption colour", "the web folder"};
+    static const char* const later[] = {"units", "background", "caption colour", "web folder"};
     QStringList undone;
     for (int step = failedStep + 1; step <= 5; ++step)
         undone << QString::fromLatin1(later[step - 2]);
     if (undone.isEmpty())
         return text;
-    const QString list = undone.size() == 1
-        ? undone.first()
-        : QStringList(undone.mid(0, undone.size() - 1)).join(QStringLiteral(", "))
-            + QStringLiteral(" and ") + undone.last();
     return text + (text.isEmpty() ? QString() : QStringLiteral(" "))
-        + QStringLiteral("Start-up stopped early, so these settings are not applied for this "
-                         "run: %1. The next start applies them.")
-              .arg(list);
+        + QStringLiteral("Not applied until the next start: %1.")
+              .arg(undone.join(QStringLiteral(", ")));
 }
 
 void frmOrvane::showNotice(const QString& text)

@@ -129,18 +129,19 @@ void TestStartupSaid::stoppedStartupSaysWhatItLeftUndone_data()
         << "OrvaneFileName"
         << "{folder}/none.mdb"
         << "none.mdb"
-        << "the units, the background picture, the caption colour and the web folder"
+        << "Not applied until the next start: units, background, caption colour, web folder."
         << "";
-    QTest::newRow("picture missing") << "Background"
-                                     << "{folder}/none.jpg"
-                                     << "none.jpg"
-                                     << "the caption colour and the web folder"
-                                     << "the units";
+    QTest::newRow("picture missing")
+        << "Background"
+        << "{folder}/none.jpg"
+        << "none.jpg"
+        << "Not applied until the next start: caption colour, web folder."
+        << "units";
     QTest::newRow("colour not a number") << "Color"
                                          << "blue"
                                          << "The stored caption colour is not a number"
-                                         << "the web folder"
-                                         << "the caption colour";
+                                         << "Not applied until the next start: web folder."
+                                         << "caption colour,";
 }
 
 void TestStartupSaid::stoppedStartupSaysWhatItLeftUndone()
@@ -157,7 +158,6 @@ void TestStartupSaid::stoppedStartupSaysWhatItLeftUndone()
     auto window = fixture.startWindow();
     const QString notice = window->notice();
     QVERIFY2(notice.contains(undone), qPrintable(notice));
-    QVERIFY2(notice.contains(QStringLiteral("The next start applies them")), qPrintable(notice));
     if (!notUndone.isEmpty())
         QVERIFY2(!notice.contains(notUndone), qPrintable(notice));
     // The cause comes first.
