@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -51,6 +51,11 @@ bool editByDoubleClick(ChartBox& box, const std::function<void(ProfileEditorDial
     QTest::mouseDClick(&box, Qt::LeftButton, {}, box.rect().center());
     ChartBox::setEditorHookForTesting({});
     return opened;
+}
+
+QString cellText(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
 }
 
 QPoint pixelOf(const orvane::ProfileDrawingArea& area, ProfilePoint point)
@@ -266,8 +271,8 @@ void ChartBoxTest::editorStartsWithShownProfile()
         *m_box,
         [&](ProfileEditorDialog& dialog) {
             seen = dialog.profile();
-            tableRows = dialog.pointTable()->rowCount();
-            depthHeader = dialog.pointTable()->horizontalHeaderItem(1)->text();
+            tableRows = dialog.pointTable()->model()->rowCount();
+            depthHeader = dialog.pointTable()->model()->headerData(1, Qt::Horizontal).toString();
         },
         QDialogButtonBox::Cancel));
 
@@ -323,9 +328,9 @@ void ChartBoxTest::tableTypingEditsProfile()
         *m_box,
         [&](ProfileEditorDialog& dialog) {
             auto* add = dialog.findChild<QPushButton*>(QStringLiteral("addPointButton"));
-            QTableWidget* table = dialog.pointTable();
+            QTableView* table = dialog.pointTable();
             const auto type = [table](int row, int column, const QString& text) {
-                table->item(row, column)->setText(text);
+                table->model()->setData(table->model()->index(row, column), text);
                 QCoreApplication::processEvents();
             };
             QTest::mouseClick(add, Qt::LeftButton); // 0 0
@@ -340,7 +345,7 @@ void ChartBoxTest::tableTypingEditsProfile()
             type(1, 0, QStringLiteral("50"));
             type(2, 0, QStringLiteral("30"));
             previewed = dialog.drawingArea()->profile();
-            secondRow = {table->item(1, 0)->text(), table->item(1, 1)->text()};
+            secondRow = {cellText(table, 1, 0), cellText(table, 1, 1)};
         },
         QDialogButtonBox::Ok));
 
@@ -383,8 +388,8 @@ void ChartBoxTest::dragInDrawingAreaMovesPoint()
             QTest::mousePress(area, Qt::LeftButton, {}, pixelOf(*area, {10, 20}) + QPoint(3, -2));
             QTest::mouseMove(area, pixelOf(*area, {11, 22}));
             QTest::mouseMove(area, pixelOf(*area, {12, 25}));
-            rowsWhileDragging = dialog.pointTable()->rowCount();
-            depthShownWhileDragging = dialog.pointTable()->item(1, 1)->text();
+            rowsWhileDragging = dialog.pointTable()->model()->rowCount();
+            depthShownWhileDragging = cellText(dialog.pointTable(), 1, 1);
             QTest::mouseRelease(area, Qt::LeftButton, {}, pixelOf(*area, {12, 25}));
         },
         QDialogButtonBox::Ok));

@@ -1,48 +1,20 @@
 #include "ProfileEditorDialog.h"
 
 #include "ProfileDrawingArea.h"
+#include "ProfilePointModel.h"
 #include "ui_ProfileEditorDialog.h"
 
-#include <QLocale>
+#include <QItemSelectionModel>
 #include <QMessageBox>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace orvane {
 
 namespace {
 
-enum Column { MinutesColumn = 0, DepthColumn = 1 };
-
 // Minutes between the last point and one added with the button.
 constexpr double AddedPointSpacing = 5.0;
-
-QString numberText(double value)
-{
-    return QLocale().toString(value, 'f', QLocale::FloatingPointShortest);
-}
-
-// A typed value: the diver's own notation or a plain "."; never negative.
-std::optional<double> typedNumber(const QString& text)
-{
-    bool ok = false;
-    double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || value < 0.0)
-        return std::nullopt;
-    return value;
-}
-
-QTableWidgetItem* numberItem(double value)
-{
-    auto* item = new QTableWidgetItem(numberText(value));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
 
 std::function<void(QMessageBox&)>& replaceQuestionHook()
 {
@@ -55,9 +27,15 @@ std::function<void(QMessageBox&)>& replaceQuestionHook()
 ProfileEditorDialog::ProfileEditorDialog(const QString& depthUnit, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::ProfileEditorDialog>())
+    , m_points(new ProfilePointModel(this))
 {
     m_ui->setupUi(this);
-    m_ui->pointTable->setHorizontalHeaderLabels({tr("Minutes"), tr("Depth (%1)").arg(depthUnit)});
+    m_points->setHeaders({tr("Minutes"), tr("Depth (%1)").arg(depthUnit)});
+    m_ui->pointTable->setModel(m_points);
+    connect(m_ui->pointTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ProfileEditorDialog::updateRemoveButton);
+    connect(m_points, &ProfilePointModel::profileEdited, this,
+            [this] { m_ui->drawingArea->setProfile(m_points->profile()); });
     m_ui->drawingArea->setDepthUnit(depthUnit);
     m_ui->drawingArea->setMinimumSize(m_ui->drawingArea->minimumSizeHint());
 }
@@ -69,22 +47,26 @@ ProfileDrawingArea* ProfileEditorDialog::drawingArea() const
     return m_ui->drawingArea;
 }
 
-QTableWidget* ProfileEditorDialog::pointTable() const
+QTableView* ProfileEditorDialog::pointTable() const
 {
     return m_ui->pointTable;
 }
 
+DiveProfile ProfileEditorDialog::profile() const
+{
+    return m_points->profile();
+}
+
 void ProfileEditorDialog::setProfile(const DiveProfile& profile)
 {
-    m_profile = profile;
-    m_ui->drawingArea->setProfile(m_profile);
-    fillTable();
+    m_ui->drawingArea->setProfile(profile);
+    showPointsInTable(profile);
 }
 
 void ProfileEditorDialog::guardUnreadableProfile()
 {
     m_guardsUnreadable = true;
-    m_profileShownFirst = m_profile;
+    m_profileShownFirst = profile();
 }
 
 void ProfileEditorDialog::setReplaceQuestionHookForTesting(std::function<void(QMessageBox&)> hook)
@@ -94,7 +76,7 @@ void ProfileEditorDialog::setReplaceQuestionHookForTesting(std::function<void(QM
 
 void ProfileEditorDialog::accept()
 {
-    if (m_guardsUnreadable && m_profile != m_profileShownFirst && !confirmReplacingUnreadable())
+    if (m_guardsUnreadable && profile() != m_profileShownFirst && !confirmReplacingUnreadable())
         return; // back to the drawing; Cancel keeps the old profile
     QDialog::accept();
 }
@@ -112,77 +94,49 @@ bool ProfileEditorDialog::confirmReplacingUnreadable()
     return question.exec() == QMessageBox::Yes;
 }
 
-void ProfileEditorDialog::fillTable()
+void ProfileEditorDialog::showPointsInTable(const DiveProfile& profile)
 {
-    const QSignalBlocker blocker(m_ui->pointTable);
-    m_ui->pointTable->setRowCount(m_profile.size());
-    for (int row = 0; row < m_profile.size(); ++row) {
-        const ProfilePoint& point = m_profile.points()[row];
-        m_ui->pointTable->setItem(row, MinutesColumn, numberItem(point.minutes));
-        m_ui->pointTable->setItem(row, DepthColumn, numberItem(point.depth));
-    }
-    m_ui->removePointButton->setEnabled(!m_ui->pointTable->selectedItems().isEmpty());
+    m_points->setProfile(profile);
+    updateRemoveButton();
 }
 
-void ProfileEditorDialog::fillTableLater()
+void ProfileEditorDialog::updateRemoveButton()
 {
-    // The table is still inside the edit that got us here; rebuild it after.
-    QMetaObject::invokeMethod(this, &ProfileEditorDialog::fillTable, Qt::QueuedConnection);
+    m_ui->removePointButton->setEnabled(m_ui->pointTable->selectionModel()->hasSelection());
 }
 
 void ProfileEditorDialog::on_addPointButton_clicked()
 {
+    DiveProfile profile = m_points->profile();
     ProfilePoint point;
-    if (!m_profile.isEmpty()) {
-        point = m_profile.points().last();
+    if (!profile.isEmpty()) {
+        point = profile.points().last();
         point.minutes += AddedPointSpacing;
     }
-    const int row = m_profile.insertPoint(point);
-    m_ui->drawingArea->setProfile(m_profile);
-    fillTable();
-    m_ui->pointTable->setCurrentCell(row, DepthColumn);
-    m_ui->pointTable->editItem(m_ui->pointTable->item(row, DepthColumn));
+    const int row = profile.insertPoint(point);
+    setProfile(profile);
+    const QModelIndex depth = m_points->index(row, ProfilePointModel::DepthColumn);
+    m_ui->pointTable->setCurrentIndex(depth);
+    m_ui->pointTable->edit(depth);
 }
 
 void ProfileEditorDialog::on_removePointButton_clicked()
 {
     QList<int> rows;
-    for (const QTableWidgetItem* item : m_ui->pointTable->selectedItems())
-        rows.append(item->row());
+    for (const QModelIndex& index : m_ui->pointTable->selectionModel()->selectedIndexes())
+        rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    DiveProfile profile = m_points->profile();
     // From the bottom up, so the rows above keep their indices.
     for (auto it = rows.crbegin(); it != rows.crend(); ++it)
-        m_profile.removePoint(*it);
-    m_ui->drawingArea->setProfile(m_profile);
-    fillTable();
-}
-
-void ProfileEditorDialog::on_pointTable_itemChanged(QTableWidgetItem* item)
-{
-    const int row = item->row();
-    const auto value = typedNumber(item->text());
-    if (row < 0 || row >= m_profile.size() || !value) {
-        fillTableLater();
-        return;
-    }
-    // A new time may move the point among the others, so sort afresh.
-    QList<ProfilePoint> points = m_profile.points();
-    (item->column() == MinutesColumn ? points[row].minutes : points[row].depth) = *value;
-    m_profile = DiveProfile(points);
-    m_ui->drawingArea->setProfile(m_profile);
-    fillTableLater();
-}
-
-void ProfileEditorDialog::on_pointTable_itemSelectionChanged()
-{
-    m_ui->removePointButton->setEnabled(!m_ui->pointTable->selectedItems().isEmpty());
+        profile.removePoint(*it);
+    setProfile(profile);
 }
 
 void ProfileEditorDialog::on_drawingArea_profileEdited()
 {
-    m_profile = m_ui->drawingArea->profile();
-    fillTable();
+    showPointsInTable(m_ui->drawingArea->profile());
 }
 
 } // namespace orvane

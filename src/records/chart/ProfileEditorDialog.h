@@ -8,8 +8,7 @@
 #include <memory>
 
 class QMessageBox;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 
 namespace Ui {
 class ProfileEditorDialog;
@@ -18,6 +17,7 @@ class ProfileEditorDialog;
 namespace orvane {
 
 class ProfileDrawingArea;
+class ProfilePointModel;
 
 // The profile editor opened from the chart box: a table of points to type
 // into and a drawing area to click and drag on, each showing the other's
@@ -31,10 +31,10 @@ public:
     ~ProfileEditorDialog() override;
 
     void setProfile(const DiveProfile& profile);
-    DiveProfile profile() const { return m_profile; }
+    DiveProfile profile() const;
 
     ProfileDrawingArea* drawingArea() const;
-    QTableWidget* pointTable() const;
+    QTableView* pointTable() const;
 
     // The profile now shown replaces one this version cannot read: OK with
     // anything drawn first asks the diver to confirm that the old one goes.
@@ -50,17 +50,16 @@ public slots:
 private slots:
     void on_addPointButton_clicked();
     void on_removePointButton_clicked();
-    void on_pointTable_itemChanged(QTableWidgetItem* item);
-    void on_pointTable_itemSelectionChanged();
     void on_drawingArea_profileEdited();
 
 private:
-    void fillTable();
-    void fillTableLater();
+    void showPointsInTable(const DiveProfile& profile);
+    void updateRemoveButton();
     bool confirmReplacingUnreadable();
 
     std::unique_ptr<Ui::ProfileEditorDialog> m_ui;
-    DiveProfile m_profile;
+    // Holds the profile being edited; the drawing area shares its points.
+    ProfilePointModel* m_points;
     bool m_guardsUnreadable = false;
     DiveProfile m_profileShownFirst;
 };
