@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -58,6 +59,17 @@ QString cellText(const QTableView* table, int row, int column)
     return table->model()->index(row, column).data().toString();
 }
 
+// A long profile, as a dive computer logs it: times in thousandths of a
+// minute from 0.05 on, depths in a saw tooth from 1.25.
+QByteArray longStoredProfile(int pointCount)
+{
+    QList<ProfilePoint> points;
+    points.reserve(pointCount);
+    for (int i = 0; i < pointCount; ++i)
+        points.append({(50 + i) / 1000.0, (125 + (i % 400) * 10) / 100.0});
+    return DiveProfile(points).serialize();
+}
+
 QPoint pixelOf(const orvane::ProfileDrawingArea& area, ProfilePoint point)
 {
     return area.axes().toPixel(point).toPoint();
@@ -89,6 +101,7 @@ private slots:
     void clickInDrawingAreaAddsPoint();
     void dragInDrawingAreaMovesPoint();
     void noEditingWithoutRow();
+    void editorOpensLongProfile();
 
 private:
     std::unique_ptr<QLabel> m_unit;
@@ -412,6 +425,46 @@ void ChartBoxTest::noEditingWithoutRow()
     m_box->setRowAvailable(true);
     QVERIFY(editByDoubleClick(
         *m_box, [](ProfileEditorDialog&) {}, QDialogButtonBox::Cancel));
+}
+
+void ChartBoxTest::editorOpensLongProfile()
+{
+    constexpr int PointCount = 200000;
+    m_box->showFieldValue(longStoredProfile(PointCount));
+    int rows = -1;
+    QStringList firstRow;
+    QStringList lastRow;
+    ProfilePoint previewedLast;
+
+    QVERIFY(editByDoubleClick(
+        *m_box,
+        [&](ProfileEditorDialog& dialog) {
+            QTableView* table = dialog.pointTable();
+            rows = table->model()->rowCount();
+            firstRow = {cellText(table, 0, 0), cellText(table, 0, 1)};
+            lastRow = {cellText(table, PointCount - 1, 0), cellText(table, PointCount - 1, 1)};
+            // The diver scrolls to the end and types a new last depth.
+            const QModelIndex lastDepth = table->model()->index(PointCount - 1, 1);
+            table->scrollTo(lastDepth);
+            table->setCurrentIndex(lastDepth);
+            table->edit(lastDepth);
+            auto* editor = table->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("7.75"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(dialog.drawingArea()->profile().points().last().depth, 7.75);
+            previewedLast = dialog.drawingArea()->profile().points().last();
+        },
+        QDialogButtonBox::Ok));
+
+    QCOMPARE(rows, PointCount);
+    QCOMPARE(firstRow, (QStringList{QStringLiteral("0.05"), QStringLiteral("1.25")}));
+    QCOMPARE(lastRow, (QStringList{QStringLiteral("200.049"), QStringLiteral("41.15")}));
+    QCOMPARE(previewedLast, (ProfilePoint{200.049, 7.75}));
+    QCOMPARE(m_box->profile().size(), PointCount);
+    QCOMPARE(m_box->profile().points().last(), (ProfilePoint{200.049, 7.75}));
+    QVERIFY(m_box->pendingValue().toByteArray().endsWith("\n200.049 7.75\n"));
 }
 
 QTEST_MAIN(ChartBoxTest)
