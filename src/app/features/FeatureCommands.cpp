@@ -9,6 +9,7 @@ void installFeatureCommands(frmOrvane& window)
     installUndoDeleteCommands(window);
     installDiveListCommands(window);
     installPublishCommands(window);
+    installDiveDetailsCommands(window);
 }
 
 } // namespace orvane

@@ -17,5 +17,6 @@ void installUndoDeleteCommands(frmOrvane& window);
 // Tools menu, in this order.
 void installDiveListCommands(frmOrvane& window);
 void installPublishCommands(frmOrvane& window);
+void installDiveDetailsCommands(frmOrvane& window);
 
 } // namespace orvane
