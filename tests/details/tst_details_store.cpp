@@ -3,6 +3,7 @@
 #include "DetailsStore.h"
 #include "DetailsTables.h"
 #include "DetailsUndo.h"
+#include "OnlineBackup.h"
 #include "RuntimeError.h"
 #include "SafetyFixture.h"
 #include "StoreFixture.h"
@@ -35,6 +36,7 @@ private slots:
     void deleteAndUndoCarryDetails_data();
     void deleteAndUndoCarryDetails();
     void deleteWithoutUndoLeavesNothingBehind();
+    void backupCarriesDetails();
 
 private:
     void open(DataControl& data) const
@@ -318,6 +320,29 @@ void TestDetailsStore::deleteWithoutUndoLeavesNothingBehind()
     rs.MoveLast();
     QCOMPARE(rs.currentRowId(), qint64(5));
     QVERIFY(read(data, 5).isEmpty());
+}
+
+void TestDetailsStore::backupCarriesDetails()
+{
+    const QString backup = m_dir->filePath(QStringLiteral("backup.mdb"));
+    {
+        DataControl data;
+        open(data);
+        write(data, 2, DetailsFixture::fullDetails(2, 3));
+        // Taken while the program has the logbook open, as the automatic
+        // backups are.
+        QString error;
+        const std::atomic<bool> cancel{false};
+        QCOMPARE(OnlineBackup::copy(m_path, backup, cancel, &error), OnlineBackup::Outcome::Done);
+    }
+    const QString all = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid");
+    for (const QString& table : DetailsTables::perDive() << DetailsTables::trips())
+        QCOMPARE(SafetyFixture::rows(backup, all.arg(table)),
+                 SafetyFixture::rows(m_path, all.arg(table)));
+    DataControl data;
+    data.setDatabaseName(backup);
+    data.Refresh();
+    QVERIFY(read(data, 2) == DetailsFixture::fullDetails(2, 3));
 }
 
 QTEST_GUILESS_MAIN(TestDetailsStore)
