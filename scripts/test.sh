@@ -6,8 +6,16 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --with-test-tools
 sanitize="${ORVANE_SANITIZE:-OFF}"
 build_dir="build"
-[ "$sanitize" = "ON" ] && build_dir="build-sanitize"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE="$sanitize"
+bench="ON"
+if [ "$sanitize" = "ON" ]; then
+    # Benchmarks measure the normal build; under the sanitizers they would
+    # only cost build time.
+    build_dir="build-sanitize"
+    bench="OFF"
+fi
+source scripts/ccache-env.sh
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE="$sanitize" \
+    -DORVANE_BUILD_BENCH="$bench"
 cmake --build "$build_dir"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure
