@@ -223,6 +223,21 @@ void remove(sqlite3* db, qint64 rowId)
     }
 }
 
+void move(sqlite3* db, qint64 from, qint64 to)
+{
+    if (!DetailsTables::exist(db))
+        return;
+    for (const QString& table : DetailsTables::perDive()) {
+        SqliteStatement update
+            = SqlSteps::prepare(db,
+                                QStringLiteral("UPDATE ") + quotedIdentifier(table)
+                                    + QStringLiteral(R"( SET "Dive" = ?2 WHERE "Dive" = ?1)"));
+        update.bind(1, QVariant(from));
+        update.bind(2, QVariant(to));
+        SqlSteps::step(db, update);
+    }
+}
+
 QStringList tripNames(sqlite3* db)
 {
     QStringList names;

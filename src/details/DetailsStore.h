@@ -24,6 +24,10 @@ void write(sqlite3* db, qint64 rowId, const DiveDetails& details);
 // Removes the dive's details (its trip stays for the other dives).
 void remove(sqlite3* db, qint64 rowId);
 
+// Gives the details of the dive at from to the dive at to (a dive moved to
+// another rowid); to must have none.
+void move(sqlite3* db, qint64 from, qint64 to);
+
 // Every trip's name, sorted.
 QStringList tripNames(sqlite3* db);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DiveDetails.h"
+
+#include <QStringView>
+#include <optional>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace orvane::DetailsValues {
+
+// The values of dive details as other programs write them, in SI.
+
+// "12.0 l", "80 cuft", "0.012 m3"; a plain number is litres.
+std::optional<double> cubicMetres(QStringView text);
+// "232.0 bar", "3000 psi", "2e7 pa"; a plain number is bar.
+std::optional<double> pascals(QStringView text);
+// "6.0 kg", "14 lb"; a plain number is kilograms.
+std::optional<double> kilograms(QStringView text);
+// "32.0%", "32"; a plain number above 1 is a percentage, else a fraction.
+std::optional<double> fraction(QStringView text);
+// "7.13, 134.22" or "7.130000 134.220000": sets the position when both
+// numbers are degrees; returns whether it did.
+bool takePosition(QStringView text, DiveDetails* details);
+
+// Every detail of a dive as one element of our own, for UDDF's
+// <applicationdata>: written by our export and read back exactly.
+QString xmlNamespace();
+void writeXml(QXmlStreamWriter& xml, const DiveDetails& details);
+// Reads the element the reader stands on, to its end.
+DiveDetails readXml(QXmlStreamReader& xml);
+
+} // namespace orvane::DetailsValues
