@@ -336,7 +336,8 @@ void TestDetailsStore::backupCarriesDetails()
         QCOMPARE(OnlineBackup::copy(m_path, backup, cancel, &error), OnlineBackup::Outcome::Done);
     }
     const QString all = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid");
-    for (const QString& table : DetailsTables::perDive() << DetailsTables::trips())
+    const QStringList tables = DetailsTables::perDive() << DetailsTables::trips();
+    for (const QString& table : tables)
         QCOMPARE(SafetyFixture::rows(backup, all.arg(table)),
                  SafetyFixture::rows(m_path, all.arg(table)));
     DataControl data;

@@ -36,6 +36,7 @@ private slots:
     void newDiveTakesDetailsAtOnce();
     void deleteAndUndoCarryDetails();
     void saveAsCarriesWhatIsTyped();
+    void secondWindowShowsDetailsButTakesNoTyping();
 
 private:
     static DiveDetailsWindow* openDetails(frmOrvane& window);
@@ -352,6 +353,28 @@ void TestDetailsWindow::saveAsCarriesWhatIsTyped()
     QCOMPARE(stored(copy, QStringLiteral("Suit"), 1), QVariant(QStringLiteral("After")));
     QCOMPARE(stored(fixture.logbookPath(), QStringLiteral("Suit"), 1),
              QVariant(QStringLiteral("Typed before saving")));
+}
+
+void TestDetailsWindow::secondWindowShowsDetailsButTakesNoTyping()
+{
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    auto first = fixture.startWindow();
+    DiveDetailsWindow* writer = openDetails(*first);
+    QVERIFY(writer);
+    type(writer->box(QStringLiteral("txtSuit")), QStringLiteral("Drysuit"));
+
+    // One writer per logbook: the second program shows, and writes nothing.
+    auto second = fixture.startWindow();
+    QVERIFY(second->orvaneData().isReadOnly());
+    DiveDetailsWindow* reader = openDetails(*second);
+    QVERIFY(reader);
+    QCOMPARE(reader->box(QStringLiteral("txtSuit"))->text(), QStringLiteral("Drysuit"));
+    QVERIFY(!reader->box(QStringLiteral("txtSuit"))->isEnabled());
+    QVERIFY(!reader->findChild<QPushButton*>(QStringLiteral("cmdAddCylinder"))->isEnabled());
+    QVERIFY(fixture.errors.isEmpty());
+    QCOMPARE(stored(fixture.logbookPath(), QStringLiteral("Suit"), 1),
+             QVariant(QStringLiteral("Drysuit")));
 }
 
 QTEST_MAIN(TestDetailsWindow)
