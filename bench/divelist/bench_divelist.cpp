@@ -3,9 +3,13 @@
 // one-word search once the index is warm, bringing the index up to date, and
 // the statistics. Figures to meet: first screen under 50 ms at every size,
 // a sort under 150 ms, a search under 50 ms and the statistics under 150 ms
-// at 100,000 dives.
+// at 100,000 dives. A write with a sort shown (the written row is placed,
+// not the list sorted again) costs well under a sort: under 20 ms of CPU
+// at 100,000 dives, write included; "ratio" is its time over the same write
+// with no list following.
 
 #include "BenchLogbook.h"
+#include "DataControl.h"
 #include "DiveListColumns.h"
 #include "DiveListModel.h"
 #include "ReadOnlyLogbook.h"
@@ -14,6 +18,8 @@
 #include "StatisticsQueries.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <benchmark/benchmark.h>
@@ -142,6 +148,77 @@ void BM_IndexRefresh(benchmark::State& state)
     state.SetLabel(cold ? "from nothing" : "up to date");
 }
 
+// One dive changed in the main window and written.
+void writeOne(orvane::Recordset& set, int column, qint64 n)
+{
+    const QString field = orvane::DiveListColumns::fields().value(column);
+    set.Edit();
+    switch (orvane::DiveListColumns::kindOf(column)) {
+    case orvane::FieldKind::Date:
+        set.Fields(field).setValue(QDate(2001, 1, 1).addDays(n * 53 % 8000));
+        break;
+    case orvane::FieldKind::Number:
+        set.Fields(field).setValue(double(n * 37 % 500) / 10.0);
+        break;
+    default:
+        set.Fields(field).setValue(QStringLiteral("Reef %1").arg(n * 131 % 700));
+    }
+    set.Update();
+}
+
+// A write while the list is sorted by the column changed: the write, and
+// the list placing the row and reading its first screen. The same writes
+// with no list following are the floor; "ratio" is the one over the other.
+void BM_WriteWithSortShown(benchmark::State& state)
+{
+    const int dives = int(state.range(0));
+    const int column = int(state.range(1));
+    const QString path = BenchLogbook::folder() + QStringLiteral("/write-%1.mdb").arg(dives);
+    QFile::remove(path);
+    QFile::copy(variedLogbook(dives), path);
+    const auto rowOf = [dives](qint64 n) { return 1 + (n * 7919) % dives; };
+
+    QElapsedTimer clock;
+    qint64 n = 0;
+    qint64 floorNs = 0;
+    constexpr int FloorWrites = 50;
+    {
+        orvane::DataControl data;
+        data.setDatabaseName(path);
+        data.Refresh();
+        for (int i = 0; i < FloorWrites; ++i) {
+            data.recordset().MoveTo(rowOf(++n));
+            clock.start();
+            writeOne(data.recordset(), column, n);
+            floorNs += clock.nsecsElapsed();
+        }
+    }
+
+    orvane::DataControl data;
+    data.setDatabaseName(path);
+    data.Refresh();
+    DiveListModel model;
+    model.follow(data);
+    model.sort(column, Qt::AscendingOrder);
+    model.waitForSearchIndex();
+    qint64 listedNs = 0;
+    qint64 listedWrites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        data.recordset().MoveTo(rowOf(++n));
+        state.ResumeTiming();
+        clock.start();
+        writeOne(data.recordset(), column, n);
+        readScreen(model);
+        listedNs += clock.nsecsElapsed();
+        ++listedWrites;
+    }
+    const double floor = double(floorNs) / FloorWrites;
+    state.counters["floor_ms"] = floor / 1e6;
+    state.counters["ratio"] = floor > 0 ? double(listedNs) / listedWrites / floor : 0;
+    state.SetLabel(orvane::DiveListColumns::fields().value(column).toStdString());
+}
+
 void BM_Statistics(benchmark::State& state)
 {
     const QString path = variedLogbook(int(state.range(0)));
@@ -160,6 +237,9 @@ BENCHMARK(BM_IndexRefresh)
     ->ArgsProduct({{10, 10000, 100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_WriteWithSortShown)
+    ->ArgsProduct({{10000, 100000}, {1, 2, 5}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Statistics)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -1,6 +1,11 @@
 #include "FieldCaptions.h"
 #include "ui_frmOrvane.h"
 
+#include "ComboBoxAccessibleName.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <utility>
 
 namespace orvane {
@@ -30,7 +35,28 @@ void nameFieldsByCaptions(Ui::frmOrvane& ui, QWidget* chartBox)
     for (const auto& [caption, field] : captions) {
         caption->setBuddy(field);
         field->setAccessibleName(caption->text());
+        // The box a drop-down list is typed into is named alike.
+        if (auto* combo = qobject_cast<QComboBox*>(field)) {
+            speakByAccessibleName(combo);
+            if (combo->lineEdit())
+                combo->lineEdit()->setAccessibleName(caption->text());
+        }
     }
+    chartBox->setAccessibleDescription(
+        QObject::tr("The dive's depth profile. Double-click it, or press Enter or Space, to "
+                    "draw the profile."));
+
+    // The buttons' captions are signs ("<<", "Del."); spoken, they are words.
+    const std::pair<QWidget*, const char*> buttons[] = {
+        {ui.cmdMoveFirst, QT_TRANSLATE_NOOP("FieldCaptions", "First dive")},
+        {ui.cmdMoveBack, QT_TRANSLATE_NOOP("FieldCaptions", "Previous dive")},
+        {ui.cmdMoveForward, QT_TRANSLATE_NOOP("FieldCaptions", "Next dive")},
+        {ui.cmdMoveLast, QT_TRANSLATE_NOOP("FieldCaptions", "Last dive")},
+        {ui.cmdDeleteRecord, QT_TRANSLATE_NOOP("FieldCaptions", "Delete dive")},
+        {ui.cmdLinkToPictures, QT_TRANSLATE_NOOP("FieldCaptions", "Open the link to pictures")},
+    };
+    for (const auto& [button, name] : buttons)
+        button->setAccessibleName(QCoreApplication::translate("FieldCaptions", name));
     // The units change while the program runs; as buddies they are read as
     // they stand.
     const std::pair<QLabel*, QWidget*> units[] = {

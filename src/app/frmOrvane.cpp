@@ -13,6 +13,8 @@
 #include "FieldCaptions.h"
 #include "FieldKinds.h"
 #include "FontFit.h"
+#include "FormScale.h"
+#include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
@@ -43,6 +45,8 @@ namespace {
 
 const QString Root = QStringLiteral("HKLM");
 const QString Key = QStringLiteral("Software\\Orvane");
+// 9840 x 6780 twips at 15 twips a pixel.
+const QSize DesignedClientSize(656, 452);
 
 } // namespace
 
@@ -64,8 +68,12 @@ frmOrvane::frmOrvane(QWidget* parent)
     m_notice = new orvane::NoticeLine(m_ui->centralwidget);
     m_notice->setGeometry(280, 401, 372, 48); // 4200, 6015 twips, to the right edge
 
-    // The controls keep their designed places; the font is the largest, no
-    // larger than the desktop's, at which every caption fits its place.
+    // The form grows with the desktop's font, and the font is the desktop's,
+    // unless even the largest form the screen holds cuts a caption: then it
+    // is the largest at which every caption fits its place.
+    const int menuHeight = m_ui->menubar->sizeHint().height();
+    m_formScale
+        = orvane::FormScale::fitToDesktop(m_ui->centralwidget, DesignedClientSize, menuHeight);
     orvane::FontFit::fitForm(m_ui->centralwidget);
     // A diver can type the dive number at once.
     m_ui->txtDiveNumber->setFocus();
@@ -78,12 +86,12 @@ frmOrvane::frmOrvane(QWidget* parent)
     if (!icon.isNull())
         setWindowIcon(icon);
 
-    // The client area keeps its designed size; the frame may be resized, but
+    // The client area keeps its (scaled) size; the frame may be resized, but
     // the controls stay where they are.
-    m_ui->centralwidget->setMinimumSize(656, 452);
-    resize(656, 452 + m_ui->menubar->sizeHint().height());
+    resize(m_ui->centralwidget->minimumSize() + QSize(0, menuHeight));
 
     orvane::installFeatureCommands(*this);
+    new orvane::MenuShortcutsFirst(this);
 }
 
 QMenu* frmOrvane::fileMenu() const

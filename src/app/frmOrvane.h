@@ -95,6 +95,8 @@ public:
     void clearNotice();
     QString notice() const;
     orvane::NoticeLine* noticeLine() const { return m_notice; }
+    // How much the form has grown with the desktop's font (1: as designed).
+    qreal formScale() const { return m_formScale; }
     // Shows a setting that could not be stored in the notice line.
     orvane::SettingsWriteReport settingsWriteReport();
 
@@ -139,6 +141,7 @@ private:
     QString m_htmlPath;
     QString m_backgroundPath;
     bool m_metricUnits = false;
+    qreal m_formScale = 1;
 
     orvane::frmMemo* m_memo = nullptr;
     orvane::frmUnits* m_units = nullptr;

@@ -1,5 +1,6 @@
 #include "DiveListModel.h"
 
+#include "CountText.h"
 #include "DataControl.h"
 #include "DiveListColumns.h"
 #include "ReadOnlyLogbook.h"
@@ -65,6 +66,7 @@ void DiveListModel::forgetLogbook()
 {
     stopIndexing();
     m_index.reset();
+    m_sortKeys.reset();
     m_rowStatement.reset();
     m_logbook.reset();
     m_rows.clear();
@@ -130,6 +132,11 @@ void DiveListModel::sort(int column, Qt::SortOrder order)
 {
     if (column >= columnCount())
         column = -1;
+    // The logbook's own order has no reverse: a header clicked a third time
+    // goes back to it.
+    if (column < 0)
+        order = Qt::AscendingOrder;
+    m_sortKeys.reset();
     m_sortColumn = column;
     m_sortOrder = order;
     if (!m_logbook)
@@ -182,9 +189,8 @@ void DiveListModel::applySearch()
 
 QString DiveListModel::countText() const
 {
-    const QLocale locale;
-    return tr("%1 of %2 dives")
-        .arg(locale.toString(qlonglong(rowCount())), locale.toString(qlonglong(m_order.size())));
+    return tr("%1 of %2")
+        .arg(CountText::number(rowCount()), CountText::dives(qint64(m_order.size())));
 }
 
 qint64 DiveListModel::rowIdAt(int row) const
@@ -374,40 +380,64 @@ void DiveListModel::rowWritten(qint64 rowId)
         return;
     m_rows.remove(rowId);
     rowChanged(rowId);
-    const bool known = std::find(m_order.begin(), m_order.end(), rowId) != m_order.end();
-    const bool searching = !SearchText::matchExpression(m_searchText).isEmpty();
-    if (known && m_sortColumn < 0) {
-        // In the logbook's own order a changed row stays where it is; only
-        // the search may now find it or no longer.
-        const int row = rowOf(rowId);
-        if (row >= 0)
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        if (searching)
-            applySearch();
-        return;
-    }
-    if (!known && !m_filtered && m_sortColumn < 0 && m_sortOrder == Qt::AscendingOrder
-        && (m_order.empty() || m_order.back() < rowId)) {
-        const int row = int(m_order.size());
-        beginInsertRows(QModelIndex(), row, row);
-        m_order.push_back(rowId);
-        endInsertRows();
-        emit countChanged();
-        return;
-    }
-    // The row may move in the sort or enter or leave the search.
     try {
-        std::vector<qint64> ids = orderedRowIds();
-        beginResetModel();
-        m_order = std::move(ids);
-        if (m_filtered)
-            m_shown.clear();
-        m_filtered = false;
-        endResetModel();
-        applySearch();
+        placeRow(rowId);
     } catch (const RuntimeError& error) {
         reportFailure(error);
     }
+}
+
+RowSortKeys& DiveListModel::sortKeys()
+{
+    if (!m_sortKeys)
+        m_sortKeys = std::make_unique<RowSortKeys>(*m_logbook, m_sortColumn);
+    return *m_sortKeys;
+}
+
+// A written row goes where the sort puts it, found by halving, and moves
+// there; the rest of the list stays as it is, and so do the view's
+// selection and scroll position.
+void DiveListModel::placeRow(qint64 rowId)
+{
+    const auto found = std::find(m_order.begin(), m_order.end(), rowId);
+    const bool known = found != m_order.end();
+    const size_t from = known ? size_t(found - m_order.begin()) : m_order.size();
+    if (known)
+        m_order.erase(found);
+    size_t to = 0;
+    try {
+        to = sortKeys().placeOf(rowId, m_order, m_sortOrder == Qt::DescendingOrder);
+    } catch (...) {
+        if (known)
+            m_order.insert(m_order.begin() + qsizetype(from), rowId);
+        throw;
+    }
+    if (m_filtered) {
+        // The rows shown are the search's: it is run again over the new order.
+        m_order.insert(m_order.begin() + qsizetype(to), rowId);
+        applySearch();
+        return;
+    }
+    if (!known) {
+        beginInsertRows(QModelIndex(), int(to), int(to));
+        m_order.insert(m_order.begin() + qsizetype(to), rowId);
+        endInsertRows();
+        emit countChanged();
+    } else if (to == from) {
+        m_order.insert(m_order.begin() + qsizetype(to), rowId);
+        emit dataChanged(index(int(to), 0), index(int(to), columnCount() - 1));
+    } else {
+        m_order.insert(m_order.begin() + qsizetype(from), rowId);
+        beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(),
+                      int(to > from ? to + 1 : to));
+        m_order.erase(m_order.begin() + qsizetype(from));
+        m_order.insert(m_order.begin() + qsizetype(to), rowId);
+        endMoveRows();
+        emit dataChanged(index(int(to), 0), index(int(to), columnCount() - 1));
+    }
+    // A search typed before the index was ready may find the row now.
+    if (!SearchText::matchExpression(m_searchText).isEmpty())
+        applySearch();
 }
 
 void DiveListModel::rowDeleted(qint64 rowId)

@@ -18,6 +18,7 @@ namespace orvane {
 
 class DataControl;
 class ReadOnlyLogbook;
+class RowSortKeys;
 class SearchIndex;
 
 // Every dive of a logbook as one row, read through a connection of its own
@@ -99,6 +100,8 @@ private:
     void stopIndexing();
     void indexingFinished();
     void rowChanged(qint64 rowId);
+    void placeRow(qint64 rowId);
+    RowSortKeys& sortKeys();
     void reportFailure(const RuntimeError& error);
 
     DataControl* m_data = nullptr;
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<SearchIndex> m_index;
     struct RowStatement;
     std::unique_ptr<RowStatement> m_rowStatement;
+    std::unique_ptr<RowSortKeys> m_sortKeys; // of the sort shown
     mutable QCache<qint64, QStringList> m_rows;
 
     std::vector<qint64> m_order; // every dive, in the order of the sort

@@ -42,8 +42,10 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    // The logbook's own order until a header is clicked.
+    // The logbook's own order until a header is clicked; a third click on the
+    // same header goes back to it.
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->horizontalHeader()->setSortIndicatorClearable(true);
     m_table->setSortingEnabled(true);
     m_table->installEventFilter(this);
 
@@ -90,6 +92,12 @@ void DiveListWindow::showEvent(QShowEvent* event)
         m_model->setMetric(m_metricUnits());
     m_search->setFocus();
     QWidget::showEvent(event);
+    // The columns take the width of what they show, once: later the diver's
+    // own widths stay.
+    if (!m_columnsSized && m_model->rowCount() > 0) {
+        m_table->resizeColumnsToContents();
+        m_columnsSized = true;
+    }
 }
 
 bool DiveListWindow::eventFilter(QObject* watched, QEvent* event)

@@ -53,6 +53,7 @@ private:
     QTableView* m_table;
     QLabel* m_count;
     qint64 m_selectedRowId = 0;
+    bool m_columnsSized = false;
 };
 
 } // namespace orvane

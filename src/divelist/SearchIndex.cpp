@@ -44,8 +44,12 @@ QString indexedSelect(const ReadOnlyLogbook& logbook)
     return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), logbook.table());
 }
 
-// FNV-1a over what is indexed of a row: the same bytes give the same hash in
-// every run and on every machine.
+// Changes whenever SearchText::fold folds differently: every row of an index
+// made with the older folding then hashes anew and is indexed again.
+constexpr unsigned char FoldingVersion = 2;
+
+// FNV-1a over what is indexed of a row and the folding version: the same
+// bytes give the same hash in every run and on every machine.
 quint64 rowHash(sqlite3_stmt* row)
 {
     quint64 hash = 14695981039346656037ULL;
@@ -55,6 +59,7 @@ quint64 rowHash(sqlite3_stmt* row)
             hash *= 1099511628211ULL;
         }
     };
+    add(&FoldingVersion, 1);
     const int columns = sqlite3_column_count(row);
     for (int i = 1; i < columns; ++i) {
         const unsigned char type = static_cast<unsigned char>(sqlite3_column_type(row, i));

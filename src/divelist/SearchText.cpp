@@ -3,8 +3,36 @@
 #include "SqlNumbers.h"
 
 #include <QLocale>
+#include <utility>
 
 namespace orvane::SearchText {
+
+namespace {
+
+// Letters that no decomposition takes apart, as a diver without them on the
+// keyboard writes them: "strasse" for "Straße", "aero" for "Ærø".
+const char* spelledOut(char16_t c)
+{
+    static const std::pair<char16_t, const char*> letters[] = {
+        {u'\u00df', "ss"}, {u'\u1e9e', "ss"}, // ß ẞ
+        {u'\u00e6', "ae"}, {u'\u00c6', "ae"}, // æ Æ
+        {u'\u0153', "oe"}, {u'\u0152', "oe"}, // œ Œ
+        {u'\u00f8', "o"},  {u'\u00d8', "o"}, // ø Ø
+        {u'\u00fe', "th"}, {u'\u00de', "th"}, // þ Þ
+        {u'\u00f0', "d"},  {u'\u00d0', "d"}, // ð Ð
+        {u'\u0111', "d"},  {u'\u0110', "d"}, // đ Đ
+        {u'\u0142', "l"},  {u'\u0141', "l"}, // ł Ł
+        {u'\u0127', "h"},  {u'\u0126', "h"}, // ħ Ħ
+        {u'\u0131', "i"}, // dotless i
+    };
+    for (const auto& [letter, spelled] : letters) {
+        if (letter == c)
+            return spelled;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QString fold(const QString& text)
 {
@@ -28,7 +56,10 @@ QString fold(const QString& text)
         case QChar::Mark_Enclosing:
             break;
         default:
-            plain += c;
+            if (const char* letters = spelledOut(c.unicode()))
+                plain += QLatin1String(letters);
+            else
+                plain += c;
         }
     }
     return plain.toCaseFolded();

@@ -5,8 +5,9 @@
 
 namespace orvane::SearchText {
 
-// Text as the search compares it: compatibility-decomposed, without accents
-// and case-folded, so that "cafe" finds "Café" and "strasse" finds "Straße".
+// Text as the search compares it: compatibility-decomposed, without accents,
+// letters such as "ß", "æ" and "ø" spelled out and case-folded, so that
+// "cafe" finds "Café", "strasse" finds "Straße" and "aero" finds "Ærø".
 QString fold(const QString& text);
 
 // The words of a folded text: runs of letters and digits.

@@ -1,5 +1,6 @@
 #include "StatisticsCharts.h"
 
+#include "StatisticsFigures.h"
 #include "StatisticsQueries.h"
 
 #include <QLocale>
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int Width = 800;
 constexpr int PanelHeight = 300;
+// The totals above the charts: the first five figures on the left, what some
+// dives lack on the right, so that a copied or saved picture says them too.
+constexpr int TotalsHeight = 110;
+constexpr int TotalsLinesPerColumn = 5;
+constexpr int TotalsFontPixels = 13;
 const QColor DiveColour(30, 110, 180);
 const QColor HourColour(240, 150, 40);
 const QColor DepthColour(40, 150, 120);
@@ -109,11 +115,35 @@ void drawPanel(QPainter& p, const QRect& area, const QString& title, const QList
     p.restore();
 }
 
+void drawTotals(QPainter& p, const QRect& area, const QStringList& lines)
+{
+    p.save();
+    QFont font = p.font();
+    font.setPixelSize(TotalsFontPixels);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetrics metrics(font);
+    const QRect inner = area.adjusted(12, 8, -12, -8);
+    const int leftWidth = inner.width() * 3 / 5;
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool left = i < TotalsLinesPerColumn;
+        const int row = left ? i : i - TotalsLinesPerColumn;
+        const QRect place(left ? inner.left() : inner.left() + leftWidth + 12,
+                          inner.top() + row * (metrics.lineSpacing() + 2),
+                          left ? leftWidth : inner.width() - leftWidth - 12, metrics.lineSpacing());
+        p.drawText(place, Qt::AlignLeft | Qt::AlignVCenter,
+                   metrics.elidedText(lines[i], Qt::ElideRight, place.width()));
+    }
+    p.setPen(QColor(210, 210, 210));
+    p.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
+    p.restore();
+}
+
 } // namespace
 
 QSize size()
 {
-    return {Width, 2 * PanelHeight};
+    return {Width, TotalsHeight + 2 * PanelHeight};
 }
 
 QImage render(const LogbookStatistics& stats, bool metric)
@@ -124,18 +154,24 @@ QImage render(const LogbookStatistics& stats, bool metric)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
+    const QStringList totals = StatisticsFigures::lines(stats, metric);
+    drawTotals(p, QRect(0, 0, Width, TotalsHeight), totals);
+    // Picture viewers and file managers show the totals from the PNG's text.
+    image.setText(QStringLiteral("Description"), totals.join(QLatin1Char('\n')));
+
     const QLocale locale;
     QList<Bar> years;
     for (const auto& year : stats.years)
         years.append({QString::number(year.year), {double(year.dives), year.minutes / 60.0}});
-    drawPanel(p, QRect(0, 0, Width, PanelHeight), QObject::tr("Dives and hours per year"), years,
+    drawPanel(p, QRect(0, TotalsHeight, Width, PanelHeight),
+              QObject::tr("Dives and hours per year"), years,
               {{QObject::tr("Dives"), DiveColour}, {QObject::tr("Hours"), HourColour}});
 
     QList<Bar> depths;
     for (const auto& bin : stats.depths)
         depths.append({locale.toString(bin.from), {double(bin.dives)}});
     const QString unit = metric ? QStringLiteral("m") : QStringLiteral("ft");
-    drawPanel(p, QRect(0, PanelHeight, Width, PanelHeight),
+    drawPanel(p, QRect(0, TotalsHeight + PanelHeight, Width, PanelHeight),
               QObject::tr("Dives by depth (%1 %2 bins)").arg(locale.toString(stats.binWidth), unit),
               depths, {{QObject::tr("Dives"), DepthColour}});
     p.end();

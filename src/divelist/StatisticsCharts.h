@@ -8,7 +8,8 @@ namespace orvane {
 struct LogbookStatistics;
 
 // The charts of the statistics, drawn with QPainter into one picture that
-// needs no screen: dives and hours per year as bars, and the depth histogram.
+// needs no screen: the totals, dives and hours per year as bars, and the
+// depth histogram. The totals are also the picture's "Description" text.
 namespace StatisticsCharts {
 
 QSize size();

@@ -122,6 +122,25 @@ private:
     const ReadOnlyLogbook& m_logbook;
 };
 
+// A year without dives between two with dives counts as zero, so that a
+// break shows as one; a stray year far off ("0219" for "2019") would make
+// hundreds of empty ones, and then only the years with dives stay.
+QList<LogbookStatistics::Year> withYearsBetween(const QList<LogbookStatistics::Year>& years)
+{
+    constexpr int MostYears = 100;
+    if (years.isEmpty() || years.last().year - years.first().year >= MostYears)
+        return years;
+    QList<LogbookStatistics::Year> every;
+    auto next = years.begin();
+    for (int year = years.first().year; year <= years.last().year; ++year) {
+        if (next != years.end() && next->year == year)
+            every.append(*next++);
+        else
+            every.append({year, 0, 0});
+    }
+    return every;
+}
+
 } // namespace
 
 LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric)
@@ -156,6 +175,7 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric)
                stats.years.append({sqlite3_column_int(s, 0), sqlite3_column_int64(s, 1),
                                    sqlite3_column_double(s, 2)});
            });
+    stats.years = withYearsBetween(stats.years);
 
     stats.binWidth = metric ? 10 : 30;
     QMap<qint64, qint64> bins;

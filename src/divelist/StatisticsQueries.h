@@ -48,7 +48,7 @@ struct LogbookStatistics
     qint64 lackingWaterTemperature = 0;
     QList<Named> sites; // the ten most dived, most dives first
     QList<Named> buddies;
-    QList<Year> years; // ascending
+    QList<Year> years; // ascending, years without dives between as zero
     qint64 lackingDate = 0;
     double binWidth = 10;
     QList<Bin> depths; // ascending, every bin from the first to the last

@@ -1,14 +1,14 @@
 #include "StatisticsWindow.h"
 
 #include "CommonDialog.h"
+#include "CountText.h"
 #include "DataControl.h"
 #include "ErrorReporter.h"
-#include "FieldKinds.h"
 #include "ReadOnlyLogbook.h"
 #include "RecordErrors.h"
 #include "SaveFileCommit.h"
 #include "StatisticsCharts.h"
-#include "StoredValues.h"
+#include "StatisticsFigures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -22,7 +22,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -33,14 +35,24 @@ namespace {
 // Path/file access error: the picture could not be written.
 constexpr int FileAccessError = 75;
 
+// The name column takes the room left and elides a long name (the whole
+// name is its tip); the count columns are always as wide as their numbers
+// and headers.
 QTableWidget* makeTable(const QStringList& headers, QWidget* parent, const QString& name)
 {
     auto* table = new QTableWidget(0, int(headers.size()), parent);
     table->setObjectName(name);
     table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < headers.size(); ++c)
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     table->setMinimumHeight(160);
     return table;
 }
@@ -53,55 +65,23 @@ void fill(QTableWidget* table, const QList<QStringList>& rows)
             auto* item = new QTableWidgetItem(rows[r][c]);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            else
+                item->setToolTip(rows[r][c]);
             table->setItem(r, c, item);
         }
     }
-    table->resizeColumnsToContents();
 }
 
-QString number(double value)
+// The size the window asks for, no larger than the screen it opens on
+// leaves free, so that its buttons are always on the screen.
+QSize sizeOnScreen(const QWidget* window, QSize wanted)
 {
-    return FieldKinds::toDisplayText(FieldKind::Number, value);
-}
-
-QString count(qint64 value)
-{
-    return QLocale().toString(qlonglong(value));
-}
-
-QString hoursAndMinutes(double minutes)
-{
-    const qint64 whole = qRound64(minutes);
-    return QObject::tr("%1 h %2 min").arg(count(whole / 60)).arg(whole % 60);
-}
-
-// "42.5 m: dive 118, 12/03/2019, Blue Hole"
-QString recordText(const LogbookStatistics::Dive& dive, const QString& unit)
-{
-    if (!dive.found)
-        return QObject::tr("none");
-    QStringList where;
-    const QString diveNumber = FieldKinds::toDisplayText(
-        FieldKind::Number, StoredValues::toFieldValue(FieldKind::Number, dive.number));
-    if (!diveNumber.isEmpty())
-        where << QObject::tr("dive %1").arg(diveNumber);
-    const QString date = FieldKinds::toDisplayText(
-        FieldKind::Date, StoredValues::toFieldValue(FieldKind::Date, dive.date));
-    if (!date.isEmpty())
-        where << date;
-    if (!dive.site.trimmed().isEmpty())
-        where << dive.site.trimmed();
-    const QString value = number(dive.value) + QLatin1Char(' ') + unit;
-    return where.isEmpty() ? value
-                           : value + QStringLiteral(": ") + where.join(QStringLiteral(", "));
-}
-
-QString lacking(qint64 dives, const QString& what)
-{
-    if (dives <= 0)
-        return QString();
-    return dives == 1 ? QObject::tr("1 dive lacked %1").arg(what)
-                      : QObject::tr("%1 dives lacked %2").arg(count(dives), what);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    // Room for the frame the window manager adds.
+    const QSize free = screen->availableGeometry().size() - QSize(32, 64);
+    return wanted.boundedTo(free.expandedTo(QSize(320, 240)));
 }
 
 } // namespace
@@ -115,7 +95,7 @@ StatisticsWindow::StatisticsWindow(DataControl& store, std::function<bool()> met
 {
     setObjectName(QStringLiteral("frmStatistics"));
     setWindowTitle(tr("Statistics"));
-    resize(880, 720);
+    resize(sizeOnScreen(this, QSize(880, 720)));
 
     auto* content = new QWidget;
     m_figures = new QLabel(content);
@@ -160,6 +140,8 @@ StatisticsWindow::StatisticsWindow(DataControl& store, std::function<bool()> met
     connect(m_copy, &QPushButton::clicked, this, &StatisticsWindow::copyCharts);
     connect(m_save, &QPushButton::clicked, this, &StatisticsWindow::saveChartsAsPng);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -186,35 +168,20 @@ void StatisticsWindow::refresh()
 void StatisticsWindow::show(const LogbookStatistics& stats, bool metric)
 {
     m_stats = stats;
-    const QString depthUnit = metric ? QStringLiteral("m") : QStringLiteral("ft");
-    const QString temperatureUnit = metric ? QStringLiteral("\u00baC") : QStringLiteral("\u00baF");
-
-    QStringList lines;
-    lines << tr("Dives: %1").arg(count(stats.dives));
-    lines << tr("Total bottom time: %1").arg(hoursAndMinutes(stats.bottomMinutes));
-    lines << tr("Deepest dive: %1").arg(recordText(stats.deepest, depthUnit));
-    lines << tr("Longest dive: %1").arg(recordText(stats.longest, tr("min")));
-    lines << tr("Coldest water: %1").arg(recordText(stats.coldest, temperatureUnit));
-    for (const QString& note : {lacking(stats.lackingTime, tr("a bottom time")),
-                                lacking(stats.lackingDepth, tr("a depth")),
-                                lacking(stats.lackingWaterTemperature, tr("a water temperature")),
-                                lacking(stats.lackingDate, tr("a date"))}) {
-        if (!note.isEmpty())
-            lines << note;
-    }
+    const QStringList lines = StatisticsFigures::lines(stats, metric);
     m_figures->setText(lines.join(QLatin1Char('\n')));
 
     const auto named = [](const QList<LogbookStatistics::Named>& list) {
         QList<QStringList> rows;
         for (const auto& entry : list)
-            rows.append({entry.name, count(entry.dives)});
+            rows.append({entry.name, CountText::number(entry.dives)});
         return rows;
     };
     fill(m_sites, named(stats.sites));
     fill(m_buddies, named(stats.buddies));
     QList<QStringList> years;
     for (const auto& year : stats.years)
-        years.append({QString::number(year.year), count(year.dives),
+        years.append({QString::number(year.year), CountText::number(year.dives),
                       QLocale().toString(year.minutes / 60.0, 'f', 1)});
     fill(m_years, years);
 

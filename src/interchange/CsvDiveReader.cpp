@@ -1,5 +1,6 @@
 #include "CsvDiveReader.h"
 
+#include "DateOrder.h"
 #include "FieldKinds.h"
 #include "InterchangeErrors.h"
 #include "ValueText.h"
@@ -163,7 +164,7 @@ CsvDiveReader::CsvDiveReader(CsvTable table, const LogbookUnits& units, const QS
     , m_units(units)
 {
     bool hasDate = false, hasDepth = false, hasTime = false;
-    for (const QString& header : std::as_const(m_table.header)) {
+    for (const QString& header : m_table.header()) {
         m_columns << classify(header);
         const Column c = m_columns.last().column;
         hasDate = hasDate || c == Column::Date || c == Column::DateTime || c == Column::Number;
@@ -177,7 +178,7 @@ CsvDiveReader::CsvDiveReader(CsvTable table, const LogbookUnits& units, const QS
             if (info.column == Column::Time || info.column == Column::Duration)
                 info.column = Column::SampleTime;
         }
-    } else if (!looksLikeDiveCsv(m_table.header)) {
+    } else if (!looksLikeDiveCsv(m_table.header())) {
         throw InterchangeErrors::notADiveLog(
             path, QStringLiteral("Its first line names no depth and no date or time column."));
     }
@@ -192,61 +193,80 @@ QString CsvDiveReader::formatName() const
 
 double CsvDiveReader::progress() const
 {
-    return m_table.rows.isEmpty() ? 1.0 : double(m_next) / double(m_table.rows.size());
+    return m_table.rowCount() == 0 ? 1.0 : double(m_next) / double(m_table.rowCount());
 }
 
-// "10/1/13" can be read three ways; of the orders under which every date of
-// the column is valid, the one whose dates lie closest together wins (a dive
-// list spans days, not years), ties going to year first, then to the order
-// of the system's own date format.
-void CsvDiveReader::decideDateOrder()
+int CsvDiveReader::dateColumn() const
 {
-    int dateColumn = -1;
+    int column = -1;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns[i].column == Column::Date || m_columns[i].column == Column::DateTime)
-            dateColumn = i;
+            column = i;
     }
-    if (dateColumn < 0)
-        return;
-    QList<DateOrder> orders = {DateOrder::Ymd};
-    const QString system = QLocale().dateFormat(QLocale::ShortFormat).toLower();
-    if (system.indexOf(u'm') < system.indexOf(u'd'))
-        orders << DateOrder::Mdy << DateOrder::Dmy;
-    else
-        orders << DateOrder::Dmy << DateOrder::Mdy;
-    qint64 bestSpan = -1;
-    const DateOrder original = m_dateOrder;
-    DateOrder best = original;
-    for (const DateOrder order : std::as_const(orders)) {
-        m_dateOrder = order;
-        QDate first, last;
-        bool valid = true;
-        for (const QStringList& row : std::as_const(m_table.rows)) {
-            const QString text = row.value(dateColumn).trimmed();
-            if (text.isEmpty())
-                continue;
-            const QDate date = parseDate(text);
-            if (!date.isValid()) {
-                valid = false;
-                break;
-            }
-            if (!first.isValid() || date < first)
-                first = date;
-            if (!last.isValid() || date > last)
-                last = date;
-        }
-        if (!valid)
-            continue;
-        const qint64 span = first.isValid() ? first.daysTo(last) : 0;
-        if (bestSpan < 0 || span < bestSpan) {
-            bestSpan = span;
-            best = order;
-        }
-    }
-    m_dateOrder = best;
+    return column;
 }
 
-QDate CsvDiveReader::parseDate(const QString& text) const
+// "10/1/13" can be read three ways. The orders under which every date of the
+// column is valid and which read the column differently are offered to the
+// diver; the one of the system's date format comes first and is the default.
+void CsvDiveReader::decideDateOrder()
+{
+    const int column = dateColumn();
+    if (column < 0)
+        return;
+    QList<DateOrder> orders = {DateOrders::ofLocale()};
+    for (const DateOrder order : {DateOrder::Ymd, DateOrder::Dmy, DateOrder::Mdy}) {
+        if (!orders.contains(order))
+            orders << order;
+    }
+    QList<QList<QDate>> readings;
+    for (const DateOrder order : std::as_const(orders)) {
+        QList<QDate> dates;
+        bool valid = true;
+        for (qsizetype r = 0; r < m_table.rowCount() && valid; ++r) {
+            const QString text = m_table.row(r).value(column).trimmed();
+            if (text.isEmpty())
+                continue;
+            dates << parseDate(text, order);
+            valid = dates.last().isValid();
+        }
+        if (valid && !readings.contains(dates)) {
+            readings << dates;
+            m_possibleOrders << order;
+        }
+    }
+    if (!m_possibleOrders.isEmpty())
+        m_dateOrder = m_possibleOrders.first();
+    if (m_possibleOrders.size() < 2)
+        m_possibleOrders.clear();
+}
+
+QList<DatePreview> CsvDiveReader::previewDates(DateOrder order, int count) const
+{
+    QList<DatePreview> preview;
+    const int column = dateColumn();
+    for (qsizetype r = 0; column >= 0 && r < m_table.rowCount() && preview.size() < count; ++r) {
+        const QString text = m_table.row(r).value(column).trimmed();
+        if (!text.isEmpty())
+            preview.append({int(r + 1), text, parseDate(text, order)});
+    }
+    return preview;
+}
+
+QStringList CsvDiveReader::notices() const
+{
+    QStringList assumed;
+    if (m_depthInLogbookUnit)
+        assumed << QStringLiteral("depths in %1").arg(m_units.depthUnit());
+    if (m_temperatureInLogbookUnit)
+        assumed << QStringLiteral("temperatures in %1").arg(m_units.temperatureUnit());
+    if (assumed.isEmpty())
+        return {};
+    return {QStringLiteral("the file names no unit, so %1 were read as this logbook keeps them")
+                .arg(assumed.join(QStringLiteral(" and ")))};
+}
+
+QDate CsvDiveReader::parseDate(const QString& text, DateOrder order) const
 {
     const qsizetype timeStart = timeSeparator(text);
     const QString datePart = timeStart < 0 ? text : text.left(timeStart);
@@ -259,7 +279,6 @@ QDate CsvDiveReader::parseDate(const QString& text) const
     if (a.size() == 4) // year first is never ambiguous
         return QDate(a.toInt(), b.toInt(), c.toInt());
     const bool dotted = datePart.contains(u'.');
-    DateOrder order = m_dateOrder;
     if (dotted && order == DateOrder::Mdy)
         order = DateOrder::Dmy;
     if (c.size() == 4 && order == DateOrder::Ymd)
@@ -281,8 +300,10 @@ std::optional<double> CsvDiveReader::depthValue(const QString& text, const Colum
     if (!q)
         return std::nullopt;
     const QString unit = !q->unit.isEmpty() ? q->unit : info.unit;
-    if (unit.isEmpty())
+    if (unit.isEmpty()) {
+        m_depthInLogbookUnit = true;
         return m_units.depthToMetres(q->value);
+    }
     return ValueText::metres(ValueText::shortest(q->value), unit);
 }
 
@@ -293,8 +314,10 @@ std::optional<double> CsvDiveReader::temperatureValue(const QString& text,
     if (!q)
         return std::nullopt;
     const QString unit = !q->unit.isEmpty() ? q->unit : info.unit;
-    if (unit.isEmpty())
+    if (unit.isEmpty()) {
+        m_temperatureInLogbookUnit = true;
         return m_units.temperatureToCelsius(q->value);
+    }
     return ValueText::celsius(ValueText::shortest(q->value), unit);
 }
 
@@ -309,11 +332,11 @@ bool CsvDiveReader::next(ImportedDive* dive)
         readProfile(dive);
         return true;
     }
-    if (m_next >= m_table.rows.size())
+    if (m_next >= m_table.rowCount())
         return false;
     *dive = ImportedDive();
     dive->ordinal = m_next + 1;
-    readRow(m_table.rows.at(m_next++), dive);
+    readRow(m_table.row(m_next++), dive);
     return true;
 }
 
@@ -338,22 +361,19 @@ void CsvDiveReader::readRow(const QStringList& row, ImportedDive* dive)
             break;
         case Column::Date:
         case Column::DateTime: {
-            dive->date = parseDate(text);
+            dive->date = parseDate(text, m_dateOrder);
             if (!dive->date.isValid())
                 dive->unreadable << QStringLiteral("date");
             const qsizetype split = timeSeparator(text);
             if (info.column == Column::DateTime && split > 0) {
-                const QTime time
-                    = QTime::fromString(text.mid(split + 1).left(5), QStringLiteral("H:mm"));
+                const QTime time = ValueText::time(QStringView(text).sliced(split + 1));
                 if (time.isValid())
                     dive->time = time;
             }
             break;
         }
         case Column::Time: {
-            QTime time = QTime::fromString(text, QStringLiteral("H:mm"));
-            if (!time.isValid())
-                time = QTime::fromString(text, QStringLiteral("H:mm:ss"));
+            const QTime time = ValueText::time(text);
             if (time.isValid())
                 dive->time = time;
             else
@@ -426,8 +446,8 @@ void CsvDiveReader::readProfile(ImportedDive* dive)
     const ColumnInfo timeInfo = m_columns.value(timeColumn);
     const QString timeUnit = timeInfo.unit.isEmpty() ? QStringLiteral("s") : timeInfo.unit;
     bool unreadableSample = false;
-    for (m_next = 0; m_next < m_table.rows.size(); ++m_next) {
-        const QStringList& row = m_table.rows.at(m_next);
+    for (m_next = 0; m_next < m_table.rowCount(); ++m_next) {
+        const QStringList row = m_table.row(m_next);
         const auto time = ValueText::seconds(row.value(timeColumn), timeUnit);
         const auto depth = depthValue(row.value(depthColumn), m_columns.value(depthColumn));
         if (time && depth)

@@ -7,6 +7,15 @@
 
 namespace orvane {
 
+namespace {
+
+bool isBlank(const QStringList& row)
+{
+    return row.size() == 1 && row.first().trimmed().isEmpty();
+}
+
+} // namespace
+
 QChar CsvTable::detectDelimiter(QStringView headerLine)
 {
     int comma = 0, semicolon = 0, tab = 0;
@@ -55,40 +64,63 @@ CsvTable CsvTable::read(QIODevice* device, const QString& path)
         // Spreadsheets on older systems write their own code page.
         text = QString::fromLatin1(bytes);
     }
+    bytes = QByteArray();
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
-    return parse(text);
+    CsvTable table = parse(text);
+    if (table.rowCount() > MaxRows)
+        throw tooLarge();
+    return table;
 }
 
 CsvTable CsvTable::parse(const QString& text)
 {
     CsvTable table;
+    table.m_text = text;
     const qsizetype firstBreak = text.indexOf(u'\n');
-    table.delimiter
+    table.m_delimiter
         = detectDelimiter(QStringView(text).first(firstBreak < 0 ? text.size() : firstBreak));
+    qsizetype pos = 0;
+    int line = 1;
+    bool haveHeader = false;
+    while (pos < text.size()) {
+        const qsizetype start = pos;
+        const int startLine = line;
+        const QStringList fields = table.splitRow(&pos, &line);
+        if (isBlank(fields))
+            continue;
+        if (!haveHeader) {
+            table.m_header = fields;
+            haveHeader = true;
+        } else {
+            table.m_rowStarts << start;
+            table.m_rowLines << startLine;
+            if (table.m_rowStarts.size() > MaxRows)
+                break;
+        }
+    }
+    return table;
+}
 
+QStringList CsvTable::row(qsizetype index) const
+{
+    qsizetype pos = m_rowStarts.at(index);
+    int line = m_rowLines.at(index);
+    return splitRow(&pos, &line);
+}
+
+QStringList CsvTable::splitRow(qsizetype* pos, int* line) const
+{
     QStringList row;
     QString field;
     bool quoted = false;
     bool fieldWasQuoted = false;
-    int line = 1;
-    int rowLine = 1;
-    const auto endRow = [&] {
-        row << field;
-        field.clear();
-        fieldWasQuoted = false;
-        const bool blank = row.size() == 1 && row.first().trimmed().isEmpty();
-        if (!blank) {
-            if (table.header.isEmpty())
-                table.header = row;
-            else {
-                table.rows << row;
-                table.rowLines << rowLine;
-            }
-        }
-        row.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    bool closed = false; // the field's closing quote has passed
+    int quoteLine = *line;
+    qsizetype quoteColumn = 0;
+    qsizetype lineStart = *pos;
+    const QString& text = m_text;
+    for (qsizetype i = *pos; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == u'"') {
@@ -97,38 +129,51 @@ CsvTable CsvTable::parse(const QString& text)
                     ++i;
                 } else {
                     quoted = false;
+                    closed = true;
                 }
             } else {
-                if (c == u'\n')
-                    ++line;
+                if (c == u'\n') {
+                    ++*line;
+                    lineStart = i + 1;
+                }
                 field += c;
             }
             continue;
         }
-        if (c == u'"' && field.trimmed().isEmpty() && !fieldWasQuoted) {
-            field.clear();
-            quoted = true;
-            fieldWasQuoted = true;
-        } else if (c == table.delimiter) {
+        if (c == m_delimiter) {
             row << field;
             field.clear();
-            fieldWasQuoted = false;
+            fieldWasQuoted = closed = false;
         } else if (c == u'\r') {
             continue;
         } else if (c == u'\n') {
-            endRow();
-            ++line;
-            rowLine = line;
-        } else {
+            row << field;
+            ++*line;
+            *pos = i + 1;
+            return row;
+        } else if (closed && c != u' ' && c != u'\t') {
+            // "a "b" c": a quote missing or one too many. Reading on would
+            // join rows into one dive.
+            throw InterchangeErrors::malformed(
+                QStringLiteral("CSV"), quoteLine, quoteColumn,
+                QStringLiteral("text follows the quote that closes a quoted field (a quote is "
+                               "missing or one too many)"));
+        } else if (c == u'"' && field.trimmed().isEmpty() && !fieldWasQuoted) {
+            field.clear();
+            quoted = true;
+            fieldWasQuoted = true;
+            quoteLine = *line;
+            quoteColumn = i - lineStart + 1;
+        } else if (!closed) {
             field += c;
         }
     }
     if (quoted)
-        throw InterchangeErrors::malformed(QStringLiteral("CSV"), rowLine, 1,
+        throw InterchangeErrors::malformed(QStringLiteral("CSV"), quoteLine, quoteColumn,
                                            QStringLiteral("a quoted field is never closed"));
-    if (!field.isEmpty() || !row.isEmpty())
-        endRow();
-    return table;
+    row << field;
+    *pos = text.size();
+    return row;
 }
 
 } // namespace orvane

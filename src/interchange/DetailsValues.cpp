@@ -3,6 +3,7 @@
 #include "LogbookUnits.h"
 #include "ValueText.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -32,7 +33,7 @@ std::optional<double> inSi(QStringView text, std::initializer_list<Unit> units)
 
 QString shortest(const std::optional<double>& value)
 {
-    return value ? ValueText::shortest(*value) : QString();
+    return value ? plainNumber(*value) : QString();
 }
 
 std::optional<double> numberAttribute(const QXmlStreamAttributes& a, const char* name)
@@ -50,6 +51,11 @@ void attribute(QXmlStreamWriter& xml, const char* name, const QString& value)
 }
 
 } // namespace
+
+QString plainNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
 
 std::optional<double> cubicMetres(QStringView text)
 {

@@ -24,6 +24,10 @@ std::optional<double> fraction(QStringView text);
 // numbers are degrees; returns whether it did.
 bool takePosition(QStringView text, DiveDetails* details);
 
+// A number as the shortest text that reads back the same, without an
+// exponent (20000000, not 2e+07): the form ValueText::number() reads.
+QString plainNumber(double value);
+
 // Every detail of a dive as one element of our own, for UDDF's
 // <applicationdata>: written by our export and read back exactly.
 QString xmlNamespace();

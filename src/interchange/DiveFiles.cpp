@@ -26,6 +26,14 @@ public:
     bool next(ImportedDive* dive) override { return m_reader->next(dive); }
     double progress() const override { return m_reader->progress(); }
     QString formatName() const override { return m_reader->formatName(); }
+    QStringList notices() const override { return m_reader->notices(); }
+    QList<DateOrder> possibleDateOrders() const override { return m_reader->possibleDateOrders(); }
+    DateOrder dateOrder() const override { return m_reader->dateOrder(); }
+    void setDateOrder(DateOrder order) override { m_reader->setDateOrder(order); }
+    QList<DatePreview> previewDates(DateOrder order, int count) const override
+    {
+        return m_reader->previewDates(order, count);
+    }
 
 private:
     std::unique_ptr<QFile> m_file;

@@ -31,6 +31,34 @@ QString detailsHeading()
     return QStringLiteral("Imported details:");
 }
 
+namespace {
+
+QString timeOfEntryLabel()
+{
+    return QStringLiteral("Time of entry: ");
+}
+
+// The lines of the memo's block of imported details (after its heading).
+QStringList detailLines(QStringView memo)
+{
+    const QString heading = detailsHeading() + u'\n';
+    const qsizetype at = memo.lastIndexOf(heading);
+    if (at < 0 || (at > 0 && memo[at - 1] != u'\n'))
+        return {};
+    return memo.sliced(at + heading.size()).toString().split(u'\n');
+}
+
+} // namespace
+
+QTime timeOfEntry(QStringView memo)
+{
+    for (const QString& line : detailLines(memo)) {
+        if (line.startsWith(timeOfEntryLabel()))
+            return ValueText::time(QStringView(line).sliced(timeOfEntryLabel().size()));
+    }
+    return {};
+}
+
 QMap<QString, QVariant> toRow(const ImportedDive& dive, const LogbookUnits& units)
 {
     QMap<QString, QVariant> row;
@@ -80,16 +108,27 @@ QMap<QString, QVariant> toRow(const ImportedDive& dive, const LogbookUnits& unit
     }
 
     // The memo: the notes, then what the dive holds that has no field.
+    // Notes that already end in such a block (a file we wrote ourselves)
+    // get only the lines the block does not hold yet.
+    const QStringList already = detailLines(dive.notes);
     QStringList details;
+    const auto add = [&](const QString& line) {
+        if (!already.contains(line))
+            details << line;
+    };
     for (const auto& extra : dive.extras) {
         if (!extra.second.isEmpty())
-            details << extra.first + QStringLiteral(": ") + extra.second;
+            add(extra.first + QStringLiteral(": ") + extra.second);
     }
     QString memo = dive.notes;
     if (!details.isEmpty()) {
-        if (!memo.isEmpty())
-            memo += memo.endsWith(u'\n') ? QStringLiteral("\n") : QStringLiteral("\n\n");
-        memo += detailsHeading() + u'\n' + details.join(u'\n');
+        if (!already.isEmpty())
+            memo += (memo.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + details.join(u'\n');
+        else {
+            if (!memo.isEmpty())
+                memo += memo.endsWith(u'\n') ? QStringLiteral("\n") : QStringLiteral("\n\n");
+            memo += detailsHeading() + u'\n' + details.join(u'\n');
+        }
     }
     if (!memo.isEmpty())
         row.insert(field("Memo"), memo);
@@ -139,7 +178,7 @@ ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& uni
 
     ImportedDive dive;
     dive.number = number("Dive Number");
-    dive.date = QDate::fromString(text("Date"), Qt::ISODate);
+    dive.date = ValueText::date(text("Date"));
     if (!text("Dive Buddy").isEmpty())
         dive.buddies = text("Dive Buddy").split(QStringLiteral(", "));
     dive.siteName = text("Site Name");
@@ -155,6 +194,7 @@ ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& uni
     if (const auto m = number("Surface interval"))
         dive.surfaceIntervalSeconds = LogbookUnits::secondsFromMinutes(*m);
     dive.notes = text("Memo");
+    dive.time = timeOfEntry(dive.notes);
     for (const char* name :
          {"Weather", "Water", "Surface", "Surf", "Current", "Link to Pictures"}) {
         if (!text(name).isEmpty())

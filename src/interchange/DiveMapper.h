@@ -25,6 +25,10 @@ DiveDetails toDetails(const ImportedDive& dive);
 // The memo block's heading.
 QString detailsHeading();
 
+// The time of entry a memo's block of imported details gives; invalid when
+// it gives none.
+QTime timeOfEntry(QStringView memo);
+
 // A row (field name → stored value, any case) and its details as a dive in
 // SI units.
 ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& units,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DateOrder.h"
 #include "ImportedDive.h"
 
 namespace orvane {
@@ -18,6 +19,23 @@ public:
     virtual double progress() const = 0;
     // The kind of file, for messages ("UDDF", "CSV dive list", ...).
     virtual QString formatName() const = 0;
+
+    // What the reader took for granted where the file does not say, for the
+    // import's summary ("depths without a unit were read as m").
+    virtual QStringList notices() const { return {}; }
+
+    // Dates whose order of day, month and year the file leaves open: the
+    // orders under which every date reads, the one in use, and the first
+    // dates as an order reads them. Fewer than two orders: nothing to ask.
+    virtual QList<DateOrder> possibleDateOrders() const { return {}; }
+    virtual DateOrder dateOrder() const { return DateOrder::Ymd; }
+    virtual void setDateOrder(DateOrder order) { Q_UNUSED(order); }
+    virtual QList<DatePreview> previewDates(DateOrder order, int count) const
+    {
+        Q_UNUSED(order);
+        Q_UNUSED(count);
+        return {};
+    }
 };
 
 } // namespace orvane

@@ -73,6 +73,12 @@ bool DivelogXmlReader::next(ImportedDive* dive)
     return walkLog(QStringLiteral("divelog"), visit, leave);
 }
 
+bool DivelogXmlReader::isVersion2() const
+{
+    const auto version = ValueText::number(m_rootAttributes.value(QLatin1String("version")));
+    return version && *version < 3;
+}
+
 void DivelogXmlReader::readSite()
 {
     const QXmlStreamAttributes attributes = m_xml.attributes();
@@ -121,13 +127,13 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
     }
     const QString date = attribute(attributes, "date");
     if (!date.isEmpty()) {
-        dive->date = QDate::fromString(date, Qt::ISODate);
+        dive->date = ValueText::date(date);
         if (!dive->date.isValid())
             dive->unreadable << QStringLiteral("date");
     }
     const QString time = attribute(attributes, "time");
     if (!time.isEmpty())
-        dive->time = QTime::fromString(time, Qt::ISODate);
+        dive->time = ValueText::time(time);
     const QString duration = attribute(attributes, "duration");
     if (!duration.isEmpty()) {
         dive->durationSeconds = ValueText::seconds(duration);
@@ -219,8 +225,10 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
     if (!m_trips.isEmpty()) {
         const Trip& trip = m_trips.last();
         // Version 2: "Site, Place, Country" in a trip to "Place, Country".
+        // From version 3 on sites carry their own places, and a trip's name
+        // is only a name ("Summer 2015").
         const QString suffix = QStringLiteral(", ") + trip.location;
-        if (dive->location.isEmpty() && !trip.location.isEmpty()) {
+        if (dive->location.isEmpty() && !trip.location.isEmpty() && isVersion2()) {
             if (dive->siteName.endsWith(suffix))
                 dive->siteName.chop(suffix.size());
             dive->location = trip.location;
@@ -253,10 +261,12 @@ void DivelogXmlReader::readDiveComputer(ImportedDive* dive, bool first,
         } else if (is(name, "temperature")) {
             readTemperatures(dive, first);
             continue;
-        } else if (first && is(name, "water")) {
+        } else if (is(name, "water") && !dive->waterDensity) {
+            // Older versions write the salinity in grams per ten litres.
             const auto salinity = ValueText::quantity(attribute(attributes, "salinity"));
-            if (salinity)
-                dive->waterDensity = salinity->value;
+            if (salinity && salinity->value > 0)
+                dive->waterDensity
+                    = salinity->value > 5000 ? salinity->value / 10.0 : salinity->value;
         }
         m_xml.skipCurrentElement();
     }

@@ -32,6 +32,7 @@ private:
         QString notes;
     };
 
+    bool isVersion2() const;
     void readSite();
     void readTripNotes();
     void readDive(ImportedDive* dive);

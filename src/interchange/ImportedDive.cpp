@@ -11,6 +11,21 @@ QString ImportedDive::label() const
     return QStringLiteral("%1 in the file").arg(ordinal);
 }
 
+bool ImportedDive::isEmpty() const
+{
+    return !date.isValid() && !maxDepthMetres && !durationSeconds && samples.isEmpty();
+}
+
+void ImportedDive::noteCut(const QString& what, qint64 leftOut)
+{
+    const QString amount = leftOut >= 1024 * 1024
+        ? QStringLiteral("%1 MB").arg(leftOut / (1024 * 1024))
+        : leftOut >= 1024 ? QStringLiteral("%1 kB").arg(leftOut / 1024)
+                          : QStringLiteral("%1 characters").arg(leftOut);
+    if (cut.size() < MaxEntries)
+        cut << QStringLiteral("%1, %2 left out").arg(what, amount);
+}
+
 void ImportedDive::addSample(const DiveSample& sample)
 {
     if (samples.size() < MaxSamples)
@@ -33,9 +48,15 @@ void ImportedDive::addBuddy(const QString& buddy)
 
 void ImportedDive::appendNotes(const QString& text)
 {
-    if (notes.size() + text.size() >= MaxNotes)
+    const qsizetype room = MaxNotes - notes.size() - (notes.isEmpty() ? 0 : 1);
+    if (room <= 0) {
+        noteCut(QStringLiteral("notes"), text.size());
         return;
-    notes = notes.isEmpty() ? text : notes + QLatin1Char('\n') + text;
+    }
+    const QString kept = text.left(room);
+    notes = notes.isEmpty() ? kept : notes + QLatin1Char('\n') + kept;
+    if (kept.size() < text.size())
+        noteCut(QStringLiteral("notes"), text.size() - kept.size());
 }
 
 } // namespace orvane

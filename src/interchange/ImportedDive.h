@@ -51,19 +51,29 @@ struct ImportedDive
     QList<QPair<QString, QString>> extras;
     // Values the file holds but that could not be read ("water temperature").
     QStringList unreadable;
+    // Values no dive can have, left empty ("depth 1e+308 m").
+    QStringList outOfRange;
+    // Texts cut to the limits below ("notes, 196 MB left out").
+    QStringList cut;
 
     // How the summary names this dive: its number, or its place in the file.
     QString label() const;
+    // An entry with no date, depth, duration or profile: nothing of a dive.
+    bool isEmpty() const;
 
     // Readers add through these, which keep a hostile file from growing a
     // dive without bound: what is beyond the limits is listed as unread.
-    static constexpr qsizetype MaxSamples = 2'000'000; // a day at one a second, many times over
+    // Two days at one sample a second; kept small enough that a dive and its
+    // stored profile stay within a few megabytes.
+    static constexpr qsizetype MaxSamples = 200'000;
     static constexpr qsizetype MaxEntries = 1000; // buddies, details
     static constexpr qsizetype MaxNotes = 16 * 1024 * 1024;
     void addSample(const DiveSample& sample);
     void addExtra(const QPair<QString, QString>& extra);
     void addBuddy(const QString& buddy);
     void appendNotes(const QString& text);
+    // Notes that a text was cut by `left out` characters.
+    void noteCut(const QString& what, qint64 leftOut);
 };
 
 } // namespace orvane

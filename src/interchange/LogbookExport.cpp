@@ -147,6 +147,22 @@ QStringList LogbookExport::csvFields()
     return fields;
 }
 
+QStringList LogbookExport::csvHeader(const LogbookUnits& units)
+{
+    QStringList header;
+    const QString degrees
+        = units.isMetric() ? QStringLiteral("\u00b0C") : QStringLiteral("\u00b0F");
+    for (const QString& field : csvFields()) {
+        if (field == QLatin1String("Depth"))
+            header << QStringLiteral("%1 (%2)").arg(field, units.depthUnit());
+        else if (field.endsWith(QLatin1String("Temperature")))
+            header << QStringLiteral("%1 (%2)").arg(field, degrees);
+        else
+            header << field;
+    }
+    return header;
+}
+
 int LogbookExport::write(const QString& fileName, Format format, const QList<qint64>& rowIds,
                          const Progress& progress)
 {
@@ -169,7 +185,7 @@ int LogbookExport::write(const QString& fileName, Format format, const QList<qin
         const QStringList fields = csvFields();
         RowSource rows(m_path, rowIds, fields);
         file.write(CsvWriter::byteOrderMark());
-        file.write(CsvWriter::line(fields));
+        file.write(CsvWriter::line(csvHeader(m_units)));
         while (rows.next(&row)) {
             QStringList values;
             for (const QString& field : fields)

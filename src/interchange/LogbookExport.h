@@ -31,8 +31,11 @@ public:
     int write(const QString& fileName, Format format, const QList<qint64>& rowIds = {},
               const Progress& progress = {});
 
-    // The CSV header: our field names, the profile left out.
+    // The CSV columns: our field names, the profile left out.
     static QStringList csvFields();
+    // Their header: the names, with the unit after those whose unit depends
+    // on the logbook ("Depth (ft)", "Water Temperature (°F)").
+    static QStringList csvHeader(const LogbookUnits& units);
 
 private:
     QString m_path;

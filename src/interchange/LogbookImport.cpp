@@ -1,16 +1,20 @@
 #include "LogbookImport.h"
 
 #include "DetailsStore.h"
+#include "DiveChecks.h"
 #include "DiveMapper.h"
 #include "FieldKinds.h"
+#include "KnownDives.h"
 #include "LogbookConnection.h"
 #include "LogbookFile.h"
 #include "RecordErrors.h"
 #include "SqliteStatement.h"
+#include "ValueText.h"
 
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
@@ -20,49 +24,6 @@ namespace orvane {
 
 namespace {
 
-// Depths closer than this (in the logbook's unit) are the same depth.
-constexpr double SameDepth = 0.05;
-
-QString plural(int count, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
-}
-
-struct DuplicateKey
-{
-    QString date;
-    std::optional<double> number;
-    std::optional<double> depth;
-};
-
-// What the logbook already holds, by date: numbers and depths.
-class KnownDives
-{
-public:
-    void add(const DuplicateKey& key) { m_byDate[key.date].push_back({key.number, key.depth}); }
-
-    // Same date, same depth within rounding, and the same number unless the
-    // file gives none (a dive numbered by us on an earlier import).
-    bool contains(const DuplicateKey& key) const
-    {
-        const auto found = m_byDate.constFind(key.date);
-        if (found == m_byDate.cend())
-            return false;
-        for (const auto& known : *found) {
-            const bool sameDepth = known.second.has_value() == key.depth.has_value()
-                && (!key.depth || std::fabs(*known.second - *key.depth) <= SameDepth);
-            const bool sameNumber
-                = !key.number || (known.first && std::fabs(*known.first - *key.number) < 1e-9);
-            if (sameDepth && sameNumber)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    QHash<QString, std::vector<std::pair<std::optional<double>, std::optional<double>>>> m_byDate;
-};
-
 std::optional<double> optionalNumber(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
@@ -70,6 +31,13 @@ std::optional<double> optionalNumber(const QVariant& value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+std::optional<int> minuteOfDay(const QTime& time)
+{
+    if (!time.isValid() || time == QTime(0, 0))
+        return std::nullopt;
+    return time.hour() * 60 + time.minute();
 }
 
 struct Inserted
@@ -82,26 +50,6 @@ struct Inserted
 };
 
 } // namespace
-
-QString ImportSummary::text() const
-{
-    if (cancelled)
-        return QStringLiteral("Import cancelled; nothing was imported.");
-    QStringList parts;
-    parts << QStringLiteral("Imported ") + plural(imported, "dive", "dives");
-    if (duplicates > 0)
-        parts << QStringLiteral("%1 already in the logbook").arg(duplicates);
-    if (!unreadable.isEmpty()) {
-        constexpr int Listed = 10;
-        QStringList listed = unreadable.mid(0, Listed);
-        if (unreadable.size() > Listed)
-            listed << QStringLiteral("and %1 more").arg(unreadable.size() - Listed);
-        parts << QStringLiteral("%1 could not be read (%2)")
-                     .arg(plural(int(unreadable.size()), "value", "values"),
-                          listed.join(QStringLiteral("; ")));
-    }
-    return parts.join(QStringLiteral("; "));
-}
 
 LogbookImport::LogbookImport(QString logbookPath, LogbookUnits units)
     : m_path(std::move(logbookPath))
@@ -134,38 +82,64 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
 
     connection.exec("BEGIN IMMEDIATE");
 
-    // What is there already: for duplicates and the highest number.
+    // What is there already: for duplicates and the highest number. The
+    // time of entry lives in the memo's block of imported details.
     KnownDives known;
+    QSet<double> numbersHere;
     double highest = 0.0;
     {
         const auto column = [&](const char* name) {
             const QString c = columnOf.value(QString::fromLatin1(name));
             return c.isEmpty() ? QStringLiteral("NULL") : quotedIdentifier(c);
         };
+        const QString memo = column("Memo");
         SqliteStatement& existing = connection.prepare(
-            QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                .arg(column("Date"), column("Dive Number"), column("Depth"), table));
+            QStringLiteral("SELECT %1, %2, %3, %4, substr(%5, nullif(instr(%5, ?1), 0)) FROM %6")
+                .arg(column("Date"), column("Dive Number"), column("Depth"), column("Time (TBT)"),
+                     memo, table));
+        existing.bind(1, DiveMapper::detailsHeading());
         int rc;
         while ((rc = existing.step()) == SQLITE_ROW) {
-            const DuplicateKey key{existing.column(0).toString(),
-                                   optionalNumber(existing.column(1)),
-                                   optionalNumber(existing.column(2))};
-            if (key.number)
-                highest = std::max(highest, *key.number);
-            known.add(key);
+            KnownDives::Dive dive;
+            dive.date = ValueText::date(existing.column(0).toString());
+            dive.number = optionalNumber(existing.column(1));
+            dive.depth = optionalNumber(existing.column(2));
+            dive.minutes = optionalNumber(existing.column(3));
+            dive.minuteOfDay = minuteOfDay(DiveMapper::timeOfEntry(existing.column(4).toString()));
+            if (dive.number) {
+                highest = std::max(highest, *dive.number);
+                numbersHere.insert(*dive.number);
+            }
+            known.add(dive);
         }
         existing.reset();
         if (rc != SQLITE_DONE)
             connection.fail();
     }
+    QSet<double> shared;
 
     // One prepared insert per set of fields; a file mostly gives the same set.
     QHash<QString, SqliteStatement*> inserts;
     std::vector<Inserted> inserted;
     ImportedDive dive;
     while (reader.next(&dive)) {
-        for (const QString& what : std::as_const(dive.unreadable))
-            summary.unreadable << QStringLiteral("dive %1: %2").arg(dive.label(), what);
+        DiveChecks::complete(&dive);
+        const auto named = [&](QStringList* into, const QStringList& what) {
+            for (const QString& value : what)
+                *into << QStringLiteral("dive %1: %2").arg(dive.label(), value);
+        };
+        named(&summary.unreadable, dive.unreadable);
+        named(&summary.outOfRange, dive.outOfRange);
+        named(&summary.cut, dive.cut);
+        if (dive.isEmpty()) {
+            summary.emptyEntries << (dive.number ? QStringLiteral("dive ") : QString())
+                    + dive.label();
+            if (progress && !progress(reader.progress())) {
+                summary.cancelled = true;
+                return summary;
+            }
+            continue;
+        }
         QMap<QString, QVariant> row = DiveMapper::toRow(dive, m_units);
         for (auto it = row.begin(); it != row.end();) {
             if (columnOf.contains(it.key()))
@@ -173,14 +147,31 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             else
                 it = row.erase(it);
         }
-        const DuplicateKey key{row.value(QStringLiteral("Date")).toString(), dive.number,
-                               optionalNumber(row.value(QStringLiteral("Depth")))};
-        if (known.contains(key)) {
+        KnownDives::Dive key;
+        key.date = dive.date;
+        key.minuteOfDay = minuteOfDay(dive.time);
+        key.depth = optionalNumber(row.value(QStringLiteral("Depth")));
+        key.minutes = optionalNumber(row.value(QStringLiteral("Time (TBT)")));
+        key.number = dive.number;
+        const KnownDives::Found found = known.find(key);
+        if (found.match == KnownDives::Match::Same) {
             ++summary.duplicates;
         } else {
+            if (found.match == KnownDives::Match::Possible)
+                summary.possibleDuplicates << QStringLiteral("dive %1: possible duplicate of %2")
+                                                  .arg(dive.label(),
+                                                       found.number ? QStringLiteral("dive ")
+                                                               + ValueText::shortest(*found.number)
+                                                                    : QStringLiteral("a dive of ")
+                                                               + dive.date.toString(Qt::ISODate));
             known.add(key);
-            if (dive.number)
+            if (dive.number) {
                 highest = std::max(highest, *dive.number);
+                if (numbersHere.contains(*dive.number)) {
+                    ++summary.sharingDives;
+                    shared.insert(*dive.number);
+                }
+            }
             const QString signature = row.keys().join(u'\x1f');
             SqliteStatement*& insert = inserts[signature];
             if (!insert) {
@@ -261,6 +252,9 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         return summary;
     }
     connection.exec("COMMIT");
+    summary.sharedNumbers = QList<double>(shared.cbegin(), shared.cend());
+    std::sort(summary.sharedNumbers.begin(), summary.sharedNumbers.end());
+    summary.notices = reader.notices();
     summary.imported = int(ordered.size());
     summary.firstRowId = ordered.empty() ? 0 : ordered.front().rowId;
     return summary;

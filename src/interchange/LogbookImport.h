@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiveReader.h"
+#include "ImportSummary.h"
 #include "LogbookUnits.h"
 
 #include <QString>
@@ -9,26 +10,12 @@
 
 namespace orvane {
 
-// What an import did, for the summary the diver reads.
-struct ImportSummary
-{
-    int imported = 0;
-    int duplicates = 0;
-    QStringList unreadable; // "dive 17: water temperature"
-    qint64 firstRowId = 0; // the first imported dive in date order; 0 if none
-    bool cancelled = false;
-
-    // "Imported 29 dives; 2 already in the logbook; 1 value could not be
-    // read (dive 17: water temperature)"
-    QString text() const;
-};
-
 // Imports the dives a reader yields into a logbook file through a
 // connection of its own, in one transaction with prepared statements: a
 // cancel, a read error or a write failure leaves the file exactly as it
-// was. Dives already in the logbook (same date, number and depth) are
-// skipped; the rest are appended in date order, and dives without a number
-// are numbered after the highest.
+// was. Dives already in the logbook (see KnownDives) are skipped, entries
+// with nothing of a dive left out; the rest are appended in date order, and
+// dives without a number are numbered after the highest.
 class LogbookImport
 {
 public:

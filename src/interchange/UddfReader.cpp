@@ -1,6 +1,7 @@
 #include "UddfReader.h"
 
 #include "DetailsValues.h"
+#include "UddfWriter.h"
 #include "ValueText.h"
 
 #include <QStringList>
@@ -17,17 +18,6 @@ constexpr qsizetype MaxDefinitions = 100000;
 double kelvinToCelsius(double value)
 {
     return value > 150.0 ? value - 273.15 : value;
-}
-
-// Our own fields that have no element in UDDF travel as notes paragraphs
-// "Field: value".
-const QStringList& paragraphFields()
-{
-    static const QStringList names = {
-        QStringLiteral("Weather"), QStringLiteral("Water"),   QStringLiteral("Surface"),
-        QStringLiteral("Surf"),    QStringLiteral("Current"), QStringLiteral("Link to Pictures"),
-    };
-    return names;
 }
 
 } // namespace
@@ -222,18 +212,14 @@ void UddfReader::readDiveElement(ImportedDive* dive)
             dive->number = *n;
     } else if (is(name, "datetime")) {
         const QString text = elementText().trimmed();
-        QDateTime when = QDateTime::fromString(text, Qt::ISODate);
-        if (!when.isValid()) {
-            const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-            if (date.isValid())
-                dive->date = date;
-            else
-                dive->unreadable << QStringLiteral("date");
+        dive->date = ValueText::date(text);
+        if (!dive->date.isValid()) {
+            dive->unreadable << QStringLiteral("date");
             return;
         }
-        dive->date = when.date();
-        if (text.size() > 10)
-            dive->time = when.time();
+        const qsizetype split = text.indexOf(u'T');
+        if (split > 0)
+            dive->time = ValueText::time(QStringView(text).sliced(split + 1));
     } else if (is(name, "date")) {
         readDate(dive);
     } else if (is(name, "time")) {
@@ -247,6 +233,9 @@ void UddfReader::readDiveElement(ImportedDive* dive)
     } else if (is(name, "greatestdepth")) {
         if (const auto d = readNumber(dive, QStringLiteral("depth")))
             dive->maxDepthMetres = *d;
+    } else if (is(name, "density")) {
+        if (const auto d = readNumber(dive, QStringLiteral("water density")))
+            dive->waterDensity = *d;
     } else if (is(name, "diveduration")) {
         if (const auto s = readNumber(dive, QStringLiteral("duration")))
             dive->durationSeconds = *s;
@@ -345,7 +334,7 @@ void UddfReader::readDate(ImportedDive* dive)
     const QDate date = parts.contains(QStringLiteral("year"))
         ? QDate(parts.value(QStringLiteral("year")), parts.value(QStringLiteral("month")),
                 parts.value(QStringLiteral("day")))
-        : QDate::fromString(text.left(10), Qt::ISODate);
+        : ValueText::date(text);
     if (date.isValid())
         dive->date = date;
     else
@@ -358,7 +347,7 @@ void UddfReader::readTime(ImportedDive* dive)
     const QString text = readParts(&parts);
     const QTime time = parts.contains(QStringLiteral("hour"))
         ? QTime(parts.value(QStringLiteral("hour")), parts.value(QStringLiteral("minute")))
-        : QTime::fromString(text, Qt::ISODate);
+        : ValueText::time(text);
     if (time.isValid())
         dive->time = time;
 }
@@ -422,17 +411,7 @@ void UddfReader::readNotes(ImportedDive* dive)
     while (m_xml.readNextStartElement()) {
         if (is(m_xml.name(), "para") || is(m_xml.name(), "text")) {
             const QString text = elementText();
-            // Our own fields that UDDF has no element for come back from
-            // paragraphs "Field: value".
-            bool field = false;
-            for (const QString& name : paragraphFields()) {
-                if (text.startsWith(name + QStringLiteral(": ")) && !text.contains(u'\n')) {
-                    dive->textFields.insert(name, text.mid(name.size() + 2));
-                    field = true;
-                    break;
-                }
-            }
-            if (!field)
+            if (!readFieldsParagraph(text, dive))
                 paragraphs << text;
         } else if (is(m_xml.name(), "link")) {
             readLink(dive);
@@ -445,6 +424,32 @@ void UddfReader::readNotes(ImportedDive* dive)
         const QString text = paragraphs.join(QLatin1Char('\n'));
         dive->appendNotes(text);
     }
+}
+
+// Our own fields that UDDF has no element for come back from the paragraph
+// our export writes them in; any other paragraph is notes, whatever its
+// lines look like.
+bool UddfReader::readFieldsParagraph(const QString& text, ImportedDive* dive)
+{
+    if (!text.startsWith(UddfWriter::fieldsHeading() + u'\n'))
+        return false;
+    const QStringList lines = text.sliced(UddfWriter::fieldsHeading().size() + 1).split(u'\n');
+    QString field;
+    for (const QString& line : lines) {
+        bool started = false;
+        for (const QString& name : UddfWriter::paragraphFields()) {
+            if (line.startsWith(name + QStringLiteral(": "))) {
+                field = name;
+                dive->textFields.insert(name, line.mid(name.size() + 2));
+                started = true;
+                break;
+            }
+        }
+        // A value of several lines goes on below its first.
+        if (!started && !field.isEmpty())
+            dive->textFields[field] += u'\n' + line;
+    }
+    return true;
 }
 
 std::optional<double> UddfReader::readNumber(ImportedDive* dive, const QString& what)

@@ -45,6 +45,7 @@ private:
     void readWaypoint(ImportedDive* dive, std::optional<double>* lowestSampleTemperature);
     void readTank(ImportedDive* dive);
     void readNotes(ImportedDive* dive);
+    bool readFieldsParagraph(const QString& text, ImportedDive* dive);
     std::optional<double> readNumber(ImportedDive* dive, const QString& what);
 
     QString m_generator;

@@ -4,6 +4,7 @@
 #include "ValueText.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
 
 namespace orvane {
@@ -32,12 +33,19 @@ QString xmlSafe(const QString& text)
     return safe;
 }
 
-const char* const Fields[] = {"Weather", "Water", "Surface", "Surf", "Current", "Link to Pictures"};
+// The shortest text that reads back to the same double.
+void appendNumber(QByteArray* out, double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out->append(buffer, result.ptr - buffer);
+}
 
 } // namespace
 
 UddfWriter::UddfWriter(QIODevice* device)
     : m_xml(device)
+    , m_device(device)
 {
     m_xml.setAutoFormatting(true);
     m_xml.setAutoFormattingIndent(1);
@@ -46,6 +54,20 @@ UddfWriter::UddfWriter(QIODevice* device)
 QString UddfWriter::namespaceUri()
 {
     return QStringLiteral("http://www.streit.cc/uddf/3.2/");
+}
+
+QString UddfWriter::fieldsHeading()
+{
+    return QStringLiteral("Logbook fields:");
+}
+
+const QStringList& UddfWriter::paragraphFields()
+{
+    static const QStringList names = {
+        QStringLiteral("Weather"), QStringLiteral("Water"),   QStringLiteral("Surface"),
+        QStringLiteral("Surf"),    QStringLiteral("Current"), QStringLiteral("Link to Pictures"),
+    };
+    return names;
 }
 
 QString UddfWriter::siteKey(const Site& site)
@@ -217,24 +239,36 @@ void UddfWriter::writeDive(const ImportedDive& dive)
         m_xml.writeAttribute(
             QStringLiteral("ref"),
             mixId({cylinder.oxygen.value_or(AirOxygen), cylinder.helium.value_or(0.0)}));
+        // Pascals run to eight digits: written out, never with an exponent.
         if (cylinder.volume)
-            writeNumber(QStringLiteral("tankvolume"), *cylinder.volume);
+            m_xml.writeTextElement(QStringLiteral("tankvolume"),
+                                   DetailsValues::plainNumber(*cylinder.volume));
         if (cylinder.startPressure)
-            writeNumber(QStringLiteral("tankpressurebegin"), *cylinder.startPressure);
+            m_xml.writeTextElement(QStringLiteral("tankpressurebegin"),
+                                   DetailsValues::plainNumber(*cylinder.startPressure));
         if (cylinder.endPressure)
-            writeNumber(QStringLiteral("tankpressureend"), *cylinder.endPressure);
+            m_xml.writeTextElement(QStringLiteral("tankpressureend"),
+                                   DetailsValues::plainNumber(*cylinder.endPressure));
         m_xml.writeEndElement();
     }
 
     if (!dive.samples.isEmpty()) {
         m_xml.writeStartElement(QStringLiteral("samples"));
+        // The waypoints are most of the file: they go out as bytes, numbers
+        // and all, which the stream writer would build a string for each.
+        m_xml.writeCharacters(QString()); // closes the start tag
+        m_buffer.clear();
         for (const DiveSample& sample : dive.samples) {
-            m_xml.writeStartElement(QStringLiteral("waypoint"));
-            writeNumber(QStringLiteral("depth"), sample.metres);
+            m_buffer.append("\n     <waypoint><depth>");
+            appendNumber(&m_buffer, sample.metres);
+            m_buffer.append("</depth><divetime>");
             // Minutes times sixty leaves noise in the last digits.
-            writeNumber(QStringLiteral("divetime"), ValueText::rounded(sample.seconds, 6));
-            m_xml.writeEndElement();
+            appendNumber(&m_buffer, std::round(sample.seconds * 1e6) / 1e6);
+            m_buffer.append("</divetime></waypoint>");
         }
+        m_buffer.append("\n    ");
+        if (m_device->write(m_buffer) != m_buffer.size())
+            m_failed = true;
         m_xml.writeEndElement();
     }
 
@@ -247,11 +281,14 @@ void UddfWriter::writeDive(const ImportedDive& dive)
     QStringList paragraphs;
     if (!dive.notes.isEmpty())
         paragraphs << dive.notes;
-    for (const char* name : Fields) {
-        const QString value = dive.textFields.value(QString::fromLatin1(name));
+    QStringList fields;
+    for (const QString& name : paragraphFields()) {
+        const QString value = dive.textFields.value(name);
         if (!value.isEmpty())
-            paragraphs << QString::fromLatin1(name) + QStringLiteral(": ") + value;
+            fields << name + QStringLiteral(": ") + value;
     }
+    if (!fields.isEmpty())
+        paragraphs << fieldsHeading() + u'\n' + fields.join(u'\n');
     if (!paragraphs.isEmpty()) {
         m_xml.writeStartElement(QStringLiteral("notes"));
         for (const QString& paragraph : std::as_const(paragraphs))

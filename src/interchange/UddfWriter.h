@@ -14,8 +14,9 @@ namespace orvane {
 // once, then one repetition group per dive with its number, date, air and
 // lowest water temperature (Kelvin), greatest depth, duration, surface
 // interval, notes and the profile as waypoints (seconds, metres). Our fields
-// that UDDF has no element for go into the notes as "Field: value"
-// paragraphs, which our reader turns back into fields.
+// that UDDF has no element for go into the notes as a paragraph of
+// "Field: value" lines under fieldsHeading(), which our reader turns back
+// into fields.
 class UddfWriter
 {
 public:
@@ -48,9 +49,15 @@ public:
     void writeDive(const ImportedDive& dive);
     void end();
 
-    bool hasError() const { return m_xml.hasError(); }
+    bool hasError() const { return m_failed || m_xml.hasError(); }
 
     static QString namespaceUri();
+
+    // Our fields that UDDF has no element for travel in the notes, in one
+    // paragraph of their own: this heading, then a line "Field: value" for
+    // each. Only such a paragraph is read back into fields.
+    static QString fieldsHeading();
+    static const QStringList& paragraphFields();
 
 private:
     static QString mixId(const Mix& mix);
@@ -59,6 +66,9 @@ private:
     void writeNumber(const QString& element, double value);
 
     QXmlStreamWriter m_xml;
+    QIODevice* m_device;
+    QByteArray m_buffer; // the waypoints of a dive, reused
+    bool m_failed = false;
     QHash<QString, QString> m_buddyIds;
     QHash<QString, QString> m_siteIds;
     int m_dives = 0;

@@ -2,24 +2,47 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
 
 namespace orvane::ValueText {
 
 std::optional<double> number(QStringView text)
 {
-    QString plain = text.trimmed().toString();
+    // Every sample of a profile comes through here: the text is copied into
+    // a small buffer and read without building a string or a locale.
+    const QStringView plain = text.trimmed();
     if (plain.isEmpty() || plain.size() > 64)
         return std::nullopt;
-    if (!plain.contains(QLatin1Char('.')) && plain.count(QLatin1Char(',')) == 1)
-        plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (plain.startsWith(QLatin1Char('+')))
-        plain.remove(0, 1);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
+    char buffer[64];
+    qsizetype size = 0;
+    bool point = false;
+    qsizetype commas = 0;
+    qsizetype commaAt = -1;
+    for (const QChar c : plain) {
+        const char16_t u = c.unicode();
+        if (u >= 128)
+            return std::nullopt;
+        point = point || u == '.';
+        if (u == ',') {
+            ++commas;
+            commaAt = size;
+        }
+        buffer[size++] = char(u);
+    }
+    // A decimal comma, when the text has no point and only the one comma.
+    if (commas == 1 && !point)
+        buffer[commaAt] = '.';
+    const char* begin = buffer[0] == '+' ? buffer + 1 : buffer;
+    // Digits, a point, an exponent: nothing else ("inf", "nan" and hex are
+    // not numbers a dive log writes).
+    for (const char* c = begin; c < buffer + size; ++c) {
+        if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == '-' || *c == 'e' || *c == 'E'))
+            return std::nullopt;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(begin, buffer + size, value);
+    if (result.ec != std::errc() || result.ptr != buffer + size || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -110,6 +133,72 @@ std::optional<double> seconds(QStringView text, const QString& plainUnit)
     if (unit == QLatin1String("h"))
         return *value * 3600.0;
     return *value * 60.0;
+}
+
+namespace {
+
+// Up to three numbers of digits, between separators; false when anything
+// else is there.
+bool splitNumbers(QStringView text, QChar separator, int* parts, int* found)
+{
+    *found = 0;
+    int value = -1;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (++digits > 4)
+                return false;
+            value = (value < 0 ? 0 : value * 10) + (c.unicode() - '0');
+        } else if (c == separator || (separator == u'-' && c == u'/')) {
+            if (value < 0 || *found == 2)
+                return false;
+            parts[(*found)++] = value;
+            value = -1;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    if (value < 0)
+        return false;
+    parts[(*found)++] = value;
+    return true;
+}
+
+} // namespace
+
+QDate date(QStringView text)
+{
+    QStringView plain = text.trimmed();
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i] == u'T' || plain[i] == u' ') {
+            plain = plain.first(i);
+            break;
+        }
+    }
+    int parts[3];
+    int found = 0;
+    if (!splitNumbers(plain, u'-', parts, &found) || found != 3
+        || (plain.indexOf(u'-') != 4 && plain.indexOf(u'/') != 4))
+        return {};
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+QTime time(QStringView text)
+{
+    // Fractions of a second and a time zone ("10:05:00.5+02:00") are passed over.
+    QStringView plain = text.trimmed();
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i] == u'.' || plain[i] == u'+' || plain[i] == u'-' || plain[i] == u'Z') {
+            plain = plain.first(i);
+            break;
+        }
+    }
+    int parts[3] = {0, 0, 0};
+    int found = 0;
+    if (!splitNumbers(plain, u':', parts, &found) || found < 2)
+        return {};
+    return QTime(parts[0], parts[1], found == 3 ? parts[2] : 0);
 }
 
 QString shortest(double value)

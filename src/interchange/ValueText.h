@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringView>
+#include <QTime>
 #include <optional>
 
 namespace orvane::ValueText {
@@ -29,6 +31,13 @@ std::optional<double> celsius(QStringView text, const QString& defaultUnit = QSt
 // "1:02:03" (hours:minutes:seconds), "45 min", "2700 s", or a plain number
 // in plainUnit ("min" or "s").
 std::optional<double> seconds(QStringView text, const QString& plainUnit = QStringLiteral("min"));
+
+// A date written year first, with or without leading zeros: "2014-04-01",
+// "2014-4-1", "2014/4/1". A time after "T" or a blank is passed over.
+QDate date(QStringView text);
+// A time of day, with or without leading zeros: "10:05", "9:05:30", "9:5";
+// fractions of a second and a time zone after it are passed over.
+QTime time(QStringView text);
 
 // Shortest text that reads back to the same double, without exponent for
 // everyday values.

@@ -20,15 +20,15 @@ QString deviceName(QIODevice* device)
 } // namespace
 
 XmlDiveReader::XmlDiveReader(QIODevice* device)
-    : m_xml(device)
-    , m_device(device)
+    : m_device(device)
+    , m_bounded(device, MaxTextLength)
+    , m_xml(&m_bounded)
 {
 }
 
 double XmlDiveReader::progress() const
 {
-    const qint64 size = m_device->size();
-    return size > 0 ? double(m_xml.characterOffset()) / double(size) : 0.0;
+    return m_bounded.progress();
 }
 
 void XmlDiveReader::readRoot(const QString& rootName)
@@ -43,11 +43,15 @@ void XmlDiveReader::readRoot(const QString& rootName)
         throw InterchangeErrors::notADiveLog(
             deviceName(m_device),
             QStringLiteral("Its first element is <%1>.").arg(m_xml.name().toString().left(40)));
+    m_rootAttributes = m_xml.attributes();
 }
 
 QString XmlDiveReader::elementText()
 {
+    const QString name = m_xml.name().toString();
+    m_bounded.takeLeftOut(); // what was cut before this element is not its own
     QString text;
+    qint64 leftOut = 0;
     int depth = 1;
     while (depth > 0 && !m_xml.atEnd()) {
         switch (m_xml.readNext()) {
@@ -58,14 +62,25 @@ QString XmlDiveReader::elementText()
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (depth == 1 && text.size() < MaxTextLength)
-                text += m_xml.text().left(MaxTextLength - text.size());
+            if (depth == 1) {
+                const qsizetype room = qMax<qsizetype>(0, MaxTextLength - text.size());
+                text += m_xml.text().left(room);
+                leftOut += qMax<qsizetype>(0, m_xml.text().size() - room);
+            }
             break;
         default:
             break;
         }
     }
     checkError();
+    leftOut += m_bounded.takeLeftOut();
+    if (leftOut > 0 && m_current) {
+        const bool notes = name.compare(QLatin1String("para"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("notes"), Qt::CaseInsensitive) == 0;
+        m_current->noteCut(notes ? QStringLiteral("notes") : QStringLiteral("<%1>").arg(name),
+                           leftOut);
+    }
     return text;
 }
 

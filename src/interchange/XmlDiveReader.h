@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundedTextDevice.h"
 #include "DiveReader.h"
 
 #include <QXmlStreamReader>
@@ -9,8 +10,9 @@ class QIODevice;
 namespace orvane {
 
 // What the XML readers share: a streaming reader over a device, element
-// text read with a bound on its size, and errors that carry the line and
-// column where the file went wrong.
+// text read with a bound on its size (a longer text is cut and the cut noted
+// in the dive being read), and errors that carry the line and column where
+// the file went wrong.
 class XmlDiveReader : public DiveReader
 {
 public:
@@ -74,6 +76,7 @@ protected:
             m_started = true;
             m_logDepth = 1;
         }
+        m_current = nullptr;
         return walk(&m_logDepth, visit, leave);
     }
 
@@ -81,6 +84,7 @@ protected:
     {
         *dive = ImportedDive();
         dive->ordinal = ++m_ordinal;
+        m_current = dive;
     }
 
     // Moves to the root element; throws when the file is not XML or has
@@ -92,10 +96,13 @@ protected:
     void checkError();
     [[noreturn]] void fail(const QString& detail);
 
-    QXmlStreamReader m_xml;
     QIODevice* m_device;
+    QXmlStreamAttributes m_rootAttributes;
+    BoundedTextDevice m_bounded;
+    QXmlStreamReader m_xml;
 
 private:
+    ImportedDive* m_current = nullptr; // the dive being read, for noting cut texts
     int m_ordinal = 0;
     int m_logDepth = 0;
     bool m_started = false;

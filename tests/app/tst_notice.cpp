@@ -8,6 +8,7 @@
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -114,6 +115,9 @@ private slots:
     void readOnlySettingsFolderIsSaid();
     void causeOfAFailedWrite_data();
     void causeOfAFailedWrite();
+    void emptyLogbookSaysHowToLogTheFirstDive();
+    void deleteSaysHowToUndo_data();
+    void deleteSaysHowToUndo();
 };
 
 void TestNotice::startupWithoutLogbookSaysWhy_data()
@@ -370,6 +374,80 @@ void TestNotice::causeOfAFailedWrite()
     report(collect, QStringLiteral("metric"), 0);
     report(collect, QStringLiteral("Color"), status);
     QCOMPARE(reported, QStringList{QStringLiteral("Color")});
+}
+
+// The shipped logbook has no dives: the boxes take no typing, and the notice
+// line says why and what to press, until the first dive is logged.
+void TestNotice::emptyLogbookSaysHowToLogTheFirstDive()
+{
+    {
+        AppFixture fixture;
+        auto window = fixture.startWindow();
+        QTRY_VERIFY(window->noticeLine()->isVisible());
+        QVERIFY2(window->notice().contains(QStringLiteral("no dives yet")),
+                 qPrintable(window->notice()));
+        QVERIFY(window->notice().contains(QStringLiteral("\">\"")));
+        QVERIFY(noticeFits(*window));
+
+        window->ui()->cmdMoveForward->click();
+        QVERIFY(window->notice().isEmpty());
+        QVERIFY(!window->noticeLine()->isVisible());
+        QCOMPARE(AppFixture::column(fixture.logbookPath(), QStringLiteral("Dive Number")).size(),
+                 1);
+    }
+    // A logbook with dives says nothing.
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    auto window = fixture.startWindow();
+    QCoreApplication::processEvents();
+    QVERIFY(window->notice().isEmpty());
+}
+
+void TestNotice::deleteSaysHowToUndo_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a move clears it") << "move";
+    QTest::newRow("typing clears it") << "type";
+    QTest::newRow("undo clears it") << "undo";
+}
+
+// Del. deletes at once; the notice line names the dive and File > Undo
+// delete, until the diver moves on, types or undoes.
+void TestNotice::deleteSaysHowToUndo()
+{
+    QFETCH(QString, then);
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    window->ui()->cmdMoveLast->click();
+    window->ui()->cmdDeleteRecord->click();
+
+    // Gone from the file at once, without a question.
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), QStringLiteral("Dive Number")).size(), 2);
+    QVERIFY(fixture.errors.isEmpty());
+    const QString notice = window->notice();
+    QVERIFY2(notice.contains(QStringLiteral("Dive 3 (Site 3)")), qPrintable(notice));
+    QVERIFY(notice.contains(QStringLiteral("File > Undo delete")));
+    QVERIFY(window->noticeLine()->isVisible());
+    QVERIFY(noticeFits(*window));
+
+    if (then == QLatin1String("move")) {
+        window->ui()->cmdMoveFirst->click();
+    } else if (then == QLatin1String("type")) {
+        window->ui()->txtSiteName->setFocus();
+        QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("x"));
+    } else {
+        window->fileMenu()->findChild<QAction*>(QStringLiteral("mnuUndoDelete"))->trigger();
+        QCOMPARE(AppFixture::column(fixture.logbookPath(), QStringLiteral("Dive Number")).size(),
+                 3);
+    }
+    QVERIFY2(window->notice().isEmpty(), qPrintable(window->notice()));
+
+    // A notice of another cause is not taken away by a move.
+    window->showNotice(QStringLiteral("Something else"));
+    window->ui()->cmdMoveLast->click();
+    QCOMPARE(window->notice(), QStringLiteral("Something else"));
 }
 
 QTEST_MAIN(TestNotice)

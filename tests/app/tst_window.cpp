@@ -7,6 +7,7 @@
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -14,10 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -99,6 +102,16 @@ private:
     QFont m_previous;
 };
 
+// A designed place at a scale, edges rounded as the form rounds them.
+QRect scaled(const QRect& place, qreal factor)
+{
+    const auto edge = [factor](int value) { return int(std::lround(value * factor)); };
+    const int left = edge(place.left());
+    const int top = edge(place.top());
+    return QRect(left, top, edge(place.left() + place.width()) - left,
+                 edge(place.top() + place.height()) - top);
+}
+
 QWidget* field(frmOrvane& window, const QString& name)
 {
     auto* widget = window.findChild<QWidget*>(name);
@@ -128,6 +141,12 @@ private slots:
     void chartBoxTakesFocusAndOpensOnKeys();
     void fieldsAreNamedByTheirCaptions_data();
     void fieldsAreNamedByTheirCaptions();
+    void dropDownsAreSpokenByTheirCaptions();
+    void buttonsAndChartHaveSpokenWords_data();
+    void buttonsAndChartHaveSpokenWords();
+    void longValuesShowTheirBeginning();
+    void formGrowsWithTheDesktopFont_data();
+    void formGrowsWithTheDesktopFont();
 
 private:
     void fontSizes();
@@ -162,9 +181,11 @@ void TestWindow::captionsFitTheirPlaces()
     }
     QVERIFY2(clippedTexts(window->centralWidget()).isEmpty(),
              qPrintable(clippedTexts(window->centralWidget()).join(u',')));
-    // The places stay as designed.
-    QCOMPARE(window->ui()->Label_16->geometry(), QRect(416, 16, 73, 17));
-    QCOMPARE(window->ui()->txtDiveNumber->geometry(), QRect(88, 12, 89, 21));
+    // The places are the designed ones, grown with the desktop's font.
+    QCOMPARE(window->ui()->Label_16->geometry(),
+             scaled(QRect(416, 16, 73, 17), window->formScale()));
+    QCOMPARE(window->ui()->txtDiveNumber->geometry(),
+             scaled(QRect(88, 12, 89, 21), window->formScale()));
 
     // Imperial captions fit too.
     whileModal([&] { window->ui()->mnuSetupUnits->trigger(); },
@@ -374,6 +395,134 @@ void TestWindow::fieldsAreNamedByTheirCaptions()
     labels.sort();
     expected.sort();
     QCOMPARE(labels, expected);
+}
+
+// A screen reader says the caption of a drop-down list, not its value, and
+// the box it is typed into is named alike.
+void TestWindow::dropDownsAreSpokenByTheirCaptions()
+{
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(1);
+    dives[0].insert(QStringLiteral("Weather"), QStringLiteral("Sunny"));
+    dives[0].insert(QStringLiteral("Current"), QStringLiteral("Slow"));
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    const std::pair<QComboBox*, QString> combos[] = {
+        {window->ui()->cmbWeather, QStringLiteral("Weather")},
+        {window->ui()->cmbWater, QStringLiteral("Water")},
+        {window->ui()->cmbSurface, QStringLiteral("Surface")},
+        {window->ui()->cmbSurf, QStringLiteral("Surf")},
+        {window->ui()->cmbCurrent, QStringLiteral("Current")},
+    };
+    for (const auto& [combo, caption] : combos) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::ComboBox);
+        QCOMPARE(spoken->text(QAccessible::Name), caption);
+        QCOMPARE(spoken->text(QAccessible::Value), combo->currentText());
+        QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(combo->lineEdit());
+        QVERIFY(edit);
+        QCOMPARE(edit->text(QAccessible::Name), caption);
+    }
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(window->ui()->cmbWeather)->text(QAccessible::Value),
+        QStringLiteral("Sunny"));
+}
+
+void TestWindow::buttonsAndChartHaveSpokenWords_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("<<") << "cmdMoveFirst"
+                        << "First dive";
+    QTest::newRow("<") << "cmdMoveBack"
+                       << "Previous dive";
+    QTest::newRow(">") << "cmdMoveForward"
+                       << "Next dive";
+    QTest::newRow(">>") << "cmdMoveLast"
+                        << "Last dive";
+    QTest::newRow("Del.") << "cmdDeleteRecord"
+                          << "Delete dive";
+    QTest::newRow("Go") << "cmdLinkToPictures"
+                        << "Open the link to pictures";
+}
+
+void TestWindow::buttonsAndChartHaveSpokenWords()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    AppFixture fixture;
+    auto window = fixture.startWindow();
+    QWidget* button = ::field(*window, control);
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), name);
+    // The tip the button shows stays its own.
+    QVERIFY(button->toolTip() != name);
+
+    const QString description
+        = QAccessible::queryAccessibleInterface(window->chartBox())->text(QAccessible::Description);
+    QVERIFY2(description.contains(QStringLiteral("Enter"))
+                 && description.contains(QStringLiteral("Space")),
+             qPrintable(description));
+}
+
+// A value longer than its box shows its beginning, on the first dive shown
+// and on the next.
+void TestWindow::longValuesShowTheirBeginning()
+{
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(2);
+    const QString place
+        = QStringLiteral("Hoodsport, WA, USA, Hood Canal, Sund Rock Marine Preserve");
+    for (QVariantMap& dive : dives) {
+        dive.insert(QStringLiteral("Location"), place);
+        dive.insert(QStringLiteral("Weather"),
+                    QStringLiteral("Sunny with a light breeze from the west"));
+    }
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    QLineEdit* location = window->ui()->txtLocation;
+    QVERIFY(location->fontMetrics().horizontalAdvance(place) > location->width());
+    for (int dive = 0; dive < 2; ++dive) {
+        QCOMPARE(location->text(), place);
+        QCOMPARE(location->cursorPosition(), 0);
+        QCOMPARE(window->ui()->cmbWeather->lineEdit()->cursorPosition(), 0);
+        window->ui()->cmdMoveForward->click();
+    }
+}
+
+void TestWindow::formGrowsWithTheDesktopFont_data()
+{
+    fontSizes();
+}
+
+// The whole form grows with the desktop's font, so that the text keeps the
+// desktop's size and still fits; on a screen too small for that the form
+// stays on the screen. A run of this test on a large screen checks the
+// growth; every run checks the screen.
+void TestWindow::formGrowsWithTheDesktopFont()
+{
+    QFETCH(qreal, pointSize);
+    const ApplicationFont applicationFont(pointSize);
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    auto window = fixture.startWindow();
+    const qreal desktop = QFontInfo(QApplication::font()).pointSizeF();
+    const qreal factor = window->formScale();
+    QVERIFY(factor >= 1);
+    QCOMPARE(window->centralWidget()->size(), scaled(QRect(0, 0, 656, 452), factor).size());
+    QCOMPARE(window->chartBox()->geometry(), scaled(QRect(208, 144, 405, 245), factor));
+    QVERIFY2(clippedTexts(window->centralWidget()).isEmpty(),
+             qPrintable(clippedTexts(window->centralWidget()).join(u',')));
+
+    const QRect screen = window->screen()->availableGeometry();
+    if (factor > 1)
+        QVERIFY(screen.contains(window->frameGeometry()));
+    if (screen.width() < 2000 || screen.height() < 1400)
+        QSKIP("The growth is checked on the large test screen");
+    QVERIFY2(factor >= desktop / 8.25 - 0.001,
+             qPrintable(QStringLiteral("%1 at %2 pt").arg(factor).arg(desktop)));
+    QCOMPARE(QFontInfo(window->ui()->Label_16->font()).pointSizeF(), desktop);
+    QCOMPARE(QFontInfo(window->ui()->txtLocation->font()).pointSizeF(), desktop);
 }
 
 QTEST_MAIN(TestWindow)

@@ -29,6 +29,8 @@ private slots:
     void countLineGroupsDigits();
     void searchWaitsForTheIndexWithoutBlocking();
     void followsAddsEditsAndDeletes();
+    void writtenRowTakesItsPlace_data();
+    void writtenRowTakesItsPlace();
     void reloadsWhenAnotherLogbookOpens();
     void indexNoticesChangesBehindTheProgramsBack();
     void leavesTheLogbookAsItWas();
@@ -73,6 +75,7 @@ QList<QVariantMap> TestDiveListModel::dives(bool numbersAsText)
         {{"Dive Number", n(10)},
          {"Date", "2019-01-02"},
          {"Site Name", "Blue Hole"},
+         {"Location", QStringLiteral("Stra\u00dfe von Tiran")},
          {"Dive Buddy", "Anna Keller"},
          {"Depth", n(9)},
          {"Time (TBT)", n(62)},
@@ -80,6 +83,7 @@ QList<QVariantMap> TestDiveListModel::dives(bool numbersAsText)
         {{"Dive Number", n(2)},
          {"Date", "2020-12-31"},
          {"Site Name", "canyon"},
+         {"Location", QStringLiteral("\u00c6r\u00f8")},
          {"Depth", n(30.5)},
          {"Time (TBT)", n(50)}},
     };
@@ -153,6 +157,10 @@ void TestDiveListModel::search_data()
     QTest::newRow("beginning of a word") << "thistle" << L{2};
     QTest::newRow("accents aside: cafe finds caf\u00e9") << "cafe" << L{2};
     QTest::newRow("accent typed finds the plain word") << QStringLiteral("\u00e9den") << L{1};
+    QTest::newRow("strasse finds Stra\u00dfe") << "strasse" << L{4};
+    QTest::newRow("\u00df typed finds it too") << QStringLiteral("STRA\u00dfE") << L{4};
+    QTest::newRow("aero finds \u00c6r\u00f8") << "aero" << L{5};
+    QTest::newRow("\u00e6r\u00f8 typed finds it too") << QStringLiteral("\u00e6r\u00f8") << L{5};
     QTest::newRow("a word only in the memo") << "turtle" << L{1};
     QTest::newRow("the dive number") << "10" << L{4};
     QTest::newRow("the year of the date") << "2019" << L{2, 4};
@@ -195,6 +203,12 @@ void TestDiveListModel::countLineGroupsDigits()
     model.waitForSearchIndex();
     model.setSearchText(QStringLiteral("manta"));
     QCOMPARE(model.countText(), QStringLiteral("37 of 1,204 dives"));
+
+    // One dive is "1 dive".
+    const QString single = fixture.path(QStringLiteral("single.mdb"));
+    DiveListFixture::createLogbook(single, {{{"Dive Number", 1}}});
+    model.open(single);
+    QCOMPARE(model.countText(), QStringLiteral("1 of 1 dive"));
 }
 
 void TestDiveListModel::searchWaitsForTheIndexWithoutBlocking()
@@ -252,6 +266,80 @@ void TestDiveListModel::followsAddsEditsAndDeletes()
     QCOMPARE(shownRowIds(model), (QList<qint64>{3, 4, 1, 5, 2}));
     model.setSearchText(QStringLiteral("manta"));
     QCOMPARE(shownRowIds(model), QList<qint64>{1});
+}
+
+void TestDiveListModel::writtenRowTakesItsPlace_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<qint64>("rowId"); // 0: a new dive
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+
+    const auto up = Qt::AscendingOrder;
+    const auto down = Qt::DescendingOrder;
+    QTest::newRow("number moves up") << 0 << up << qint64(4) << "Dive Number" << QVariant(0.5);
+    QTest::newRow("number moves down, reversed")
+        << 0 << down << qint64(2) << "Dive Number" << QVariant(7);
+    QTest::newRow("number emptied goes last")
+        << 0 << up << qint64(1) << "Dive Number" << QVariant();
+    QTest::newRow("number ties with another: logbook order")
+        << 0 << up << qint64(4) << "Dive Number" << QVariant(2);
+    QTest::newRow("date to the front")
+        << 1 << up << qint64(1) << "Date" << QVariant(QStringLiteral("2018-02-03"));
+    QTest::newRow("date emptied goes last")
+        << 1 << up << qint64(4) << "Date" << QVariant(QString());
+    QTest::newRow("site in the collation")
+        << 2 << up << qint64(3) << "Site Name" << QVariant(QStringLiteral("\u00e9cole"));
+    QTest::newRow("site differing in case only")
+        << 2 << up << qint64(2) << "Site Name" << QVariant(QStringLiteral("Canyon"));
+    QTest::newRow("site, reversed")
+        << 2 << down << qint64(5) << "Site Name" << QVariant(QStringLiteral("Alpha"));
+    QTest::newRow("depth stays") << 5 << up << qint64(1) << "Depth" << QVariant(18.0);
+    QTest::newRow("new dive in a sort") << 5 << up << qint64(0) << "Depth" << QVariant(20.0);
+    QTest::newRow("new dive, reversed")
+        << 2 << down << qint64(0) << "Site Name" << QVariant(QStringLiteral("Blue Lagoon"));
+    QTest::newRow("logbook order")
+        << -1 << up << qint64(3) << "Site Name" << QVariant(QStringLiteral("Zenobia"));
+}
+
+// With a sort shown, a written row moves to its place: the order is the one
+// a fresh sort gives, and the list is not made anew (the view keeps its
+// selection and scroll position).
+void TestDiveListModel::writtenRowTakesItsPlace()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(qint64, rowId);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+
+    DiveListFixture fixture;
+    DiveListFixture::createLogbook(fixture.path(), dives(true), true);
+    DataControl data;
+    data.setDatabaseName(fixture.path());
+    data.Refresh();
+    DiveListModel model;
+    model.follow(data);
+    model.sort(column, order);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    orvane::Recordset& set = data.recordset();
+    if (rowId) {
+        set.MoveTo(rowId);
+        set.Edit();
+    } else {
+        set.AddNew();
+    }
+    set.Fields(field).setValue(value);
+    set.Update();
+
+    DiveListModel fresh;
+    fresh.open(fixture.path());
+    fresh.sort(column, order);
+    QCOMPARE(model.rowCount(), fresh.rowCount());
+    QCOMPARE(shownRowIds(model), shownRowIds(fresh));
+    QCOMPARE(resets.count(), 0);
 }
 
 void TestDiveListModel::reloadsWhenAnotherLogbookOpens()

@@ -3,22 +3,23 @@
 #include "DiveListFixture.h"
 #include "DiveListModel.h"
 #include "DiveListWindow.h"
+#include "InterchangeDialogs.h"
 #include "StatisticsCharts.h"
 #include "StatisticsWindow.h"
-#include "InterchangeDialogs.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -37,10 +38,13 @@ private slots:
     void menuEntriesAtTheEndOfTools();
     void keyboardFindsAndJumps();
     void jumpWritesThePendingEdit();
+    void thirdHeaderClickGoesBackToTheLogbooksOrder();
+    void columnsTakeTheWidthOfTheirContent();
     void headersCarryTheUnits_data();
     void headersCarryTheUnits();
     void statisticsFromTheMenu();
     void chartsSavedAsPng();
+    void statisticsFitsTheScreenAndReadsWell();
     void selectedDivesExported();
 
 private:
@@ -169,6 +173,68 @@ void TestDiveListWindow::jumpWritesThePendingEdit()
     QVERIFY(fixture.errors.isEmpty());
 }
 
+void TestDiveListWindow::thirdHeaderClickGoesBackToTheLogbooksOrder()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(4);
+    const QStringList sites{"Canyon", "Arch", "Drop-off", "Bells"};
+    for (int i = 0; i < dives.size(); ++i)
+        dives[i].insert(QStringLiteral("Site Name"), sites[i]);
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+    QHeaderView* header = list->table()->horizontalHeader();
+    const auto shown = [list] {
+        QList<qint64> ids;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            ids << list->model()->rowIdAt(row);
+        return ids;
+    };
+    const auto clickSite = [header] {
+        const int x = header->sectionViewportPosition(2) + header->sectionSize(2) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    clickSite();
+    QCOMPARE(shown(), (QList<qint64>{2, 4, 1, 3}));
+    clickSite();
+    QCOMPARE(shown(), (QList<qint64>{3, 1, 4, 2}));
+    clickSite();
+    QCOMPARE(shown(), (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    QCOMPARE(list->model()->sortColumn(), -1);
+
+    // Back in the logbook's order, a dive added in the main window comes last.
+    window->ui()->cmdMoveLast->click();
+    window->ui()->cmdMoveForward->click();
+    QCOMPARE(shown(), (QList<qint64>{1, 2, 3, 4, 5}));
+}
+
+void TestDiveListWindow::columnsTakeTheWidthOfTheirContent()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    const QString site = QStringLiteral("Hoodsport, Sund Rock Marine Preserve, WA, USA");
+    dives[1].insert(QStringLiteral("Site Name"), site);
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QTableView* table = list->table();
+    const QFontMetrics metrics(table->font());
+    QVERIFY2(table->columnWidth(2) > metrics.horizontalAdvance(site),
+             qPrintable(QString::number(table->columnWidth(2))));
+
+    // The diver's own width stays when the window is shown again.
+    table->setColumnWidth(2, 60);
+    list->close();
+    list->showAndRaise();
+    QCOMPARE(table->columnWidth(2), 60);
+}
+
 void TestDiveListWindow::headersCarryTheUnits_data()
 {
     QTest::addColumn<bool>("metric");
@@ -254,6 +320,8 @@ void TestDiveListWindow::chartsSavedAsPng()
     QCOMPARE(fixture.dialogs().shown().first().kind, orvane::CommonDialog::Kind::Save);
     const QImage image(saved + QStringLiteral(".png"));
     QCOMPARE(image.size(), orvane::StatisticsCharts::size());
+    // The totals go with the picture.
+    QVERIFY(image.text(QStringLiteral("Description")).contains(QStringLiteral("Dives: 3")));
 
     // A folder that does not exist: the diver is told, nothing is written.
     const QString nowhere = cache.path(QStringLiteral("missing/charts.png"));
@@ -262,6 +330,56 @@ void TestDiveListWindow::chartsSavedAsPng()
     QCOMPARE(fixture.errors.size(), 1);
     QVERIFY(fixture.errors.first().second.contains(QStringLiteral("charts.png")));
     QVERIFY(!QFile::exists(nowhere));
+}
+
+// On a screen smaller than the window would like (the test screen is
+// 800 x 600), every button is on it; long site names leave the count
+// columns whole; Escape closes the window.
+void TestDiveListWindow::statisticsFitsTheScreenAndReadsWell()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    QList<QVariantMap> dives = AppFixture::numberedDives(12);
+    for (int i = 0; i < dives.size(); ++i) {
+        dives[i].insert(
+            QStringLiteral("Site Name"),
+            QStringLiteral("Sund Rock Marine Preserve, Hoodsport, Washington %1").arg(i));
+        dives[i].insert(QStringLiteral("Dive Buddy"),
+                        QStringLiteral("Maximiliane Alexandra von Hohenberg %1").arg(i % 3));
+        dives[i].insert(QStringLiteral("Date"), QStringLiteral("20%1-05-01").arg(10 + i));
+    }
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    StatisticsWindow* stats = openStatistics(*window);
+    QVERIFY(stats);
+    QVERIFY(QTest::qWaitForWindowExposed(stats));
+
+    const QRect screen = stats->screen()->availableGeometry();
+    QVERIFY2(screen.contains(stats->frameGeometry()),
+             qPrintable(QStringLiteral("%1 x %2 on %3 x %4")
+                            .arg(stats->frameGeometry().width())
+                            .arg(stats->frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    for (QPushButton* button : stats->findChildren<QPushButton*>()) {
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(screen.contains(onScreen), qPrintable(button->text()));
+    }
+
+    for (QTableWidget* table : stats->findChildren<QTableWidget*>()) {
+        const QHeaderView* header = table->horizontalHeader();
+        for (int column = 1; column < table->columnCount(); ++column) {
+            const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+            QVERIFY2(right <= table->viewport()->width(), qPrintable(table->objectName()));
+            const QString headerText = table->horizontalHeaderItem(column)->text();
+            QVERIFY2(header->sectionSize(column)
+                         >= table->fontMetrics().horizontalAdvance(headerText),
+                     qPrintable(table->objectName() + QLatin1Char(' ') + headerText));
+        }
+    }
+
+    QTest::keyClick(stats, Qt::Key_Escape);
+    QVERIFY(!stats->isVisible());
 }
 
 void TestDiveListWindow::selectedDivesExported()

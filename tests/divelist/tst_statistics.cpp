@@ -21,8 +21,11 @@ private slots:
     void figures();
     void depthBins_data();
     void depthBins();
+    void yearsWithoutDives_data();
+    void yearsWithoutDives();
     void emptyLogbook();
     void chartPicture();
+    void totalsInThePicture();
 
 private:
     static QList<QVariantMap> dives();
@@ -144,6 +147,46 @@ void TestStatistics::depthBins()
     QCOMPARE(foundCounts, counts);
 }
 
+void TestStatistics::yearsWithoutDives_data()
+{
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QList<int>>("years");
+    QTest::addColumn<QList<qint64>>("counts");
+
+    QTest::newRow("a break of two years shows as zero")
+        << QStringList{"2015-06-01", "2018-02-03", "2018-09-09"}
+        << QList<int>{2015, 2016, 2017, 2018} << QList<qint64>{1, 0, 0, 2};
+    QTest::newRow("one year") << QStringList{"2020-01-01"} << QList<int>{2020} << QList<qint64>{1};
+    // "0219" typed for "2019" would make eighteen hundred empty years.
+    QTest::newRow("a stray year far off leaves the gaps out")
+        << QStringList{"0219-05-01", "2019-05-02", "2021-01-01"} << QList<int>{219, 2019, 2021}
+        << QList<qint64>{1, 1, 1};
+}
+
+void TestStatistics::yearsWithoutDives()
+{
+    QFETCH(QStringList, dates);
+    QFETCH(QList<int>, years);
+    QFETCH(QList<qint64>, counts);
+
+    DiveListFixture fixture;
+    QList<QVariantMap> rows;
+    for (const QString& date : dates)
+        rows.append({{"Date", date}, {"Time (TBT)", 30}});
+    DiveListFixture::createLogbook(fixture.path(), rows);
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
+    QList<int> foundYears;
+    QList<qint64> foundCounts;
+    for (const auto& year : s.years) {
+        foundYears << year.year;
+        foundCounts << year.dives;
+        if (year.dives == 0)
+            QCOMPARE(year.minutes, 0.0);
+    }
+    QCOMPARE(foundYears, years);
+    QCOMPARE(foundCounts, counts);
+}
+
 void TestStatistics::emptyLogbook()
 {
     DiveListFixture fixture;
@@ -173,6 +216,26 @@ void TestStatistics::chartPicture()
         }
     }
     QVERIFY2(coloured > 2000, qPrintable(QString::number(coloured)));
+}
+
+// The copied or saved picture carries the totals: drawn above the charts and
+// as the picture's description.
+void TestStatistics::totalsInThePicture()
+{
+    const ReadOnlyLogbook logbook(m_fixture.path());
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
+    const QImage image = orvane::StatisticsCharts::render(s, true);
+    const QString description = image.text(QStringLiteral("Description"));
+    QVERIFY2(description.contains(QStringLiteral("Dives: 5")), qPrintable(description));
+    QVERIFY(description.contains(QStringLiteral("Total bottom time: 3 h 20 min")));
+    QVERIFY(description.contains(QStringLiteral("1 dive lacked a bottom time")));
+
+    // Another total draws another picture, though the charts are the same.
+    LogbookStatistics more = s;
+    more.dives = 12345;
+    const QImage other = orvane::StatisticsCharts::render(more, true);
+    QVERIFY(other.text(QStringLiteral("Description")).contains(QStringLiteral("Dives: 12,345")));
+    QVERIFY(other != image);
 }
 
 QTEST_MAIN(TestStatistics)

@@ -5,11 +5,15 @@
 #include "CommonDialog.h"
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
+#include "DateOrderDialog.h"
 #include "InterchangeDialogs.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -30,6 +34,9 @@ private slots:
     void damagedFileIsReportedAndChangesNothing();
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
+    void menuShortcutsWinOverTheFocusedControl_data();
+    void menuShortcutsWinOverTheFocusedControl();
+    void ambiguousDatesAreAskedWithAPreview();
 
 private:
     QStringList m_titles;
@@ -61,6 +68,7 @@ void TestInterchangeCommands::cleanup()
     InterchangeDialogs::setStandInForTesting({});
     InterchangeDialogs::setSummarySinkForTesting({});
     InterchangeDialogs::setProgressHookForTesting({});
+    InterchangeDialogs::setDateOrderStandInForTesting({});
 }
 
 void TestInterchangeCommands::menuEntriesAtTheEndOfTheFileMenu()
@@ -205,6 +213,177 @@ void TestInterchangeCommands::exportWritesTheChosenFormat()
     QVERIFY(InterchangeFixture::fileBytes(path).contains("Site 3"));
     QCOMPARE(m_summaries.size(), 1);
     QVERIFY(m_summaries.first().startsWith(QLatin1String("Exported 3 dives to ")));
+}
+
+namespace {
+
+// Takes the shortcut events of an action, so that the command does not run
+// (Print would open its dialog), and counts them.
+class ShortcutCatcher : public QObject
+{
+public:
+    explicit ShortcutCatcher(QAction* action)
+        : m_action(action)
+    {
+        action->installEventFilter(this);
+    }
+    ~ShortcutCatcher() override { m_action->removeEventFilter(this); }
+    int caught = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        ++caught;
+        return true;
+    }
+
+private:
+    QAction* m_action;
+};
+
+// The key scheme of a Linux desktop (KDE, GNOME), which the offscreen test
+// platform does not have: there a line edit, and the edit box of a
+// drop-down, claim Ctrl+A, B, D, E, F, H and K as their own before any
+// shortcut is looked for. Installed on the window's edit boxes while it lives.
+class LinuxDesktopKeys : public QObject
+{
+public:
+    explicit LinuxDesktopKeys(QWidget* window)
+    {
+        // A drop-down hands the key to its edit box directly, past any
+        // filter there, so it is watched itself.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            m_edits << edit;
+        for (QComboBox* box : window->findChildren<QComboBox*>()) {
+            if (box->isEditable())
+                m_edits << box;
+        }
+        for (QWidget* edit : std::as_const(m_edits))
+            edit->installEventFilter(this);
+    }
+    ~LinuxDesktopKeys() override
+    {
+        for (QWidget* edit : std::as_const(m_edits))
+            edit->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        static const QList<int> claimed
+            = {Qt::Key_A, Qt::Key_B, Qt::Key_D, Qt::Key_E, Qt::Key_F, Qt::Key_H, Qt::Key_K};
+        if (key->modifiers() == Qt::ControlModifier && claimed.contains(key->key()))
+            event->accept();
+        return false;
+    }
+
+private:
+    QList<QWidget*> m_edits;
+};
+
+} // namespace
+
+// A line edit takes Ctrl+E, Ctrl+A... as cursor keys; the menus' shortcuts
+// must reach the menus whichever control has the focus.
+void TestInterchangeCommands::menuShortcutsWinOverTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("keys");
+    for (const char* focus : {"txtSiteName", "cmbWeather", "txtDiveNumber"}) {
+        for (const auto& [action, keys] :
+             {std::pair{"mnuImportDives", "Ctrl+I"}, std::pair{"mnuExportDives", "Ctrl+E"},
+              std::pair{"mnuDiveList", "Ctrl+L"}, std::pair{"mnuPrint", "Ctrl+P"}})
+            QTest::addRow("%s, %s", keys, focus) << focus << action << keys;
+    }
+}
+
+void TestInterchangeCommands::menuShortcutsWinOverTheFocusedControl()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, action);
+    QFETCH(QString, keys);
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    auto window = fixture.startWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    QAction* command = window->findChild<QAction*>(action);
+    if (!command)
+        QSKIP("this build has no such menu entry");
+    QCOMPARE(command->shortcut(), QKeySequence(keys));
+    auto* control = window->findChild<QWidget*>(focus);
+    QVERIFY(control);
+    control->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 control->focusProxy() ? control->focusProxy() : control);
+    const QString before
+        = qobject_cast<QLineEdit*>(control) ? qobject_cast<QLineEdit*>(control)->text() : QString();
+    LinuxDesktopKeys desktop(window.get());
+    ShortcutCatcher catcher(command);
+    const QKeySequence sequence(keys);
+    QTest::keyClick(QApplication::focusWidget(), sequence[0].key(),
+                    sequence[0].keyboardModifiers());
+    QCOMPARE(catcher.caught, 1);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        QCOMPARE(edit->text(), before);
+}
+
+// Dates that read more than one way are asked, with the first dives as
+// they will be read; the answer is what is stored.
+void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
+{
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath());
+    auto window = fixture.startWindow();
+    const QString file = fixture.programFolder() + QStringLiteral("/list.csv");
+    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n1,10/1/13,18\n2,11/1/13,16\n");
+    m_answer = file;
+    QStringList offered;
+    QStringList preview;
+    InterchangeDialogs::setDateOrderStandInForTesting([&](DateOrderDialog& dialog) {
+        for (auto* box : dialog.findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+        dialog.choose(DateOrder::Dmy);
+        preview = dialog.previewLines();
+        return true;
+    });
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    InterchangeDialogs::setDateOrderStandInForTesting({});
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(offered.size(), 3);
+    QVERIFY(offered.contains(QStringLiteral("day/month/year")));
+    QCOMPARE(preview.size(), 2);
+    QVERIFY2(preview[1].startsWith(QLatin1String("Dive 2 in the file: 11/1/13 is ")),
+             qPrintable(preview[1]));
+    QVERIFY(preview[1].contains(QLocale().toString(QDate(2013, 1, 11), QLocale::LongFormat)));
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date"),
+             QVariantList({"2013-01-10", "2013-01-11"}));
+    QCOMPARE(m_summaries, QStringList{"Imported 2 dives"});
+
+    // Cancelled: nothing is imported.
+    InterchangeDialogs::setDateOrderStandInForTesting([](DateOrderDialog&) { return false; });
+    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n3,10/2/13,18\n4,11/2/13,16\n");
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    InterchangeDialogs::setDateOrderStandInForTesting({});
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").size(), 2);
+
+    // Dates that read one way only are not asked about.
+    bool asked = false;
+    InterchangeDialogs::setDateOrderStandInForTesting(
+        [&](DateOrderDialog&) { return asked = true; });
+    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n5,25/12/2013,18\n");
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    InterchangeDialogs::setDateOrderStandInForTesting({});
+    QVERIFY(!asked);
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").last(), QVariant("2013-12-25"));
 }
 
 QTEST_MAIN(TestInterchangeCommands)

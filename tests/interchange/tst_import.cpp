@@ -9,6 +9,7 @@
 #include "RuntimeError.h"
 #include "SafetyFixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,8 +40,18 @@ private slots:
     void damagedFileLeavesTheLogbookAsItWas();
     void summaryText_data();
     void summaryText();
+    void sameDiveOnlyWhenNothingTellsThemApart_data();
+    void sameDiveOnlyWhenNothingTellsThemApart();
+    void numbersSharedWithDivesHereAreNamed();
+    void valuesNoDiveCanHaveAreLeftEmpty();
+    void entriesWithNothingOfADiveAreLeftOut();
+    void whatTheFileImpliesIsFilledIn();
+    void overlongTextIsCutAndNamed();
 
 private:
+    // Imports into a new logbook of this name; *path gets its path.
+    ImportSummary importIntoNew(const char* name, const QByteArray& bytes, QString* path,
+                                const QList<QVariantMap>& rows = {});
     QString importFile(const QString& logbook, const QByteArray& bytes, bool metric,
                        ImportSummary* summary, const LogbookImport::Progress& progress = {});
     QTemporaryDir m_dir;
@@ -55,6 +66,17 @@ QString TestImport::importFile(const QString& logbook, const QByteArray& bytes, 
     auto reader = DiveFiles::openForImport(file, units);
     *summary = LogbookImport(logbook, units).run(*reader, progress);
     return file;
+}
+
+ImportSummary TestImport::importIntoNew(const char* name, const QByteArray& bytes, QString* path,
+                                        const QList<QVariantMap>& rows)
+{
+    *path = m_dir.filePath(QString::fromLatin1(name));
+    QFile::remove(*path);
+    InterchangeFixture::createLogbook(*path, rows);
+    ImportSummary summary;
+    importFile(*path, bytes, true, &summary);
+    return summary;
 }
 
 void TestImport::importsInDateOrderAndNumbersTheRest()
@@ -213,6 +235,243 @@ void TestImport::summaryText()
     summary.duplicates = duplicates;
     summary.unreadable = unreadable;
     QCOMPARE(summary.text(), expected);
+}
+
+namespace {
+
+// An XML dive log of these <dive> elements.
+QByteArray divelog(const QByteArray& dives)
+{
+    return "<divelog program='other' version='3'><dives>\n" + dives + "</dives></divelog>\n";
+}
+
+// A UDDF file of these <dive> elements.
+QByteArray uddf(const QByteArray& dives)
+{
+    return "<uddf><profiledata><repetitiongroup>" + dives
+        + "</repetitiongroup></profiledata></uddf>";
+}
+
+QVariantMap loggedDive(const QVariantMap& values)
+{
+    QVariantMap row = {{"Dive Number", 7},
+                       {"Date", "2020-05-01"},
+                       {"Depth", 10.0},
+                       {"Time (TBT)", 30.0},
+                       {"Memo", "Imported details:\nTime of entry: 09:00"}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row.insert(it.key(), it.value());
+    return row;
+}
+
+} // namespace
+
+// A dive is skipped only when the logbook holds the same one; a value
+// missing on either side never makes two dives the same.
+void TestImport::sameDiveOnlyWhenNothingTellsThemApart_data()
+{
+    QTest::addColumn<QList<QVariantMap>>("logbook");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<int>("duplicates");
+    QTest::addColumn<QString>("possible");
+
+    const QList<QVariantMap> one = {loggedDive({})};
+    const QByteArray dive = "<dive number='7' date='2020-05-01' time='09:00:00' duration='30:00 "
+                            "min'><divecomputer><depth max='10.0 m' /></divecomputer></dive>";
+    QTest::newRow("the very same dive") << one << divelog(dive) << 0 << 1 << QString();
+    QTest::newRow("same day, other time")
+        << one << divelog(QByteArray(dive).replace("09:00:00", "14:30:00")) << 1 << 0 << QString();
+    QTest::newRow("same time, other depth")
+        << one << divelog(QByteArray(dive).replace("10.0 m", "18.0 m")) << 1 << 0 << QString();
+    QTest::newRow("same time, other duration")
+        << one << divelog(QByteArray(dive).replace("30:00", "42:00")) << 1 << 0 << QString();
+    QTest::newRow("depth and duration within rounding")
+        << one << divelog(QByteArray(dive).replace("10.0 m", "10.04 m").replace("30:00", "30:20"))
+        << 0 << 1 << QString();
+    QTest::newRow("no number in the file")
+        << one << divelog(QByteArray(dive).replace("number='7' ", "")) << 0 << 1 << QString();
+    QTest::newRow("no time in the logbook") << QList<QVariantMap>{loggedDive({{"Memo", "Sharks"}})}
+                                            << divelog(dive) << 0 << 1 << QString();
+    QTest::newRow("no time in the file")
+        << one << divelog(QByteArray(dive).replace("time='09:00:00' ", "")) << 0 << 1 << QString();
+    QTest::newRow("no depth in the file: imported, named")
+        << one
+        << divelog(
+               QByteArray(dive).replace("<divecomputer><depth max='10.0 m' /></divecomputer>", ""))
+        << 1 << 0 << "dive 7: possible duplicate of dive 7";
+    QTest::newRow("no duration in the logbook: imported, named")
+        << QList<QVariantMap>{loggedDive({{"Time (TBT)", QVariant()}})} << divelog(dive) << 1 << 0
+        << "dive 7: possible duplicate of dive 7";
+    QTest::newRow("another number: imported, named")
+        << one << divelog(QByteArray(dive).replace("number='7'", "number='8'")) << 1 << 0
+        << "dive 8: possible duplicate of dive 7";
+    QTest::newRow("no date on either side")
+        << QList<QVariantMap>{loggedDive({{"Date", QVariant()}})}
+        << divelog(QByteArray(dive).replace("date='2020-05-01' ", "")) << 1 << 0 << QString();
+    // Seen on a real file: a second dive of the day to the same depth, no
+    // numbers, into an empty logbook.
+    QTest::newRow("two dives of a day in one file")
+        << QList<QVariantMap>()
+        << divelog("<dive date='2020-05-01' time='09:00:00' duration='30:00 min'><divecomputer>"
+                   "<depth max='10.0 m' /></divecomputer></dive>\n"
+                   "<dive date='2020-05-01' time='13:00:00' duration='30:00 min'><divecomputer>"
+                   "<depth max='10.0 m' /></divecomputer></dive>")
+        << 2 << 0 << QString();
+}
+
+void TestImport::sameDiveOnlyWhenNothingTellsThemApart()
+{
+    QFETCH(QList<QVariantMap>, logbook);
+    QFETCH(QByteArray, file);
+    QFETCH(int, imported);
+    QFETCH(int, duplicates);
+    QFETCH(QString, possible);
+    QString path;
+    const ImportSummary summary = importIntoNew("duplicates.mdb", file, &path, logbook);
+    QCOMPARE(summary.imported, imported);
+    QCOMPARE(summary.duplicates, duplicates);
+    QCOMPARE(summary.possibleDuplicates,
+             possible.isEmpty() ? QStringList() : QStringList{possible});
+    QCOMPARE(InterchangeFixture::rows(path).size(), logbook.size() + imported);
+}
+
+void TestImport::numbersSharedWithDivesHereAreNamed()
+{
+    QString logbook;
+    const ImportSummary summary = importIntoNew(
+        "numbers.mdb",
+        divelog("<dive number='5' date='2021-03-05' duration='40:00 min'><divecomputer>"
+                "<depth max='12.0 m' /></divecomputer></dive>\n"
+                "<dive number='2' date='2021-03-02' duration='40:00 min'><divecomputer>"
+                "<depth max='12.0 m' /></divecomputer></dive>\n"
+                "<dive number='9' date='2021-03-09' duration='40:00 min'><divecomputer>"
+                "<depth max='12.0 m' /></divecomputer></dive>"),
+        &logbook,
+        {{{"Dive Number", 2}, {"Date", "2019-01-02"}},
+         {{"Dive Number", 5}, {"Date", "2019-01-05"}}});
+    QCOMPARE(summary.imported, 3);
+    QCOMPARE(summary.text(),
+             QStringLiteral("Imported 3 dives; 2 imported dives share a number with dives already "
+                            "here: 2, 5"));
+}
+
+void TestImport::valuesNoDiveCanHaveAreLeftEmpty()
+{
+    QString logbook;
+    const ImportSummary summary = importIntoNew(
+        "absurd.mdb",
+        uddf("<dive><informationbeforedive>"
+             "<divenumber>1</divenumber><datetime>2021-02-03T10:00:00</datetime>"
+             "<airtemperature>253.15</airtemperature></informationbeforedive>"
+             "<informationafterdive><greatestdepth>1e308</greatestdepth>"
+             "<lowesttemperature>360.15</lowesttemperature><diveduration>-60</diveduration>"
+             "</informationafterdive></dive>"
+             "<dive><informationbeforedive><divenumber>2</divenumber>"
+             "<datetime>2021-02-04T10:00:00</datetime></informationbeforedive>"
+             "<informationafterdive><greatestdepth>1000</greatestdepth>"
+             "<lowesttemperature>268.15</lowesttemperature><diveduration>700000</diveduration>"
+             "</informationafterdive></dive>"),
+        &logbook);
+    QCOMPARE(summary.imported, 2);
+    QCOMPARE(summary.outOfRange,
+             QStringList({"dive 1: depth 1e+308 m", "dive 1: duration -60 s",
+                          "dive 1: water temperature 87 \u00baC", "dive 2: duration 700000 s"}));
+    const auto rows = InterchangeFixture::rows(logbook);
+    QVERIFY(rows[0].value("Depth").isNull());
+    QVERIFY(rows[0].value("Time (TBT)").isNull());
+    QVERIFY(rows[0].value("Water Temperature").isNull());
+    // Air over an ice hole is colder than any water.
+    QCOMPARE(rows[0].value("Outside Temperature").toDouble(), -20.0);
+    // The limits themselves are a dive's.
+    QCOMPARE(rows[1].value("Depth").toDouble(), 1000.0);
+    QCOMPARE(rows[1].value("Water Temperature").toDouble(), -5.0);
+    QVERIFY(summary.text().contains(
+        QLatin1String("4 values beyond what a dive can be left empty (dive 1: depth 1e+308 m; ")));
+}
+
+void TestImport::entriesWithNothingOfADiveAreLeftOut()
+{
+    // A vendor's placeholder before the real dive, and a dive made only of
+    // nested elements.
+    QByteArray nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        nested += "</a>";
+    QString logbook;
+    const ImportSummary summary = importIntoNew(
+        "placeholder.mdb",
+        uddf("<dive id='placeholder'><informationbeforedive><link ref='owner'/>"
+             "</informationbeforedive></dive>"
+             "<dive><informationbeforedive><datetime>2021-02-03T10:00:00</datetime>"
+             "</informationbeforedive><informationafterdive><greatestdepth>12</greatestdepth>"
+             "</informationafterdive></dive>"
+             "<dive><informationbeforedive><divenumber>3</divenumber></informationbeforedive>"
+             + nested + "</dive>"),
+        &logbook);
+    QCOMPARE(summary.imported, 1);
+    QCOMPARE(summary.emptyEntries, QStringList({"1 in the file", "dive 3"}));
+    QCOMPARE(summary.text(),
+             QStringLiteral("Imported 1 dive; 2 entries without date, depth, duration or profile "
+                            "left out (1 in the file; dive 3)"));
+    QCOMPARE(InterchangeFixture::rows(logbook).size(), 1);
+}
+
+void TestImport::whatTheFileImpliesIsFilledIn()
+{
+    // No duration but samples; the water's density given with the dive.
+    QString logbook;
+    importIntoNew("implied.mdb",
+                  uddf("<dive><informationbeforedive>"
+                       "<datetime>2021-02-03T10:00:00</datetime></informationbeforedive>"
+                       "<samples><waypoint><depth>0</depth><divetime>0</divetime></waypoint>"
+                       "<waypoint><depth>9</depth><divetime>600</divetime></waypoint>"
+                       "<waypoint><depth>0</depth><divetime>2430</divetime></waypoint></samples>"
+                       "<informationafterdive><density>1000</density></informationafterdive>"
+                       "</dive>"),
+                  &logbook);
+    const QVariantMap row = InterchangeFixture::rows(logbook).first();
+    QCOMPARE(row.value("Time (TBT)").toDouble(), 40.5);
+    QCOMPARE(row.value("Depth").toDouble(), 9.0);
+    QCOMPARE(text(row, "Water"), QStringLiteral("Fresh"));
+    // The time of entry is a detail of the dive, not a memo line.
+    QCOMPARE(text(row, "Memo"), QString());
+    QCOMPARE(SafetyFixture::rows(logbook, QStringLiteral(R"(SELECT "Entry Time", "Duration s"
+        FROM "Orvane Dive Details")")),
+             (QList<QVariantList>{{QStringLiteral("10:00:00"), qint64(2430)}}));
+
+    // A trip's name is no place from version 3 on; in version 2 it is.
+    for (const char* version : {"3", "2"}) {
+        QString path;
+        importIntoNew(qstrcmp(version, "3") == 0 ? "trip3.mdb" : "trip2.mdb",
+                      QByteArray("<divelog program='other' version='") + version
+                          + "'><dives><trip date='2015-07-01' location='Summer 2015'>"
+                            "<dive date='2015-07-02' duration='30:00 min'><divecomputer>"
+                            "<depth max='8.0 m' /></divecomputer></dive></trip></dives></divelog>",
+                      &path);
+        QCOMPARE(text(InterchangeFixture::rows(path).first(), "Location"),
+                 qstrcmp(version, "3") == 0 ? QString() : QStringLiteral("Summer 2015"));
+    }
+}
+
+void TestImport::overlongTextIsCutAndNamed()
+{
+    const QByteArray notes = QByteArray(6 * 1024 * 1024, 'x');
+    QString logbook;
+    const ImportSummary summary = importIntoNew(
+        "long.mdb",
+        uddf("<dive><informationbeforedive>"
+             "<divenumber>4</divenumber><datetime>2021-02-03T10:00:00</datetime>"
+             "</informationbeforedive><informationafterdive><greatestdepth>12</greatestdepth>"
+             "<notes><para>"
+             + notes + "</para></notes></informationafterdive></dive>"),
+        &logbook);
+    QCOMPARE(summary.imported, 1);
+    QCOMPARE(summary.cut, QStringList{"dive 4: notes, 2 MB left out"});
+    const QString memo = text(InterchangeFixture::rows(logbook).first(), "Memo");
+    QVERIFY(memo.startsWith(QString(4 * 1024 * 1024, u'x')));
+    QVERIFY(summary.text().endsWith(QLatin1String("1 text cut (dive 4: notes, 2 MB left out)")));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

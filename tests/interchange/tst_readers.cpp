@@ -1,11 +1,14 @@
 #include "Fixtures.h"
 #include "InterchangeFixture.h"
 
+#include "BoundedTextDevice.h"
 #include "CsvTable.h"
+#include "DiveFiles.h"
 #include "InterchangeErrors.h"
 #include "LogbookUnits.h"
 #include "RuntimeError.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace orvane;
@@ -49,6 +52,12 @@ private slots:
     void divelogXmlWithSitesAndTrips();
     void csvDiveListWithQuotesAndDecimalComma();
     void csvProfileBecomesOneDive();
+    void ourFieldsComeBackOnlyFromTheirParagraph();
+    void csvDateOrderFollowsTheLocaleUnlessChosen_data();
+    void csvDateOrderFollowsTheLocaleUnlessChosen();
+    void datesWithoutLeadingZeros();
+    void longTextRunsAreCutWhereTheXmlStaysWhole_data();
+    void longTextRunsAreCutWhereTheXmlStaysWhole();
     void badInputIsReported_data();
     void badInputIsReported();
     void damagedInputNeverCrashes();
@@ -72,8 +81,9 @@ void TestReaders::uddf3WithLinksAndNamespace()
     QCOMPARE(*d.maxDepthMetres, 18.5);
     QCOMPARE(*d.durationSeconds, 2760.0);
     QCOMPARE(*d.surfaceIntervalSeconds, 5400.0);
-    QCOMPARE(d.notes, QStringLiteral("Sharks & a turtle"));
-    QCOMPARE(d.textFields.value("Weather"), QStringLiteral("Sunny"));
+    // A paragraph that looks like one of our fields is a vendor's notes.
+    QCOMPARE(d.notes, QStringLiteral("Sharks & a turtle\nWeather: Sunny"));
+    QVERIFY(d.textFields.isEmpty());
     QCOMPARE(d.samples.size(), 3);
     QCOMPARE(d.samples[1].seconds, 120.0);
     QCOMPARE(d.samples[1].metres, 18.5);
@@ -223,6 +233,13 @@ void TestReaders::badInputIsReported_data()
     QTest::newRow("empty") << QByteArray() << InterchangeErrors::NotADiveLog << "not a dive log";
     QTest::newRow("open quote") << QByteArray("date,depth\n2013-01-01,\"5\n")
                                 << InterchangeErrors::Malformed << "never closed";
+    // A quote too many or too few must not join rows into one dive.
+    QTest::newRow("quote missing") << QByteArray("date,depth,site\n2013-01-01,5,\"Blue Corner\n"
+                                                 "2013-01-02,6,\"Reef\"\n")
+                                   << InterchangeErrors::Malformed << "line 2, column 14: text";
+    QTest::newRow("quote too many")
+        << QByteArray("date,depth,site\n2013-01-01,5,Reef\n2013-01-02,6,\"Blue \"Corner\"\n")
+        << InterchangeErrors::Malformed << "line 3, column 14";
 }
 
 void TestReaders::badInputIsReported()
@@ -237,6 +254,134 @@ void TestReaders::badInputIsReported()
         QCOMPARE(error.number(), number);
         QVERIFY2(error.text().contains(inMessage), qPrintable(error.text()));
     }
+}
+
+void TestReaders::ourFieldsComeBackOnlyFromTheirParagraph()
+{
+    const auto dives
+        = readAll("<uddf><profiledata><repetitiongroup><dive><informationafterdive><notes>"
+                  "<para>Water: murky after the storm</para>"
+                  "<para>Logbook fields:\nWater: Salt\nWeather: Rain\nand wind</para>"
+                  "</notes></informationafterdive></dive></repetitiongroup></profiledata></uddf>",
+                  Metric);
+    QCOMPARE(dives.first().notes, QStringLiteral("Water: murky after the storm"));
+    QCOMPARE(dives.first().textFields.value("Water"), QStringLiteral("Salt"));
+    QCOMPARE(dives.first().textFields.value("Weather"), QStringLiteral("Rain\nand wind"));
+}
+
+void TestReaders::csvDateOrderFollowsTheLocaleUnlessChosen_data()
+{
+    QTest::addColumn<QByteArray>("dates");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QDate>("read");
+    const QByteArray ambiguous = "10/1/13\n10/1/14\n";
+    const QStringList all = {"month/day/year", "year/month/day", "day/month/year"};
+    QTest::newRow("United States") << ambiguous << QLocale(QLocale::English, QLocale::UnitedStates)
+                                   << all << QDate(2013, 10, 1);
+    QTest::newRow("Germany") << ambiguous << QLocale(QLocale::German, QLocale::Germany)
+                             << QStringList{"day/month/year", "year/month/day", "month/day/year"}
+                             << QDate(2013, 1, 10);
+    QTest::newRow("Sweden") << ambiguous << QLocale(QLocale::Swedish, QLocale::Sweden)
+                            << QStringList{"year/month/day", "day/month/year", "month/day/year"}
+                            << QDate(2010, 1, 13);
+    // One reading only: nothing to ask.
+    QTest::newRow("day above twelve")
+        << QByteArray("25/12/2013\n3/1/2014\n") << QLocale(QLocale::English, QLocale::UnitedStates)
+        << QStringList() << QDate(2013, 12, 25);
+    QTest::newRow("year first") << QByteArray("2013/10/1\n") << QLocale(QLocale::German)
+                                << QStringList() << QDate(2013, 10, 1);
+}
+
+void TestReaders::csvDateOrderFollowsTheLocaleUnlessChosen()
+{
+    QFETCH(QByteArray, dates);
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, offered);
+    QFETCH(QDate, read);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    QBuffer buffer;
+    buffer.setData("date,depth\n" + QByteArray(dates).replace("\n", ",10\n"));
+    buffer.open(QIODevice::ReadOnly);
+    auto reader = DiveFiles::readerFor(&buffer, QStringLiteral("dates.csv"), Metric);
+    QLocale::setDefault(before);
+    QStringList names;
+    for (const DateOrder order : reader->possibleDateOrders())
+        names << DateOrders::name(order);
+    QCOMPARE(names, offered);
+    // The preview shows what will be read, under any order offered.
+    if (!offered.isEmpty()) {
+        const auto preview = reader->previewDates(DateOrder::Ymd, 5);
+        QCOMPARE(preview.size(), 2);
+        QCOMPARE(preview[1].written, QStringLiteral("10/1/14"));
+        QCOMPARE(preview[1].read, QDate(2010, 1, 14));
+        reader->setDateOrder(DateOrder::Dmy);
+    }
+    ImportedDive dive;
+    QVERIFY(reader->next(&dive));
+    QCOMPARE(dive.date, offered.isEmpty() ? read : QDate(2013, 1, 10));
+    if (!offered.isEmpty()) {
+        // What the locale gives, before the choice.
+        buffer.seek(0);
+        QLocale::setDefault(locale);
+        auto again = DiveFiles::readerFor(&buffer, QStringLiteral("dates.csv"), Metric);
+        QLocale::setDefault(before);
+        QVERIFY(again->next(&dive));
+        QCOMPARE(dive.date, read);
+    }
+}
+
+void TestReaders::datesWithoutLeadingZeros()
+{
+    for (const QByteArray& file :
+         {QByteArray("<divelog program='old' version='2'><dives>"
+                     "<dive date='2014-4-1' time='9:5:00' duration='30:00 min'/>"
+                     "</dives></divelog>"),
+          QByteArray("<uddf><profiledata><dive><informationbeforedive><datetime>"
+                     "2014-4-1T9:05:00+02:00</datetime></informationbeforedive></dive>"
+                     "</profiledata></uddf>")}) {
+        const ImportedDive dive = readAll(file, Metric).first();
+        QCOMPARE(dive.date, QDate(2014, 4, 1));
+        QCOMPARE(dive.time, QTime(9, 5));
+        QVERIFY(dive.unreadable.isEmpty());
+    }
+}
+
+void TestReaders::longTextRunsAreCutWhereTheXmlStaysWhole_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<qint64>("leftOut");
+    // The bound is 32 bytes.
+    const QByteArray a32(32, 'a');
+    QTest::newRow("short") << QByteArray("abc") << QByteArray("abc") << qint64(0);
+    QTest::newRow("long") << a32 + "bbbb" << a32 << qint64(4);
+    QTest::newRow("entity across the bound")
+        << QByteArray(30, 'a') + "&amp;bbbb" << QByteArray(30, 'a') + "&amp;" << qint64(4);
+    QTest::newRow("character across the bound")
+        << QByteArray(31, 'a') + "\xC3\xA9" + "bb" << QByteArray(31, 'a') + "\xC3\xA9" << qint64(2);
+}
+
+void TestReaders::longTextRunsAreCutWhereTheXmlStaysWhole()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, kept);
+    QFETCH(qint64, leftOut);
+    QByteArray xml = "<a><b x='1'>" + text + "</b><c>" + text + "</c></a>";
+    QBuffer source(&xml);
+    source.open(QIODevice::ReadOnly);
+    BoundedTextDevice bounded(&source, 32);
+    // Read in small pieces, so that runs and entities cross reads.
+    QByteArray out;
+    while (true) {
+        const QByteArray piece = bounded.read(5);
+        if (piece.isEmpty())
+            break;
+        out += piece;
+    }
+    QCOMPARE(out, "<a><b x='1'>" + kept + "</b><c>" + kept + "</c></a>");
+    QCOMPARE(bounded.takeLeftOut(), 2 * leftOut);
 }
 
 // Every prefix of each fixture, and bytes flipped in it, give dives or a

@@ -43,14 +43,20 @@ QList<QVariantMap> sampleDives()
          {"Time (TBT)", 45.5},
          {"Surface interval", 90},
          {"Link to Pictures", "www.example.org/dives/1"},
-         {"Memo", "Sharks, \"big\" ones & a <turtle>\nsecond line\r\nÅland ºC"},
+         {"Memo",
+          "Sharks, \"big\" ones & a <turtle>\nsecond line\r\nÅland ºC\n\n"
+          "Imported details:\nTime of entry: 10:05\nDive computer: Wrist X1"},
          {"Dive Proffile",
           QByteArray("orvane-profile 1\n0 0\n0.016666666666666666 1.25\n3 12.5\n38.25 5\n41 0\n")}},
-        {{"Dive Number", 2}, {"Date", "2013-10-02"}, {"Depth", 7}, {"Memo", ""}},
+        // A memo line that looks like one of our fields stays a memo line.
+        {{"Dive Number", 2},
+         {"Date", "2013-10-02"},
+         {"Depth", 7},
+         {"Memo", "Water: murky after the storm"}},
         {{"Dive Number", 3.5},
          {"Date", "2013-10-03"},
          {"Site Name", "Only a site"},
-         {"Water Temperature", -1.25},
+         {"Water Temperature", 29.75}, // -1.25 ºC in an imperial logbook
          {"Dive Proffile", QByteArray("orvane-profile 1\n")}},
     };
 }
@@ -93,6 +99,7 @@ private slots:
     void uddfCarriesEveryDetail_data();
     void uddfCarriesEveryDetail();
     void csvIsUtf8WithHeaderAndQuotes();
+    void csvCarriesItsUnits();
     void exportsChosenDivesInOrder();
     void failedWriteLeavesNoFile();
     void fullDiskIsReported_data();
@@ -135,6 +142,9 @@ void TestRoundTrip::exportThenImport()
             bytes.contains("<uddf xmlns=\"http://www.streit.cc/uddf/3.2/\" version=\"3.2.0\">"));
         QVERIFY(bytes.contains("<name>Orvane</name>"));
         QVERIFY(bytes.contains("<passedtime>5400</passedtime>"));
+        // The time of entry the memo keeps goes out with the date.
+        QVERIFY(bytes.contains("<datetime>2013-10-01T10:05:00</datetime>"));
+        QVERIFY(bytes.contains("<datetime>2013-10-02T00:00:00</datetime>"));
         if (metric)
             QVERIFY(bytes.contains("<lowesttemperature>301.15</lowesttemperature>"));
     }
@@ -219,12 +229,12 @@ void TestRoundTrip::uddfCarriesEveryDetail()
             QVERIFY2(back == expected, qPrintable(QStringLiteral("dive %1").arg(i + 1)));
         }
     });
-    // The memo has no lines for what the details hold.
-    const auto rows = InterchangeFixture::rows(target);
-    QVERIFY(!rows.first()
-                 .value(QStringLiteral("Memo"))
-                 .toString()
-                 .contains(QStringLiteral("Imported details")));
+    // The memo gains no lines for what the details hold.
+    const auto before = InterchangeFixture::rows(source);
+    const auto after = InterchangeFixture::rows(target);
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(after.at(i).value(QStringLiteral("Memo")).toString(),
+                 before.at(i).value(QStringLiteral("Memo")).toString());
 }
 
 void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
@@ -236,14 +246,50 @@ void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
     const QByteArray bytes = InterchangeFixture::fileBytes(file);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
                              "Dive Number,Date,Dive Buddy,Site Name,Location,Weather,"
-                             "Outside Temperature,Water,Water Temperature,Surface,Surf,Current,"
-                             "Depth,Time (TBT),Surface interval,Link to Pictures,Memo\r\n"));
+                             "Outside Temperature (\xC2\xB0"
+                             "C),Water,Water Temperature (\xC2\xB0"
+                             "C),Surface,Surf,Current,Depth (m),Time (TBT),Surface interval,"
+                             "Link to Pictures,Memo\r\n"));
     QVERIFY(
         bytes.contains("1,2013-10-01,\"Dirk, Linus\",Blue Corner,\"Koror, Palau\",Sunny,31.5,"));
     QVERIFY(bytes.contains(
         "\"Sharks, \"\"big\"\" ones & a <turtle>\nsecond line\r\n\xC3\x85land \xC2\xBA"
-        "C\"\r\n"));
+        "C\n"));
     QVERIFY(!bytes.contains("orvane-profile"));
+}
+
+// A CSV from an imperial logbook comes into a metric one in metres and ºC;
+// a CSV that names no units is read in the logbook's, and the summary says so.
+void TestRoundTrip::csvCarriesItsUnits()
+{
+    const QString source = m_dir.filePath(QStringLiteral("imperial.mdb"));
+    InterchangeFixture::createLogbook(
+        source,
+        {{{"Dive Number", 1}, {"Date", "2013-10-01"}, {"Depth", 60}, {"Water Temperature", 54}}});
+    const QString file = m_dir.filePath(QStringLiteral("imperial.csv"));
+    LogbookExport(source, LogbookUnits(false)).write(file, LogbookExport::Format::Csv);
+    QVERIFY(InterchangeFixture::fileBytes(file).contains("Water Temperature (\xC2\xB0"
+                                                         "F),Surface,Surf,Current,Depth (ft),"));
+
+    const QString metric = m_dir.filePath(QStringLiteral("metric.mdb"));
+    InterchangeFixture::createLogbook(metric);
+    auto reader = DiveFiles::openForImport(file, LogbookUnits(true));
+    ImportSummary summary = LogbookImport(metric, LogbookUnits(true)).run(*reader);
+    QCOMPARE(summary.text(), QStringLiteral("Imported 1 dive"));
+    const QVariantMap row = InterchangeFixture::rows(metric).first();
+    QCOMPARE(row.value("Depth").toDouble(), 18.288);
+    QCOMPARE(row.value("Water Temperature").toDouble(), 12.2222222222);
+
+    const QString bare = m_dir.filePath(QStringLiteral("bare.csv"));
+    InterchangeFixture::writeFile(bare, "Date,Depth,Water Temp\n2013-10-02,60,54\n");
+    const QString imperial = m_dir.filePath(QStringLiteral("imperial-target.mdb"));
+    InterchangeFixture::createLogbook(imperial);
+    reader = DiveFiles::openForImport(bare, LogbookUnits(false));
+    summary = LogbookImport(imperial, LogbookUnits(false)).run(*reader);
+    QCOMPARE(summary.text(),
+             QStringLiteral("Imported 1 dive; the file names no unit, so depths in ft and "
+                            "temperatures in \u00baF were read as this logbook keeps them"));
+    QCOMPARE(InterchangeFixture::rows(imperial).first().value("Depth").toDouble(), 60.0);
 }
 
 void TestRoundTrip::exportsChosenDivesInOrder()

@@ -4,6 +4,7 @@
 #include "LogbookImport.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,12 +158,17 @@ void TestSamples::xmlLogbooks()
 void TestSamples::csvDiveList()
 {
     REQUIRE_SAMPLES();
+    // "10/1/13" and "10/1/14" read three ways; without the diver's choice,
+    // in the order of the system's dates: here month first, as the program
+    // that wrote the file meant them.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto dives = readFile(QStringLiteral("test41.csv"));
+    QLocale::setDefault(before);
     QCOMPARE(dives.size(), 4);
     QCOMPARE(*dives[0].number, 1.0);
-    // "10/1/13" and "10/1/14": read year first, the dives lie a day apart.
-    QCOMPARE(dives[0].date, QDate(2010, 1, 13));
-    QCOMPARE(dives[2].date, QDate(2010, 1, 14));
+    QCOMPARE(dives[0].date, QDate(2013, 10, 1));
+    QCOMPARE(dives[2].date, QDate(2014, 10, 1));
     QCOMPARE(dives[0].time, QTime(10, 34));
     QCOMPARE(*dives[0].durationSeconds, 2700.0);
     QCOMPARE(*dives[0].maxDepthMetres, 18.0);

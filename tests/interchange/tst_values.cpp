@@ -1,6 +1,7 @@
 #include "LogbookUnits.h"
 #include "ValueText.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace orvane;
@@ -18,6 +19,10 @@ private slots:
     void durations_data();
     void durations();
     void cleanDropsConversionNoise();
+    void plainNumbers_data();
+    void plainNumbers();
+    void datesAndTimes_data();
+    void datesAndTimes();
 };
 
 void TestValues::unitsConvertBothWays_data()
@@ -140,6 +145,64 @@ void TestValues::cleanDropsConversionNoise()
     QCOMPARE(ValueText::clean(0.0), 0.0);
     // Values without noise stay as they are.
     QCOMPARE(ValueText::clean(18.456), 18.456);
+}
+
+void TestValues::plainNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("decimal") << " 12.5 " << true << 12.5;
+    QTest::newRow("decimal comma") << "12,5" << true << 12.5;
+    QTest::newRow("plus") << "+3" << true << 3.0;
+    QTest::newRow("minus") << "-60" << true << -60.0;
+    QTest::newRow("exponent") << "1e308" << true << 1e308;
+    QTest::newRow("beyond double") << "1e309" << false << 0.0;
+    QTest::newRow("group separator") << "1,234.5" << false << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("other digits") << "\u0661\u0662" << false << 0.0;
+    QTest::newRow("words") << "twelve" << false << 0.0;
+}
+
+void TestValues::plainNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(double, expected);
+    const auto value = ValueText::number(text);
+    QCOMPARE(value.has_value(), readable);
+    if (readable)
+        QCOMPARE(*value, expected);
+}
+
+void TestValues::datesAndTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("ISO") << "2014-04-01T10:05:00" << QDate(2014, 4, 1) << QTime(10, 5);
+    QTest::newRow("no leading zeros") << "2014-4-1T9:5" << QDate(2014, 4, 1) << QTime(9, 5);
+    QTest::newRow("slashes and a blank")
+        << "2014/4/1 9:05:30" << QDate(2014, 4, 1) << QTime(9, 5, 30);
+    QTest::newRow("zone and fraction")
+        << "2014-04-01T10:05:00.250+02:00" << QDate(2014, 4, 1) << QTime(10, 5);
+    QTest::newRow("day first is no ISO date") << "01-04-2014" << QDate() << QTime();
+    QTest::newRow("no such day") << "2014-02-30" << QDate() << QTime();
+    QTest::newRow("no such hour") << "2014-02-03T25:00" << QDate(2014, 2, 3) << QTime();
+}
+
+void TestValues::datesAndTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QFETCH(QTime, time);
+    QCOMPARE(ValueText::date(text), date);
+    const qsizetype split = text.indexOf(QRegularExpression(QStringLiteral("[T ]")));
+    QCOMPARE(ValueText::time(split < 0 ? QStringView() : QStringView(text).sliced(split + 1)),
+             time);
 }
 
 QTEST_GUILESS_MAIN(TestValues)

@@ -7,6 +7,8 @@ void installFeatureCommands(frmOrvane& window)
     installImportExportCommands(window);
     installPrintCommands(window);
     installUndoDeleteCommands(window);
+    installDeleteNotice(window);
+    installFirstDiveNotice(window);
     installDiveListCommands(window);
     installPublishCommands(window);
     installDiveDetailsCommands(window);

@@ -14,6 +14,10 @@ void installFeatureCommands(frmOrvane& window);
 void installImportExportCommands(frmOrvane& window);
 void installPrintCommands(frmOrvane& window);
 void installUndoDeleteCommands(frmOrvane& window);
+// Notice line: what Del. took and how to have it back; what to do in a
+// logbook without dives.
+void installDeleteNotice(frmOrvane& window);
+void installFirstDiveNotice(frmOrvane& window);
 // Tools menu, in this order.
 void installDiveListCommands(frmOrvane& window);
 void installPublishCommands(frmOrvane& window);

@@ -80,6 +80,11 @@ void importDives(QWidget* parent, DataControl& data, bool metric)
         ImportSummary summary;
         {
             auto reader = DiveFiles::openForImport(fileName, units);
+            if (!InterchangeDialogs::askDateOrder(parent, *reader)) {
+                if (current)
+                    data.recordset().MoveTo(current);
+                return;
+            }
             Progress progress(
                 parent,
                 QStringLiteral("Importing dives from %1...").arg(QFileInfo(fileName).fileName()));

@@ -1,5 +1,8 @@
 #include "InterchangeDialogs.h"
 
+#include "DateOrderDialog.h"
+#include "DiveReader.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -20,6 +23,11 @@ std::function<bool(double)>& progressHook()
 {
     static std::function<bool(double)> h;
     return h;
+}
+std::function<bool(DateOrderDialog&)>& dateOrderStandIn()
+{
+    static std::function<bool(DateOrderDialog&)> s;
+    return s;
 }
 
 QString ask(QWidget* parent, const QString& title, const QString& filter, QString* chosen,
@@ -73,6 +81,18 @@ QString exportFileName(QWidget* parent, QString* filter)
     return ask(parent, exportTitle(), exportFilter(), filter, true);
 }
 
+bool askDateOrder(QWidget* parent, DiveReader& reader)
+{
+    if (reader.possibleDateOrders().size() < 2)
+        return true;
+    DateOrderDialog dialog(reader, parent);
+    const bool accepted
+        = dateOrderStandIn() ? dateOrderStandIn()(dialog) : dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        reader.setDateOrder(dialog.chosenOrder());
+    return accepted;
+}
+
 void showSummary(QWidget* parent, const QString& title, const QString& text)
 {
     if (summarySink()) {
@@ -95,6 +115,11 @@ void setSummarySinkForTesting(std::function<void(const QString&)> sink)
 void setProgressHookForTesting(std::function<bool(double)> hook)
 {
     progressHook() = std::move(hook);
+}
+
+void setDateOrderStandInForTesting(std::function<bool(DateOrderDialog&)> standIn)
+{
+    dateOrderStandIn() = std::move(standIn);
 }
 
 const std::function<bool(double)>& progressHookForTesting()

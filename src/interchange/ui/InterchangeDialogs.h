@@ -7,6 +7,9 @@ class QWidget;
 
 namespace orvane {
 
+class DateOrderDialog;
+class DiveReader;
+
 // The import and export file dialogs ("Import dives", "Export dives"), kept
 // apart from the shared dialog of the other File commands so that its title
 // and filter stay as those commands left them. Tests answer them through a
@@ -23,6 +26,10 @@ QString exportFilter();
 QString importFileName(QWidget* parent);
 QString exportFileName(QWidget* parent, QString* filter);
 
+// Asks the order of day, month and year when the reader's dates read more
+// than one way, and sets it; false when the diver cancels.
+bool askDateOrder(QWidget* parent, DiveReader& reader);
+
 // Shows what an import or export did.
 void showSummary(QWidget* parent, const QString& title, const QString& text);
 
@@ -37,6 +44,9 @@ void setSummarySinkForTesting(std::function<void(const QString& text)> sink);
 // presses Cancel.
 void setProgressHookForTesting(std::function<bool(double done)> hook);
 const std::function<bool(double)>& progressHookForTesting();
+// Answers the date order question: called with the dialog as shown, returns
+// whether it was accepted (after choosing on it, if it likes).
+void setDateOrderStandInForTesting(std::function<bool(DateOrderDialog& dialog)> standIn);
 
 } // namespace InterchangeDialogs
 } // namespace orvane

@@ -58,7 +58,11 @@ QString LineEditBinding::text() const
 
 void LineEditBinding::setText(const QString& text)
 {
-    static_cast<QLineEdit*>(m_widget.data())->setText(text);
+    auto* edit = static_cast<QLineEdit*>(m_widget.data());
+    edit->setText(text);
+    // A value longer than the box shows its beginning, "Hoodsport, WA",
+    // not its end.
+    edit->setCursorPosition(0);
 }
 
 void LineEditBinding::setReadOnly(bool readOnly)
@@ -82,6 +86,8 @@ void ComboBoxBinding::setText(const QString& text)
     // Setting the edit text keeps the list's items as they are, also for a
     // value that is not one of them.
     combo->setEditText(text);
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setCursorPosition(0);
 }
 
 void ComboBoxBinding::setReadOnly(bool readOnly)

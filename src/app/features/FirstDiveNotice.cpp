@@ -1,0 +1,73 @@
+#include "FeatureCommands.h"
+
+#include "DataControl.h"
+#include "LogbookObserver.h"
+#include "OwnNotice.h"
+#include "RuntimeError.h"
+#include "frmOrvane.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace orvane {
+
+namespace {
+
+// A logbook without dives shows empty boxes that take no typing; the notice
+// line says why and what to press, until the first dive is there.
+class FirstDiveNotice : public LogbookObserver
+{
+public:
+    explicit FirstDiveNotice(frmOrvane& window)
+        : m_window(&window)
+        , m_data(window.orvaneData())
+        , m_notice(window)
+    {
+        m_data.addObserver(this);
+    }
+    ~FirstDiveNotice() override
+    {
+        if (m_dataAlive)
+            m_data.removeObserver(this);
+    }
+
+    void logbookOpened(const QString&) override
+    {
+        m_notice.withdraw();
+        // Once the command that opened the logbook is through: Open clears
+        // the notice line when it succeeds.
+        QTimer::singleShot(0, m_window, [this] { showWhenEmpty(); });
+    }
+    void logbookClosed() override { m_notice.withdraw(); }
+    void rowWritten(qint64) override { m_notice.withdraw(); }
+    void dataControlDestroyed() override { m_dataAlive = false; }
+
+private:
+    void showWhenEmpty()
+    {
+        if (!m_window || !m_dataAlive || !m_data.isOpen() || !m_window->notice().isEmpty())
+            return;
+        try {
+            if (m_data.recordset().RecordCount() != 0)
+                return;
+        } catch (const RuntimeError&) {
+            return;
+        }
+        m_notice.show(QObject::tr("This logbook has no dives yet. Press \">\" to log your "
+                                  "first dive."));
+    }
+
+    QPointer<frmOrvane> m_window;
+    DataControl& m_data;
+    bool m_dataAlive = true;
+    OwnNotice m_notice;
+};
+
+} // namespace
+
+void installFirstDiveNotice(frmOrvane& window)
+{
+    window.keepFeatureState(std::make_shared<FirstDiveNotice>(window));
+}
+
+} // namespace orvane
