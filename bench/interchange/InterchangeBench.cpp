@@ -24,13 +24,15 @@
 namespace {
 
 constexpr int ImportDives = 5000;
-constexpr int SamplesPerDive = 1000;
+constexpr int SamplesPerDive = 500;
+constexpr int ExportDives = 10000;
+constexpr int ExportPoints = 500;
 
-// A UDDF file as a dive computer's app writes it: each dive with a second
-// per sample over a thousand samples.
+// A UDDF file as a dive computer's app writes it: 5,000 dives of 500
+// samples each, one every few seconds (about 170 MB).
 QString generatedUddf()
 {
-    static const QString path = BenchLogbook::folder() + QStringLiteral("/bench-5000x1000.uddf");
+    static const QString path = BenchLogbook::folder() + QStringLiteral("/bench-5000x500.uddf");
     if (QFile::exists(path))
         return path;
     QFile file(path);
@@ -88,6 +90,27 @@ long peakKilobytes()
     return -1;
 }
 
+// A UDDF file of one dive whose notes are a single text of 200 MB: what a
+// hostile or damaged file can hold.
+QString hugeTextUddf()
+{
+    static const QString path = BenchLogbook::folder() + QStringLiteral("/bench-huge-text.uddf");
+    if (QFile::exists(path))
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write("<uddf><profiledata><repetitiongroup><dive><informationbeforedive><datetime>"
+               "2020-01-01T09:00:00</datetime></informationbeforedive><informationafterdive>"
+               "<greatestdepth>12</greatestdepth><notes><para>");
+    const QByteArray piece(1024 * 1024, 'x');
+    for (int i = 0; i < 200; ++i)
+        file.write(piece);
+    file.write("</para></notes></informationafterdive></dive></repetitiongroup></profiledata>"
+               "</uddf>\n");
+    return path;
+}
+
 // Run in a child: imports the file and prints the peak memory, so that the
 // figure is the import's alone.
 int importChild(const QString& file, const QString& logbook)
@@ -96,12 +119,37 @@ int importChild(const QString& file, const QString& logbook)
     auto reader = orvane::DiveFiles::openForImport(file, units);
     const auto summary = orvane::LogbookImport(logbook, units).run(*reader);
     std::printf("%d %ld\n", summary.imported, peakKilobytes());
-    return summary.imported == ImportDives ? 0 : 1;
+    return summary.imported > 0 ? 0 : 1;
 }
 
-// The import of 5,000 dives of 1,000 samples each, beside xmllint's
-// streaming parse of the same file; peak memory of the import.
-void importUddf5000x1000(benchmark::State& state)
+struct ChildRun
+{
+    double seconds = 0;
+    long peakKb = 0;
+    int imported = 0;
+};
+
+ChildRun importInChild(const QString& file)
+{
+    const QString logbook = emptyLogbook(QStringLiteral("import-target.mdb"));
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--import-child"), file, logbook});
+    child.waitForFinished(-1);
+    ChildRun run;
+    run.seconds = timer.elapsed() / 1000.0;
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    run.imported = out.value(0).toInt();
+    run.peakKb = out.value(1).toLong();
+    return run;
+}
+
+// The import of 5,000 dives of 500 samples each, beside xmllint's streaming
+// parse of the same file (the floor: 2x); peak memory of the import (the
+// ceiling: 100 MB).
+void importUddf5000x500(benchmark::State& state)
 {
     const QString file = generatedUddf();
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
@@ -115,15 +163,11 @@ void importUddf5000x1000(benchmark::State& state)
                               {QStringLiteral("--stream"), QStringLiteral("--noout"), file});
             theirs = timer.elapsed() / 1000.0;
         }
-        const QString logbook = emptyLogbook(QStringLiteral("import-target.mdb"));
-        QProcess child;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--import-child"), file, logbook});
-        child.waitForFinished(-1);
-        ours = timer.elapsed() / 1000.0;
-        const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-        peak = out.value(1).toLong();
+        const ChildRun run = importInChild(file);
+        if (run.imported != ImportDives)
+            state.SkipWithError("not every dive was imported");
+        ours = run.seconds;
+        peak = run.peakKb;
         state.SetIterationTime(ours);
     }
     state.counters["xmllint_s"] = theirs;
@@ -132,22 +176,67 @@ void importUddf5000x1000(benchmark::State& state)
     state.counters["peak_MB"] = peak / 1024.0;
     state.counters["file_MB"] = QFile(file).size() / 1e6;
 }
-BENCHMARK(importUddf5000x1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(importUddf5000x500)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// Export of a logbook of 10,000 realistic dives to UDDF.
-void exportUddf10000(benchmark::State& state)
+// A single text node of 200 MB: memory stays bounded (ceiling: 100 MB).
+void importHugeText(benchmark::State& state)
 {
-    const QString logbook = BenchLogbook::path(10000);
+    const QString file = hugeTextUddf();
+    long peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = importInChild(file);
+        if (run.imported != 1)
+            state.SkipWithError("the dive was not imported");
+        peak = run.peakKb;
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["peak_MB"] = peak / 1024.0;
+    state.counters["file_MB"] = QFile(file).size() / 1e6;
+}
+BENCHMARK(importHugeText)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The realistic logbook of 10,000 dives, each with a profile of 500 points.
+QString logbookWith500PointProfiles()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = BenchLogbook::folder() + QStringLiteral("/export-10000x500.mdb");
+    QFile::remove(path);
+    QFile::copy(BenchLogbook::path(ExportDives), path);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE \"Orvane Fields Table\" SET \"Dive Proffile\" = ?1", -1, &update,
+                       nullptr);
+    QList<orvane::ProfilePoint> points;
+    for (int p = 0; p < ExportPoints; ++p)
+        points.append({p * 0.1, 20.0 * std::sin(3.14159 * p / ExportPoints) + (p % 7) * 0.1});
+    const QByteArray profile = orvane::DiveProfile(points).serialize();
+    sqlite3_bind_blob(update, 1, profile.constData(), int(profile.size()), SQLITE_STATIC);
+    sqlite3_step(update);
+    sqlite3_finalize(update);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+// Export of 10,000 realistic dives with 500-point profiles to UDDF (the
+// ceiling: 5 s).
+void exportUddf10000x500(benchmark::State& state)
+{
+    const QString logbook = logbookWith500PointProfiles();
     const QString out = BenchLogbook::folder() + QStringLiteral("/export-10000.uddf");
     for (auto _ : state) {
         const int written = orvane::LogbookExport(logbook, orvane::LogbookUnits(true))
                                 .write(out, orvane::LogbookExport::Format::Uddf);
-        if (written != 10000)
+        if (written != ExportDives)
             state.SkipWithError("not every dive was written");
     }
     state.counters["file_MB"] = QFile(out).size() / 1e6;
 }
-BENCHMARK(exportUddf10000)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(exportUddf10000x500)->Iterations(2)->Unit(benchmark::kSecond);
 
 // Reading a dive list of 10,000 rows, as a spreadsheet exports it: date and
 // time in one column, the site quoted.

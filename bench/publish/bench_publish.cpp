@@ -38,14 +38,31 @@ public:
     QString program() const { return m_root.path() + QStringLiteral("/program"); }
     QString output() const { return m_root.path() + QStringLiteral("/out/"); }
 
-    PublishResult publish(const QString& logbook) const
+    PublishRequest request(const QString& logbook) const
     {
         PublishRequest request;
         request.logbookPath = logbook;
         request.programFolder = program();
         request.outputFolder = output();
         request.today = QDate(2026, 12, 15);
-        return LogbookPublisher(request).run();
+        return request;
+    }
+
+    PublishResult publish(const QString& logbook) const
+    {
+        return LogbookPublisher(request(logbook)).run();
+    }
+
+    // Grows the template by a comment of the given size ahead of its body.
+    void padTemplate(qsizetype bytes) const
+    {
+        QFile file(WebFileNames::templateFile(program()));
+        file.open(QIODevice::ReadOnly);
+        QByteArray text = file.readAll();
+        file.close();
+        text.insert(text.indexOf("<body>"), "<!--" + QByteArray(bytes, 'x') + "-->");
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(text);
     }
 
 private:
@@ -128,6 +145,20 @@ BENCHMARK(BM_PublishOneChanged)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What a publish does before its question: reading the dives and a 60 MB
+// template (once), checking its placeholders and working out what to write.
+void BM_PublishPrepareLargeTemplate(benchmark::State& state)
+{
+    const QString logbook = BenchLogbook::path(int(state.range(0)));
+    Site site;
+    site.padTemplate(60 * 1024 * 1024);
+    for (auto _ : state) {
+        const LogbookPublisher publisher(site.request(logbook));
+        benchmark::DoNotOptimize(publisher.pagesToWrite());
+    }
+}
+BENCHMARK(BM_PublishPrepareLargeTemplate)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "ProfileImageFile.h"
 #include "ProgramFolder.h"
 #include "RuntimeError.h"
+#include "SettingsFileCheck.h"
 #include "ShellOpen.h"
 #include "StartupRecovery.h"
 #include "UnitCaptions.h"
@@ -106,6 +107,19 @@ QMenu* frmOrvane::toolsMenu() const
 
 bool frmOrvane::showsMetricUnits() const
 {
+    // Until the units are applied (a start-up that stopped at the logbook)
+    // the captions are the form's own and say nothing of the logbook: the
+    // stored choice does.
+    if (!m_unitsApplied) {
+        QVariant metric;
+        modRegistry::ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"),
+                                      true, metric);
+        try {
+            return orvane::Variant::toBoolean(metric);
+        } catch (const RuntimeError&) {
+            return true;
+        }
+    }
     return m_ui->lblDepth->text() != QStringLiteral("Ft");
 }
 
@@ -198,6 +212,9 @@ void frmOrvane::Form_Load()
     // The logbook and the web pages default to the diver's data folder when
     // the program is installed where the diver may not write.
     const QString defaultsFolder = orvane::DataFolder::forDefaults(programFolder);
+    // A damaged settings file is repaired first, keeping what can be read.
+    QStringList notices{orvane::SettingsFileCheck::atStartup()};
+    int step = 1;
     try {
         // 1. The logbook.
         QVariant fileName;
@@ -207,13 +224,16 @@ void frmOrvane::Form_Load()
         m_data.Refresh();
 
         // 2. Units.
+        step = 2;
         QVariant metric;
         ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"), true, metric);
         m_metricUnits = orvane::Variant::toBoolean(metric);
         orvane::UnitCaptions::apply(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp,
                                     m_metricUnits);
+        m_unitsApplied = true;
 
         // 3. Background picture.
+        step = 3;
         QVariant background;
         ReadSettingValue(Root, Key, QStringLiteral("Background"), QStringLiteral("S"),
                          programFolder + QStringLiteral("/school of fish.jpg"), background);
@@ -221,23 +241,53 @@ void frmOrvane::Form_Load()
         setBackground(orvane::loadPictureFile(m_backgroundPath));
 
         // 4. Caption colour, stored as text such as " 255".
+        step = 4;
         QVariant color;
         ReadSettingValue(Root, Key, QStringLiteral("Color"), QStringLiteral("S"), 0, color);
         const quint32 colorNumber = static_cast<quint32>(orvane::Variant::toLong(color));
         ApplyTextColor(colorNumber);
 
         // 5. Web output folder.
+        step = 5;
         QVariant htmlPath;
         ReadSettingValue(Root, Key, QStringLiteral("HTMLPath"), QStringLiteral("S"),
                          defaultsFolder + QStringLiteral("/Orvane Web/"), htmlPath);
         m_htmlPath = orvane::Variant::toText(htmlPath);
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());
-        // Start-up stays quiet, but a logbook that could not be opened is
-        // said inside the window.
-        if (!m_data.isOpen())
-            showNotice(error.text() + QStringLiteral(" Choose a logbook with File > Open."));
+        // Start-up stays quiet, but what went wrong and what it left undone
+        // are said inside the window.
+        notices << startupFailureNotice(step, error);
     }
+    notices.removeAll(QString());
+    if (!notices.isEmpty())
+        showNotice(notices.join(QLatin1Char(' ')));
+}
+
+QString frmOrvane::startupFailureNotice(int failedStep, const RuntimeError& error) const
+{
+    QString text;
+    if (failedStep == 1 && !m_data.isOpen()) {
+        const QString name = QStringLiteral("OrvaneFileName");
+        text = orvane::SettingsFileCheck::isStoredAsNonText(name)
+            ? QStringLiteral("The setting %1 is not text, so it names no logbook.").arg(name)
+            : error.text();
+        text += QStringLiteral(" Choose a logbook with File > Open.");
+    } else if (failedStep == 4) {
+        text = QStringLiteral("The stored caption colour is not a number (%1).").arg(error.text());
+    } else if (!m_data.isOpen() || failedStep > 1) {
+        text = error.text();
+    }
+    // The steps after the failing one stay undone for this run.
+    static const char* const later[] = {"units", "background", "caption colour", "web folder"};
+    QStringList undone;
+    for (int step = failedStep + 1; step <= 5; ++step)
+        undone << QString::fromLatin1(later[step - 2]);
+    if (undone.isEmpty())
+        return text;
+    return text + (text.isEmpty() ? QString() : QStringLiteral(" "))
+        + QStringLiteral("Not applied until the next start: %1.")
+              .arg(undone.join(QStringLiteral(", ")));
 }
 
 void frmOrvane::showNotice(const QString& text)
@@ -300,6 +350,8 @@ void frmOrvane::on_cmdMoveFirst_clicked()
         guarded(this, [this] { recordset(); });
         return;
     }
+    if (!writeTypedValues())
+        return;
     try {
         recordset().MoveFirst();
     } catch (const RuntimeError&) {
@@ -313,6 +365,8 @@ void frmOrvane::on_cmdMoveBack_clicked()
         guarded(this, [this] { recordset(); });
         return;
     }
+    if (!writeTypedValues())
+        return;
     // Each step's failure is dropped and the next step runs, so "<" on the
     // first dive stays there.
     try {
@@ -323,6 +377,20 @@ void frmOrvane::on_cmdMoveBack_clicked()
         if (recordset().BOF())
             recordset().MoveFirst();
     } catch (const RuntimeError&) {
+    }
+}
+
+bool frmOrvane::writeTypedValues()
+{
+    // "<" and "<<" pass over a move that has nowhere to go, but a write that
+    // failed is said: the typed values are not stored and stay in their
+    // boxes until a write succeeds.
+    try {
+        m_data.writePending();
+        return true;
+    } catch (const RuntimeError& error) {
+        showNotice(error.text());
+        return false;
     }
 }
 
@@ -455,7 +523,10 @@ void frmOrvane::mnuSetupUnits_Click(qint16)
             = new orvane::frmUnits(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp, this);
         m_units->setWriteReport(settingsWriteReport());
     }
-    m_units->exec();
+    const QString shown = m_ui->lblDepth->text();
+    // Once the diver has chosen, the captions say the units.
+    if (m_units->exec() == QDialog::Accepted || m_ui->lblDepth->text() != shown)
+        m_unitsApplied = true;
 }
 
 void frmOrvane::mnuSetupBackground_Click(qint16)

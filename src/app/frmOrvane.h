@@ -23,6 +23,7 @@ class frmGetPath;
 class frmMemo;
 class frmUnits;
 class NoticeLine;
+class RuntimeError;
 class TextBinding;
 } // namespace orvane
 
@@ -128,6 +129,12 @@ private:
     // The record set, or a plain "no logbook is open" error.
     orvane::Recordset& recordset();
     qint16 menuIndexOf(const char* actionName) const;
+    // Writes what the diver typed on the current dive; a failure is shown
+    // in the notice line. Returns whether everything was written.
+    bool writeTypedValues();
+    // What the notice says when the load step stopped at failedStep: the
+    // cause, and the settings left unapplied for this run.
+    QString startupFailureNotice(int failedStep, const orvane::RuntimeError& error) const;
 
     std::unique_ptr<Ui::frmOrvane> m_ui;
     orvane::DataControl m_data;
@@ -141,6 +148,7 @@ private:
     QString m_htmlPath;
     QString m_backgroundPath;
     bool m_metricUnits = false;
+    bool m_unitsApplied = false; // the unit captions show the logbook's units
     qreal m_formScale = 1;
 
     orvane::frmMemo* m_memo = nullptr;

@@ -3,8 +3,15 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // Under a limit on file sizes (ulimit -f) a write past it would end the
+    // program on the spot, leaving half-written copies behind; ignored, the
+    // write fails as on a full disk, and that is reported and cleaned up.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));

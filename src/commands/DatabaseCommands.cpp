@@ -44,15 +44,21 @@ void SaveAs(CommonDialog& dlg, DataControl& data, QWidget* parent)
     // when that write fails the diver stays on the logbook with nothing lost.
     // SQLite makes the copy, so it is whole even while another program has
     // the file open.
-    if (data.isOpen())
+    qint64 shownDive = 0;
+    if (data.isOpen()) {
         data.writePending();
+        shownDive = data.recordset().currentRowId();
+    }
     data.Database().Close();
     try {
         LogbookCopy::copy(source, destination);
     } catch (const RuntimeError&) {
-        // Give the diver the logbook back before telling what went wrong.
+        // Give the diver the logbook back, on the dive it showed, before
+        // telling what went wrong.
         try {
             data.Refresh();
+            if (shownDive > 0)
+                data.recordset().MoveTo(shownDive);
         } catch (const RuntimeError&) {
             // The copy's failure is what the diver needs to hear; commands
             // after it report that no logbook is open.

@@ -5,7 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
+#include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 #include <cmath>
 
@@ -148,10 +148,9 @@ void writeXml(QXmlStreamWriter& xml, const DiveDetails& d)
     xml.writeEndElement();
 }
 
-DiveDetails readXml(QXmlStreamReader& xml)
+DiveDetails fromXmlAttributes(const QXmlStreamAttributes& a)
 {
     DiveDetails d;
-    const QXmlStreamAttributes a = xml.attributes();
     d.entryTime = a.value(QLatin1String("entrytime")).toString();
     if (const auto seconds = numberAttribute(a, "duration"))
         d.durationSeconds = std::llround(*seconds);
@@ -166,27 +165,21 @@ DiveDetails readXml(QXmlStreamReader& xml)
     if (const auto rating = numberAttribute(a, "rating"); rating && *rating >= 0 && *rating <= 5)
         d.rating = int(*rating);
     d.trip = a.value(QLatin1String("trip")).toString();
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("cylinder") && d.cylinders.size() < 1000) {
-            const QXmlStreamAttributes c = xml.attributes();
-            Cylinder cylinder;
-            cylinder.description = c.value(QLatin1String("description")).toString();
-            cylinder.volume = numberAttribute(c, "volume");
-            cylinder.workingPressure = numberAttribute(c, "workingpressure");
-            cylinder.startPressure = numberAttribute(c, "start");
-            cylinder.endPressure = numberAttribute(c, "end");
-            cylinder.oxygen = numberAttribute(c, "o2");
-            cylinder.helium = numberAttribute(c, "he");
-            cylinder.breathedFirst = c.value(QLatin1String("first")) == QLatin1String("1");
-            d.cylinders << cylinder;
-            xml.skipCurrentElement();
-        } else if (xml.name() == QLatin1String("tag") && d.tags.size() < 1000) {
-            d.tags << xml.readElementText();
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
     return d;
+}
+
+Cylinder cylinderFromXmlAttributes(const QXmlStreamAttributes& c)
+{
+    Cylinder cylinder;
+    cylinder.description = c.value(QLatin1String("description")).toString();
+    cylinder.volume = numberAttribute(c, "volume");
+    cylinder.workingPressure = numberAttribute(c, "workingpressure");
+    cylinder.startPressure = numberAttribute(c, "start");
+    cylinder.endPressure = numberAttribute(c, "end");
+    cylinder.oxygen = numberAttribute(c, "o2");
+    cylinder.helium = numberAttribute(c, "he");
+    cylinder.breathedFirst = c.value(QLatin1String("first")) == QLatin1String("1");
+    return cylinder;
 }
 
 } // namespace orvane::DetailsValues

@@ -5,7 +5,7 @@
 #include <QStringView>
 #include <optional>
 
-class QXmlStreamReader;
+class QXmlStreamAttributes;
 class QXmlStreamWriter;
 
 namespace orvane::DetailsValues {
@@ -32,7 +32,9 @@ QString plainNumber(double value);
 // <applicationdata>: written by our export and read back exactly.
 QString xmlNamespace();
 void writeXml(QXmlStreamWriter& xml, const DiveDetails& details);
-// Reads the element the reader stands on, to its end.
-DiveDetails readXml(QXmlStreamReader& xml);
+// The single values of that element, and a cylinder from one of its
+// "cylinder" children; its "tag" children hold the tags.
+DiveDetails fromXmlAttributes(const QXmlStreamAttributes& attributes);
+Cylinder cylinderFromXmlAttributes(const QXmlStreamAttributes& attributes);
 
 } // namespace orvane::DetailsValues

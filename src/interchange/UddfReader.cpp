@@ -264,8 +264,8 @@ void UddfReader::readDiveElement(ImportedDive* dive)
                || is(name, "observations")) {
         // Containers: their children are read as they come.
         walkElement([&](QStringView child, int) {
-            if (is(child, "details") && m_xml.namespaceUri() == DetailsValues::xmlNamespace()) {
-                m_ownDetails = DetailsValues::readXml(m_xml);
+            if (is(child, "details")) {
+                readOwnDetails();
                 return Visit::ReadThrough;
             }
             if (!is(child, "link") && !is(child, "leadquantity") && !is(child, "ratingvalue")
@@ -359,11 +359,11 @@ void UddfReader::readWaypoint(ImportedDive* dive, std::optional<double>* lowestS
     while (m_xml.readNextStartElement()) {
         const QStringView name = m_xml.name();
         if (is(name, "divetime"))
-            time = ValueText::number(elementText());
+            time = elementNumber();
         else if (is(name, "depth"))
-            depth = ValueText::number(elementText());
+            depth = elementNumber();
         else if (is(name, "temperature")) {
-            if (const auto t = ValueText::number(elementText())) {
+            if (const auto t = elementNumber()) {
                 const double c = kelvinToCelsius(*t);
                 if (!*lowestSampleTemperature || c < **lowestSampleTemperature)
                     *lowestSampleTemperature = c;
@@ -452,11 +452,29 @@ bool UddfReader::readFieldsParagraph(const QString& text, ImportedDive* dive)
     return true;
 }
 
+// Our own export's application data: every detail, exactly.
+void UddfReader::readOwnDetails()
+{
+    DiveDetails details = DetailsValues::fromXmlAttributes(m_xml.attributes());
+    while (m_xml.readNextStartElement()) {
+        if (is(m_xml.name(), "cylinder") && details.cylinders.size() < ImportedDive::MaxEntries) {
+            details.cylinders << DetailsValues::cylinderFromXmlAttributes(m_xml.attributes());
+            m_xml.skipCurrentElement();
+        } else if (is(m_xml.name(), "tag") && details.tags.size() < ImportedDive::MaxEntries) {
+            details.tags << elementText();
+        } else {
+            m_xml.skipCurrentElement();
+        }
+    }
+    checkError();
+    m_ownDetails = details;
+}
+
 std::optional<double> UddfReader::readNumber(ImportedDive* dive, const QString& what)
 {
-    const QString text = elementText();
-    const auto value = ValueText::number(text);
-    if (!value && !text.trimmed().isEmpty())
+    bool blank = false;
+    const auto value = elementNumber(&blank);
+    if (!value && !blank)
         dive->unreadable << what;
     return value;
 }

@@ -33,6 +33,7 @@ private:
     };
 
     void readGenerator();
+    void readOwnDetails();
     void readPerson(bool owner);
     void readSite();
     void readMix();

@@ -7,20 +7,41 @@
 
 namespace orvane::ValueText {
 
-std::optional<double> number(QStringView text)
+namespace {
+
+char16_t unitOf(char c)
 {
-    // Every sample of a profile comes through here: the text is copied into
-    // a small buffer and read without building a string or a locale.
-    const QStringView plain = text.trimmed();
-    if (plain.isEmpty() || plain.size() > 64)
+    return static_cast<unsigned char>(c);
+}
+char16_t unitOf(char16_t c)
+{
+    return c;
+}
+
+bool isBlank(char16_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Reads the characters of a number, given one at a time (a UTF-16 or UTF-8
+// unit), into a small buffer: no string, no locale.
+template <typename Text> std::optional<double> readNumber(const Text& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(unitOf(text[first])))
+        ++first;
+    while (last > first && isBlank(unitOf(text[last - 1])))
+        --last;
+    if (first == last || last - first > 64)
         return std::nullopt;
     char buffer[64];
     qsizetype size = 0;
     bool point = false;
     qsizetype commas = 0;
     qsizetype commaAt = -1;
-    for (const QChar c : plain) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = first; i < last; ++i) {
+        const char16_t u = unitOf(text[i]);
         if (u >= 128)
             return std::nullopt;
         point = point || u == '.';
@@ -45,6 +66,27 @@ std::optional<double> number(QStringView text)
     if (result.ec != std::errc() || result.ptr != buffer + size || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<double> number(QStringView text)
+{
+    // Unicode blanks beyond ASCII are trimmed too.
+    const QStringView plain = text.trimmed();
+    struct Units
+    {
+        QStringView view;
+        qsizetype size() const { return view.size(); }
+        char16_t operator[](qsizetype i) const { return view[i].unicode(); }
+    };
+    return readNumber(Units{plain});
+}
+
+std::optional<double> number(QByteArrayView text)
+{
+    // Bytes of multi-byte characters are >= 128 and refused as such.
+    return readNumber(text);
 }
 
 std::optional<Quantity> quantity(QStringView text)

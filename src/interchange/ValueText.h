@@ -11,6 +11,8 @@ namespace orvane::ValueText {
 // A plain decimal number: "12.5", "-3", and "12,5" (decimal comma) when the
 // text has no point. Surrounding blanks are allowed; nothing else is.
 std::optional<double> number(QStringView text);
+// The same from UTF-8 bytes, as an XML parser holds them.
+std::optional<double> number(QByteArrayView text);
 
 // A number followed by an optional unit: "18.5 m", "62ft", "12.0 C",
 // "1020 g/l". The unit comes back lower-case, without blanks.

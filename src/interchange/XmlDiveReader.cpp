@@ -1,9 +1,11 @@
 #include "XmlDiveReader.h"
 
 #include "InterchangeErrors.h"
+#include "ValueText.h"
 
 #include <QFileDevice>
 #include <QIODevice>
+#include <QVarLengthArray>
 
 namespace orvane {
 
@@ -52,27 +54,12 @@ QString XmlDiveReader::elementText()
     m_bounded.takeLeftOut(); // what was cut before this element is not its own
     QString text;
     qint64 leftOut = 0;
-    int depth = 1;
-    while (depth > 0 && !m_xml.atEnd()) {
-        switch (m_xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth == 1) {
-                const qsizetype room = qMax<qsizetype>(0, MaxTextLength - text.size());
-                text += m_xml.text().left(room);
-                leftOut += qMax<qsizetype>(0, m_xml.text().size() - room);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    checkError();
+    readOwnText([&] {
+        const QStringView piece = m_xml.text();
+        const qsizetype room = qMax<qsizetype>(0, MaxTextLength - text.size());
+        text += piece.left(room);
+        leftOut += qMax<qsizetype>(0, piece.size() - room);
+    });
     leftOut += m_bounded.takeLeftOut();
     if (leftOut > 0 && m_current) {
         const bool notes = name.compare(QLatin1String("para"), Qt::CaseInsensitive) == 0
@@ -82,6 +69,32 @@ QString XmlDiveReader::elementText()
                            leftOut);
     }
     return text;
+}
+
+std::optional<double> XmlDiveReader::elementNumber(bool* blank)
+{
+    // Numbers are short; a longer text is no number and is not kept. The
+    // text is read as the parser holds it, without making a string.
+    constexpr qsizetype Longest = 64;
+    QVarLengthArray<char, Longest> text;
+    bool tooLong = false;
+    readOwnText([&] {
+        QByteArrayView piece = m_xml.utf8Text();
+        // Blanks around the number do not count towards its length.
+        if (text.size() + piece.size() > Longest)
+            piece = text.isEmpty()          ? piece.trimmed()
+                : piece.trimmed().isEmpty() ? QByteArrayView()
+                                            : piece;
+        if (text.size() + piece.size() > Longest)
+            tooLong = true;
+        else
+            text.append(piece.data(), piece.size());
+    });
+    if (blank)
+        *blank = QByteArrayView(text.constData(), text.size()).trimmed().isEmpty() && !tooLong;
+    if (tooLong)
+        return std::nullopt;
+    return ValueText::number(QByteArrayView(text.constData(), text.size()));
 }
 
 void XmlDiveReader::checkError()

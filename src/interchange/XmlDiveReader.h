@@ -2,6 +2,7 @@
 
 #include "BoundedTextDevice.h"
 #include "DiveReader.h"
+#include "XmlStream.h"
 
 #include <QXmlStreamReader>
 
@@ -92,6 +93,33 @@ protected:
     void readRoot(const QString& rootName);
     // The text of the current element, whose children are skipped.
     QString elementText();
+    // The number the current element holds, read without building a string
+    // (most elements of a file are its samples' numbers); *blank tells an
+    // empty element from one that holds something else.
+    std::optional<double> elementNumber(bool* blank = nullptr);
+    // Reads to the end of the current element, calling `take` at each piece
+    // of its own text (not its children's), which m_xml then holds.
+    template <typename Taker> void readOwnText(Taker take)
+    {
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                if (depth == 1)
+                    take();
+                break;
+            default:
+                break;
+            }
+        }
+        checkError();
+    }
     // Throws the reader's error, if any, with its line and column.
     void checkError();
     [[noreturn]] void fail(const QString& detail);
@@ -99,7 +127,7 @@ protected:
     QIODevice* m_device;
     QXmlStreamAttributes m_rootAttributes;
     BoundedTextDevice m_bounded;
-    QXmlStreamReader m_xml;
+    XmlStream m_xml;
 
 private:
     ImportedDive* m_current = nullptr; // the dive being read, for noting cut texts

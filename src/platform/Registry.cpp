@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QMutex>
@@ -71,6 +72,8 @@ QString hivePath(HKEY root)
 LONG readHiveFile(HKEY root, std::optional<QByteArray>& text)
 {
     text.reset();
+    if (QFileInfo(hivePath(root)).isDir())
+        return ERROR_DIRECTORY;
     QFile file(hivePath(root));
     if (!file.open(QIODevice::ReadOnly))
         return file.exists() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
@@ -82,8 +85,11 @@ struct LoadedHive
 {
     LONG status; // 0, or why there is no hive
     std::optional<RegistryHive> hive;
+    bool damaged = false; // some lines of the file could not be read
 };
 
+// A damaged hive gives what can still be read of it: one bad line must not
+// cost the diver every other setting.
 LoadedHive loadHive(HKEY root)
 {
     std::optional<QByteArray> text;
@@ -91,13 +97,13 @@ LoadedHive loadHive(HKEY root)
         return {status, std::nullopt};
     if (!text)
         return {ERROR_SUCCESS, RegistryHive(root)};
-    auto hive = RegistryHive::parse(root, *text);
-    if (!hive)
-        return {ERROR_BADDB, std::nullopt};
-    return {ERROR_SUCCESS, std::move(hive)};
+    bool damaged = false;
+    auto hive = RegistryHive::parse(root, *text, &damaged);
+    return {ERROR_SUCCESS, std::move(hive), damaged};
 }
 
-// A read takes only the key and value asked for from the hive.
+// A read takes only the key and value asked for from the hive, and what
+// can be read of a damaged one.
 LONG lookUpHive(HKEY root, const QString& path, const QString& valueName, HiveLookup& found)
 {
     std::optional<QByteArray> text;
@@ -107,32 +113,35 @@ LONG lookUpHive(HKEY root, const QString& path, const QString& valueName, HiveLo
         found = HiveLookup();
         return ERROR_SUCCESS;
     }
-    auto lookup = RegistryHive::lookUp(root, *text, path, valueName);
-    if (!lookup)
-        return ERROR_BADDB;
-    found = std::move(*lookup);
+    bool damaged = false;
+    found = *RegistryHive::lookUp(root, *text, path, valueName, &damaged);
     return ERROR_SUCCESS;
 }
 
-// Keeps a hive that cannot be parsed under a new name; it is never deleted.
-bool moveAside(const QString& path)
+// Keeps a damaged hive under a new name; it is never deleted. Returns that
+// name, empty when it could not be moved.
+QString moveAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".corrupt-") + stamp;
     for (int n = 1; QFile::exists(target); ++n)
         target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    return QFile::rename(path, target);
+    return QFile::rename(path, target) ? target : QString();
 }
 
 // Re-reads the hive under the lock, applies the change and saves the hive
-// when the change says it altered anything.
-LONG changeHive(HKEY root, const std::function<bool(RegistryHive&)>& change)
+// when the change says it altered anything. A damaged hive is kept aside
+// (its name in *keptAs) and written anew with what could be read of it.
+LONG changeHive(HKEY root, const std::function<bool(RegistryHive&)>& change,
+                QString* keptAs = nullptr)
 {
     const QString folder = ConfigFolder::registryFolder();
     errno = 0;
     if (!QDir().mkpath(folder))
         return writeFailureCause(folder, errno);
     const QString path = hivePath(root);
+    if (QFileInfo(path).isDir())
+        return ERROR_DIRECTORY;
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(lockWaitMs)) {
         // Only a lock held by another copy of the program is a lock violation;
@@ -143,17 +152,17 @@ LONG changeHive(HKEY root, const std::function<bool(RegistryHive&)>& change)
     }
 
     LoadedHive loaded = loadHive(root);
-    bool startedAfresh = false;
-    if (loaded.status == ERROR_BADDB) {
-        if (!moveAside(path))
-            return ERROR_BADDB;
-        loaded = {ERROR_SUCCESS, RegistryHive(root)};
-        startedAfresh = true;
-    }
     if (loaded.status != ERROR_SUCCESS)
         return loaded.status;
+    if (loaded.damaged) {
+        const QString aside = moveAside(path);
+        if (aside.isEmpty())
+            return ERROR_BADDB;
+        if (keptAs)
+            *keptAs = aside;
+    }
 
-    if (!change(*loaded.hive) && !startedAfresh)
+    if (!change(*loaded.hive) && !loaded.damaged)
         return ERROR_SUCCESS;
 
     QSaveFile file(path);
@@ -282,6 +291,29 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dw
         hive.findKey(key->path)->setValue(name, dwType, data);
         return true;
     });
+}
+
+QString hiveFilePath(HKEY root)
+{
+    return hivePath(root);
+}
+
+HiveRepair repairDamagedHive(HKEY root)
+{
+    HiveRepair repair;
+    repair.status = changeHive(
+        root, [](RegistryHive&) { return false; }, &repair.keptAs);
+    repair.damaged = !repair.keptAs.isEmpty() || repair.status == ERROR_BADDB;
+    if (repair.status != ERROR_SUCCESS && repair.status != ERROR_BADDB
+        && repair.status != ERROR_DIRECTORY) {
+        // The hive could not be written: say so only when it is damaged.
+        std::optional<QByteArray> text;
+        bool damaged = false;
+        if (readHiveFile(root, text) == ERROR_SUCCESS && text)
+            RegistryHive::parse(root, *text, &damaged);
+        repair.damaged = damaged;
+    }
+    return repair;
 }
 
 LONG RegCloseKey(HKEY hKey)

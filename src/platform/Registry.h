@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The registry calls the settings store makes, with their usual names,
@@ -45,7 +46,8 @@ constexpr LONG ERROR_WRITE_FAULT = 29;
 constexpr LONG ERROR_LOCK_VIOLATION = 33;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_MORE_DATA = 234;
-constexpr LONG ERROR_BADDB = 1009; // the hive file cannot be parsed
+constexpr LONG ERROR_DIRECTORY = 267; // the hive file is a folder
+constexpr LONG ERROR_BADDB = 1009; // a damaged hive that cannot be kept aside
 
 struct SECURITY_ATTRIBUTES
 {
@@ -54,8 +56,8 @@ struct SECURITY_ATTRIBUTES
     LONG bInheritHandle;
 };
 
-// Opens an existing key below hKey; 2 when it does not exist, 1009 when the
-// hive file is corrupt.
+// Opens an existing key below hKey; 2 when it does not exist. Of a damaged
+// hive file, what can still be read is read.
 LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, DWORD samDesired,
                    HKEY* phkResult);
 
@@ -65,9 +67,9 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, DWORD samDe
 LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWORD* lpType,
                       quint8* lpData, DWORD* lpcbData);
 
-// Opens the key, creating it and any missing keys above it. A corrupt hive is
-// moved aside (".corrupt-" and a timestamp added to its name) and started
-// afresh.
+// Opens the key, creating it and any missing keys above it. A damaged hive
+// is moved aside (".corrupt-" and a timestamp added to its name) and written
+// anew with every value that could still be read from it.
 LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, const char* lpClass,
                      DWORD dwOptions, DWORD samDesired,
                      const SECURITY_ATTRIBUTES* lpSecurityAttributes, HKEY* phkResult,
@@ -77,5 +79,22 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dw
                     const quint8* lpData, DWORD cbData);
 
 LONG RegCloseKey(HKEY hKey);
+
+// Not in the Windows API: the program's own care of its hive files.
+
+// The path of a root's hive file.
+QString hiveFilePath(HKEY root);
+
+struct HiveRepair
+{
+    bool damaged = false; // lines of the file could not be read
+    QString keptAs; // where the damaged file was kept, when it was repaired
+    LONG status = ERROR_SUCCESS; // why it could not be repaired
+};
+
+// Repairs a damaged hive as a write would: the damaged file is kept aside and
+// a sound one holding what could be read takes its place. A sound or missing
+// hive is left alone.
+HiveRepair repairDamagedHive(HKEY root);
 
 } // namespace orvane

@@ -259,13 +259,20 @@ private:
 // Checks every line of a hive text of the root, giving each key line's path to
 // onKey(path) and each value line to onValue(name, data): the name as written,
 // quotes and all (empty for "@"), and the data as written, both checked.
-// False when the text is not a hive of this root.
+// Strict (damaged null), false when the text is not a hive of this root.
+// Lenient, every line that cannot be read is passed over, with the values
+// below a key line that cannot be read, and *damaged says whether any was.
 template <typename OnKey, typename OnValue>
-bool scanHive(HKEY root, QByteArrayView text, OnKey onKey, OnValue onValue)
+bool scanHive(HKEY root, QByteArrayView text, OnKey onKey, OnValue onValue, bool* damaged = nullptr)
 {
     const QString rootName = registryRootName(root);
     bool seenHeader = false;
     bool inKey = false;
+    auto unreadable = [damaged] {
+        if (damaged)
+            *damaged = true;
+        return damaged != nullptr;
+    };
 
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
@@ -276,46 +283,61 @@ bool scanHive(HKEY root, QByteArrayView text, OnKey onKey, OnValue onValue)
         if (line.isEmpty() || line.startsWith(';'))
             continue;
         if (!seenHeader) {
-            if (line != QByteArrayView(header))
-                return false;
             seenHeader = true;
-            continue;
+            if (line == QByteArrayView(header))
+                continue;
+            // A damaged first line may still be followed by good ones.
+            if (!unreadable())
+                return false;
         }
         if (line.startsWith('[')) {
-            if (!line.endsWith(']'))
-                return false;
+            inKey = false;
+            if (!line.endsWith(']')) {
+                if (!unreadable())
+                    return false;
+                continue;
+            }
             const QString name = QString::fromUtf8(line.sliced(1, line.size() - 2));
             const qsizetype slash = name.indexOf(QLatin1Char('\\'));
-            if (!sameName(name.left(slash), rootName))
-                return false;
+            if (!sameName(name.left(slash), rootName)) {
+                if (!unreadable())
+                    return false;
+                continue;
+            }
             onKey(slash < 0 ? QString() : normalizedKeyPath(name.mid(slash + 1)));
             inKey = true;
             continue;
         }
-        if (!inKey)
-            return false;
+        if (!inKey) {
+            if (!unreadable())
+                return false;
+            continue;
+        }
 
         QByteArrayView name;
         qsizetype pos = 0;
+        bool readable = true;
         if (line.startsWith('@')) {
             pos = 1;
-        } else if (line.startsWith('"')) {
-            if (!readQuoted(line, pos, nullptr))
-                return false;
+        } else if (line.startsWith('"') && readQuoted(line, pos, nullptr)) {
             name = line.first(pos);
         } else {
-            return false;
+            readable = false;
         }
-        while (pos < line.size() && line[pos] == ' ')
+        while (readable && pos < line.size() && line[pos] == ' ')
             ++pos;
-        if (pos >= line.size() || line[pos] != '=')
-            return false;
-        const QByteArrayView data = line.sliced(pos + 1).trimmed();
-        if (!readData(data, nullptr))
-            return false;
+        readable = readable && pos < line.size() && line[pos] == '=';
+        const QByteArrayView data = readable ? line.sliced(pos + 1).trimmed() : QByteArrayView();
+        if (!readable || !readData(data, nullptr)) {
+            if (!unreadable())
+                return false;
+            continue;
+        }
         onValue(name, data);
     }
-    return seenHeader;
+    if (!seenHeader)
+        return unreadable();
+    return true;
 }
 
 // ---- writing ----
@@ -395,7 +417,7 @@ RegistryHive::RegistryHive(HKEY root)
 {
 }
 
-std::optional<RegistryHive> RegistryHive::parse(HKEY root, QByteArrayView text)
+std::optional<RegistryHive> RegistryHive::parse(HKEY root, QByteArrayView text, bool* damaged)
 {
     RegistryHive hive(root);
     HiveKey* current = nullptr;
@@ -410,14 +432,15 @@ std::optional<RegistryHive> RegistryHive::parse(HKEY root, QByteArrayView text)
             readData(data, &value);
             // Checking for repeated names here would make reading quadratic.
             current->values.push_back(HiveValue{decodedName(name), value.type, value.data});
-        });
+        },
+        damaged);
     if (!parsed)
         return std::nullopt;
     return hive;
 }
 
 std::optional<HiveLookup> RegistryHive::lookUp(HKEY root, QByteArrayView text, const QString& path,
-                                               const QString& valueName)
+                                               const QString& valueName, bool* damaged)
 {
     HiveLookup found;
     const NameMatcher matcher(valueName);
@@ -439,7 +462,8 @@ std::optional<HiveLookup> RegistryHive::lookUp(HKEY root, QByteArrayView text, c
             ParsedData value;
             readData(data, &value);
             found.value = HiveValue{decodedName(name), value.type, value.data};
-        });
+        },
+        damaged);
     if (!parsed)
         return std::nullopt;
     return found;

@@ -42,12 +42,17 @@ class RegistryHive
 public:
     explicit RegistryHive(HKEY root);
 
-    // Nothing when the text is not a hive of this root.
-    static std::optional<RegistryHive> parse(HKEY root, QByteArrayView text);
+    // Nothing when the text is not a hive of this root. Given damaged, the
+    // reading is lenient instead: lines that cannot be read are passed over
+    // (with the values of a key whose line cannot be read), everything else
+    // is kept, and *damaged is set when any line was passed over.
+    static std::optional<RegistryHive> parse(HKEY root, QByteArrayView text,
+                                             bool* damaged = nullptr);
     // Reads only what a read of one value needs, yet still checks every line,
-    // so a text that parse() refuses is refused here too.
+    // so a text that parse() refuses is refused here too, and a lenient read
+    // finds what a lenient parse keeps.
     static std::optional<HiveLookup> lookUp(HKEY root, QByteArrayView text, const QString& path,
-                                            const QString& valueName);
+                                            const QString& valueName, bool* damaged = nullptr);
     QByteArray toText() const;
 
     const HiveKey* findKey(const QString& path) const;

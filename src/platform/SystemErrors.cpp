@@ -84,6 +84,8 @@ QString systemErrorText(LONG code)
                               "incorrect.");
     case ERROR_MORE_DATA:
         return QStringLiteral("More data is available.");
+    case ERROR_DIRECTORY:
+        return QStringLiteral("The directory name is invalid.");
     case ERROR_BADDB:
         return QStringLiteral("The configuration registry database is corrupt.");
     default:

@@ -1,8 +1,8 @@
 #include "LogbookPages.h"
 
 #include "FieldKinds.h"
+#include "PrintPainting.h"
 #include "ProfileRenderer.h"
-#include "RuntimeError.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -15,7 +15,6 @@ namespace {
 // The profile renderer measures in screen pixels; on paper one of them is
 // 1/96 inch.
 constexpr double RendererDpi = 96.0;
-constexpr int WriteFault = 75;
 
 struct FieldLine
 {
@@ -81,14 +80,9 @@ public:
 private:
     double mm(double millimetres) const { return millimetres * m_dpi / 25.4; }
 
-    QFont font(double points, bool bold = false) const
+    static QFont font(double points, bool bold = false)
     {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSizeF(points);
-        f.setBold(bold);
-        // Ligatures would make the PDF's text unsearchable ("fi" read back as one sign).
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        return f;
+        return PrintPainting::font(points, bold);
     }
 
     QString unit(FieldLine::Unit unit) const
@@ -258,12 +252,7 @@ int print(QPagedPaintDevice& device, const DiveSnapshot& snapshot, const QList<i
           bool metricUnits)
 {
     QPainter painter;
-    if (!painter.begin(&device))
-        throw RuntimeError(WriteFault,
-                           QStringLiteral("The printer or the PDF file cannot be opened for "
-                                          "printing. Check the printer, or that the file's "
-                                          "folder exists and can be written."));
-    painter.setRenderHint(QPainter::Antialiasing);
+    PrintPainting::begin(painter, device);
     PageWriter writer(device, painter, metricUnits);
     for (const int index : dives)
         writer.dive(snapshot, snapshot.dives().at(index));

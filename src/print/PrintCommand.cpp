@@ -1,10 +1,14 @@
 #include "PrintCommand.h"
 
 #include "DataControl.h"
+#include "DiveRange.h"
 #include "DiveSnapshot.h"
 #include "ErrorReporter.h"
+#include "FieldKinds.h"
 #include "LogbookPages.h"
+#include "LogbookSummary.h"
 #include "PaperSize.h"
+#include "PrintDivesDialog.h"
 #include "RuntimeError.h"
 
 #include <QLocale>
@@ -12,9 +16,17 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <numeric>
+
 namespace orvane::PrintCommand {
 
 namespace {
+
+ChoiceStandIn& choiceStandIn()
+{
+    static ChoiceStandIn choice;
+    return choice;
+}
 
 DialogStandIn& standIn()
 {
@@ -32,43 +44,71 @@ qint64 writePending(DataControl& data)
     return current;
 }
 
-bool choosePrinter(QWidget* parent, QPrinter& printer, int dives, bool hasCurrent)
+bool chooseDives(QWidget* parent, PrintChoice& choice, const QString& shownDive)
 {
-    printer.setFromTo(1, dives);
-    printer.setPrintRange(hasCurrent ? QPrinter::CurrentPage : QPrinter::AllPages);
+    if (choiceStandIn())
+        return choiceStandIn()(choice);
+    PrintDivesDialog dialog(shownDive, parent);
+    dialog.setChoice(choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = dialog.choice();
+    return true;
+}
+
+bool choosePrinter(QWidget* parent, QPrinter& printer)
+{
     if (standIn())
         return standIn()(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print dives"));
-    dialog.setMinMax(1, dives);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintPageRange
-        | QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
-    if (hasCurrent)
-        options |= QAbstractPrintDialog::PrintCurrentPage;
-    dialog.setOptions(options);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     return dialog.exec() == QDialog::Accepted;
 }
 
-QList<int> chosenDives(const QPrinter& printer, int dives, int current)
+// The dives whose number or date is in the range, from their numbers and
+// dates alone.
+QList<qint64> divesIn(const QString& logbook, const QString& chosen)
 {
-    int first = 0;
-    int last = dives - 1;
-    switch (printer.printRange()) {
-    case QPrinter::CurrentPage:
-    case QPrinter::Selection:
-        first = last = current;
+    const DiveRange range = DiveRange::parse(chosen);
+    const QString number = QStringLiteral("Dive Number");
+    const QString date = QStringLiteral("Date");
+    const DiveSnapshot keys = DiveSnapshot::read(logbook, {{number, date}, std::nullopt});
+    QList<qint64> rowIds;
+    for (const DiveSnapshot::Dive& dive : keys.dives())
+        if (range.contains(keys.value(dive, number), keys.value(dive, date)))
+            rowIds.append(dive.rowId);
+    if (rowIds.isEmpty())
+        throw RuntimeError(Err::NoCurrentRecord,
+                           QStringLiteral("No dive of the logbook has a number or a date in "
+                                          "\"%1\".")
+                               .arg(chosen.trimmed()));
+    return rowIds;
+}
+
+DiveSnapshot::Selection selection(const QString& logbook, const PrintChoice& choice,
+                                  qint64 shownRow)
+{
+    DiveSnapshot::Selection selection;
+    if (choice.layout == PrintChoice::Layout::Summary)
+        selection.fields = LogbookSummary::fields();
+    switch (choice.dives) {
+    case PrintChoice::Dives::Shown:
+        selection.rowIds = QList<qint64>{shownRow};
         break;
-    case QPrinter::PageRange:
-        first = std::max(printer.fromPage(), 1) - 1;
-        last = std::min(printer.toPage() > 0 ? printer.toPage() : dives, dives) - 1;
+    case PrintChoice::Dives::Chosen:
+        selection.rowIds = divesIn(logbook, choice.chosen);
         break;
-    case QPrinter::AllPages:
+    case PrintChoice::Dives::All:
         break;
     }
-    QList<int> chosen;
-    for (int i = std::max(first, 0); i <= last; ++i)
-        chosen.append(i);
-    return chosen;
+    return selection;
+}
+
+RuntimeError nothingToPrint()
+{
+    return RuntimeError(Err::NoCurrentRecord,
+                        QStringLiteral("The logbook holds no dives to print."));
 }
 
 } // namespace
@@ -76,28 +116,50 @@ QList<int> chosenDives(const QPrinter& printer, int dives, int current)
 void run(QWidget* parent, DataControl& data, bool metricUnits)
 {
     ErrorReporter::guarded(parent, [&] {
-        const qint64 currentRow = writePending(data);
-        const DiveSnapshot snapshot = DiveSnapshot::read(data.DatabaseName());
-        const int dives = int(snapshot.dives().size());
-        if (dives == 0)
-            throw RuntimeError(Err::NoCurrentRecord,
-                               QStringLiteral("The logbook holds no dives to print."));
-        int current = -1;
-        for (int i = 0; i < dives && current < 0; ++i)
-            if (snapshot.dives()[i].rowId == currentRow)
-                current = i;
+        const qint64 shownRow = writePending(data);
+        const QString logbook = data.DatabaseName();
+        QString shownDive;
+        if (shownRow) {
+            const QString number = FieldKinds::toDisplayText(
+                FieldKind::Number, data.recordset().Fields(QStringLiteral("Dive Number")).Value());
+            shownDive = number.isEmpty() ? QStringLiteral("no number")
+                                         : QStringLiteral("No. %1").arg(number);
+        } else if (DiveSnapshot::read(logbook, {{QStringLiteral("Dive Number")}, std::nullopt})
+                       .dives()
+                       .isEmpty()) {
+            throw nothingToPrint();
+        }
+
+        PrintChoice choice;
+        choice.dives = shownRow ? PrintChoice::Dives::Shown : PrintChoice::Dives::All;
+        if (!chooseDives(parent, choice, shownDive))
+            return;
+        if (choice.dives == PrintChoice::Dives::Shown && !shownRow)
+            choice.dives = PrintChoice::Dives::All;
+        const DiveSnapshot::Selection chosen = selection(logbook, choice, shownRow);
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(QPageLayout(QPageSize(PaperSize::forLocale(QLocale())),
                                           QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                           QPageLayout::Millimeter));
-        if (!choosePrinter(parent, printer, dives, current >= 0))
+        if (!choosePrinter(parent, printer))
             return;
-        const QList<int> chosen = chosenDives(printer, dives, std::max(current, 0));
-        if (chosen.isEmpty())
-            return;
-        LogbookPages::print(printer, snapshot, chosen, metricUnits);
+
+        const DiveSnapshot snapshot = DiveSnapshot::read(logbook, chosen);
+        if (snapshot.dives().isEmpty())
+            throw nothingToPrint();
+        QList<int> dives(snapshot.dives().size());
+        std::iota(dives.begin(), dives.end(), 0);
+        if (choice.layout == PrintChoice::Layout::Summary)
+            LogbookSummary::print(printer, snapshot, dives, metricUnits);
+        else
+            LogbookPages::print(printer, snapshot, dives, metricUnits);
     });
+}
+
+void setChoiceForTesting(ChoiceStandIn standIn)
+{
+    choiceStandIn() = std::move(standIn);
 }
 
 void setDialogForTesting(DialogStandIn dialog)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintChoice.h"
+
 #include <functional>
 
 class QPrinter;
@@ -9,16 +11,20 @@ namespace orvane {
 
 class DataControl;
 
-// File > Print: logbook pages for the dive shown, a range of dives or all of
-// them, through the standard print dialog, which also offers a PDF file. The
-// dialog's pages are the dives in the logbook's order (page n is dive n of
-// the logbook, one page each); "Current page" is the dive shown.
+// File > Print: logbook pages for the dive shown, all dives, or the dives of
+// a range of dive numbers or dates, one signed page per dive or as a compact
+// logbook summary. The dives and the layout are chosen first, then the
+// printer (or a PDF file) in the standard print dialog. Only the dives
+// printed are read from the logbook, and of those only the fields printed.
 namespace PrintCommand {
 
 void run(QWidget* parent, DataControl& data, bool metricUnits);
 
-// Tests stand in for the print dialog: they set the printer up (a PDF file,
-// a range) and accept (true) or cancel (false).
+// Tests stand in for the two dialogs: the first chooses the dives and the
+// layout, the second sets the printer up (a PDF file); each accepts (true)
+// or cancels (false).
+using ChoiceStandIn = std::function<bool(PrintChoice& choice)>;
+void setChoiceForTesting(ChoiceStandIn standIn);
 using DialogStandIn = std::function<bool(QPrinter& printer)>;
 void setDialogForTesting(DialogStandIn standIn);
 

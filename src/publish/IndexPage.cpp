@@ -34,8 +34,10 @@ document.querySelectorAll('table.dives th').forEach(function (th, column) {
     var up = th.getAttribute('data-order') !== 'up';
     th.setAttribute('data-order', up ? 'up' : 'down');
     var key = function (row) { return row.cells[column].getAttribute('data-key') || row.cells[column].textContent; };
+    // Whole keys only: parseFloat would read the ISO date 2005-11-30 as 2005.
+    var number = function (text) { return /^\s*-?\d+(\.\d+)?\s*$/.test(text) ? Number(text) : NaN; };
     rows.sort(function (a, b) {
-      var x = key(a), y = key(b), nx = parseFloat(x), ny = parseFloat(y);
+      var x = key(a), y = key(b), nx = number(x), ny = number(y);
       var order = (!isNaN(nx) && !isNaN(ny)) ? nx - ny : x.localeCompare(y);
       return up ? order : -order;
     });
@@ -103,9 +105,10 @@ QString row(const IndexEntry& entry, const QString& depthUnit)
         ? shownNumber
         : QStringLiteral("<a href=\"%1\">%2</a>")
               .arg(SiteFileNames::hrefOf(entry.page), shownNumber);
-    const QString date = entry.date.isValid()
-        ? QLocale().toString(entry.date, FieldKinds::shortDateFormat())
-        : QString();
+    const QDate day = entry.date.typeId() == QMetaType::QDate ? entry.date.toDate() : QDate();
+    // A date field holding text ("last summer") is shown as written.
+    const QString date = day.isValid() ? QLocale().toString(day, FieldKinds::shortDateFormat())
+                                       : entry.date.toString();
     const QString depth = numberText(entry.depth);
     const QString time = numberText(entry.bottomTime);
     return QStringLiteral("<tr><td class=\"number\" data-key=\"%1\">%2</td>"
@@ -113,7 +116,7 @@ QString row(const IndexEntry& entry, const QString& depthUnit)
                           "<td class=\"depth\" data-key=\"%7\">%8</td>"
                           "<td class=\"time\" data-key=\"%9\">%10</td></tr>\n")
         .arg(number.isEmpty() ? QStringLiteral("0") : number, numberCell,
-             entry.date.isValid() ? entry.date.toString(Qt::ISODate) : QString(), escaped(date),
+             day.isValid() ? day.toString(Qt::ISODate) : escaped(date), escaped(date),
              escaped(entry.site), escaped(entry.location),
              depth.isEmpty() ? QStringLiteral("0") : depth,
              depth.isEmpty() ? QString() : escaped(depth) + QLatin1Char(' ') + depthUnit,

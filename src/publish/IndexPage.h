@@ -11,7 +11,7 @@ namespace orvane {
 struct IndexEntry
 {
     QVariant number;
-    QDate date;
+    QVariant date; // a QDate, or the text an older logbook holds instead
     QString site;
     QString location;
     QVariant depth; // in the logbook's unit

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <numeric>
@@ -36,21 +37,20 @@ void requireOutputFolder(const QString& outputFolder)
     WebFiles::requireWritableFolder(outputFolder);
 }
 
-// A template that lacks a placeholder fails here, once, rather than on every
-// page.
-void checkTemplate(const QString& templateText, const QString& templateFile)
+QByteArray textHash(const QString& text)
 {
-    const QString page = PagePlaceholders::fillFieldValues(
-        templateText, [](const QString&) { return QVariant(); }, templateFile);
-    PagePlaceholders::fillProfileAndDate(page, 1, QDate::currentDate(), templateFile);
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2),
+        QCryptographicHash::Sha1);
 }
 
 QString inputHash(const SiteContext& site, const DiveSnapshot::Dive& dive, const PageJob& job)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << PageFormatVersion << site.templateText << site.depthUnit << job.names.page
-           << job.names.image << job.previousPage << job.nextPage << dive.values;
+    stream << PageFormatVersion << site.templateHash << int(site.pageTemplate.mark)
+           << site.depthUnit << job.names.page << job.names.image << job.previousPage
+           << job.nextPage << dive.values;
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
@@ -67,12 +67,15 @@ LogbookPublisher::LogbookPublisher(const PublishRequest& request)
 {
     requireOutputFolder(request.outputFolder);
     m_site.outputFolder = request.outputFolder;
-    m_site.templateFile = WebFileNames::templateFile(request.programFolder);
-    m_site.templateText = WebFiles::readText(m_site.templateFile);
+    m_site.pageTemplate
+        = WebFiles::readPageTemplate(WebFileNames::templateFile(request.programFolder));
+    // A template that lacks a placeholder fails here, once, rather than on
+    // every page.
+    PagePlaceholders::requireAll(m_site.pageTemplate.text, m_site.pageTemplate.fileName);
+    m_site.templateHash = textHash(m_site.pageTemplate.text);
     m_site.depthUnit = request.metricUnits ? QStringLiteral("M") : QStringLiteral("Ft");
     m_site.today = request.today;
     m_site.stop = &m_stop;
-    checkTemplate(m_site.templateText, m_site.templateFile);
 
     m_manifest = PublishManifest::load(request.outputFolder + SiteFileNames::manifestName());
     const QString index = request.outputFolder + SiteFileNames::indexName();
@@ -130,12 +133,12 @@ void LogbookPublisher::planPages()
     m_outcomes.assign(m_jobs.size(), PageOutcome());
 }
 
-QFuture<void> LogbookPublisher::start()
+QFuture<void> LogbookPublisher::start(QThreadPool& pool)
 {
     m_done = 0;
     m_jobIndexes.resize(m_jobs.size());
     std::iota(m_jobIndexes.begin(), m_jobIndexes.end(), 0);
-    return QtConcurrent::map(m_jobIndexes, [this](int i) {
+    return QtConcurrent::map(&pool, m_jobIndexes, [this](int i) {
         PageOutcome outcome = PageJobs::write(m_jobs[i], m_site);
         if (outcome.state == PageOutcome::State::Failed && isFileError(outcome.errorNumber))
             m_stop = true; // the folder or the disk gave out: the other pages would too
@@ -149,7 +152,8 @@ QFuture<void> LogbookPublisher::start()
 PublishResult LogbookPublisher::run(const std::function<void(int done)>& pageDone)
 {
     m_pageDone = pageDone;
-    start().waitForFinished();
+    QThreadPool pool;
+    start(pool).waitForFinished();
     m_pageDone = nullptr;
     return finish();
 }
@@ -216,13 +220,14 @@ PublishResult LogbookPublisher::finish()
         const auto field
             = [&](const char* name) { return m_snapshot.value(dive, QString::fromLatin1(name)); };
         const QString page = m_names[index].page;
-        entries.append({field("Dive Number"), field("Date").toDate(), field("Site Name").toString(),
+        entries.append({field("Dive Number"), field("Date"), field("Site Name").toString(),
                         field("Location").toString(), field("Depth"), field("Time (TBT)"),
                         QFileInfo::exists(m_site.outputFolder + page) ? page : QString()});
     }
     try {
         const QString indexFile = m_site.outputFolder + SiteFileNames::indexName();
-        const QString text = IndexPage::html(entries, m_site.templateText, m_request.metricUnits);
+        const QString text
+            = IndexPage::html(entries, m_site.pageTemplate.text, m_request.metricUnits);
         QFile existing(indexFile);
         const bool same = existing.open(QIODevice::ReadOnly)
             && existing.readAll() == text.toUtf8() + QByteArrayLiteral("\r\n");

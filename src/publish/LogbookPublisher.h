@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QThreadPool;
+
 namespace orvane {
 
 struct PublishRequest
@@ -46,9 +48,9 @@ struct PublishResult
 class LogbookPublisher
 {
 public:
-    // Reads the dives, the template and the manifest and works out what to
-    // do. Throws RuntimeError for what stops a publish before it begins: no
-    // or a missing (76) or read-only (75) output folder, a template that is
+    // Reads the dives, the template (once) and the manifest and works out
+    // what to do; safe to run off the window's thread. Throws RuntimeError for what stops a publish
+    // before it begins: no or a missing (76) or read-only (75) output folder, a template that is
     // missing (53) or lacks a placeholder (5), a damaged manifest (75), an
     // index.html that a publish did not write (58), an unreadable logbook.
     explicit LogbookPublisher(const PublishRequest& request);
@@ -57,15 +59,17 @@ public:
     int pagesToWrite() const { return int(m_jobs.size()); }
     int pagesToRemove() const { return int(m_removals.size()); }
 
-    // Writes the pages on all cores. The future's progress counts pages.
-    QFuture<void> start();
+    // Writes the pages on the pool's threads. The future's progress counts
+    // pages. A pool of the caller's own: Qt's global pool is also the one
+    // the window's painting waits on.
+    QFuture<void> start(QThreadPool& pool);
     // Pages not yet begun are left alone; those being written finish.
     void stop() { m_stop = true; }
     // After the future has finished: removals, shared images, index and
     // manifest. Never throws; problems are in the result.
     PublishResult finish();
 
-    // start(), wait, finish(). pageDone is called on the worker threads after
+    // start() on a pool of its own, wait, finish(). pageDone is called on the worker threads after
     // each page, with the number of pages done so far.
     PublishResult run(const std::function<void(int done)>& pageDone = {});
 

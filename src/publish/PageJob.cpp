@@ -52,13 +52,15 @@ QString nextPlaceholder()
 
 QString pageText(const PageJob& job, const SiteContext& site)
 {
-    QString page
-        = PagePlaceholders::fillFieldValues(site.templateText, job.fieldValue, site.templateFile);
+    const WebFiles::PageTemplate& pageTemplate = site.pageTemplate;
+    QString page = PagePlaceholders::fillFieldValues(
+        pageTemplate.text, job.fieldValue, pageTemplate.fileName,
+        PagePlaceholders::TextInNumberFields::AsWritten);
     page = PagePlaceholders::fill(page, QStringLiteral("<!--DiveProfile-->"),
                                   QStringLiteral("<img src=\"%1\">").arg(job.names.image),
-                                  site.templateFile);
+                                  pageTemplate.fileName);
     page = PagePlaceholders::fill(page, QStringLiteral("<!--TodayDate-->"), NumberText(site.today),
-                                  site.templateFile);
+                                  pageTemplate.fileName);
     page = fillEvery(page, indexPlaceholder(),
                      link(SiteFileNames::indexName(), QStringLiteral("All dives")));
     page = fillEvery(page, previousPlaceholder(),
@@ -77,7 +79,7 @@ PageOutcome write(const PageJob& job, const SiteContext& site)
         QImage picture
             = renderProfileImage(job.profile, QSize(PictureWidth, PictureHeight), site.depthUnit);
         GifWriter::writeGif(picture, site.outputFolder + job.names.image);
-        WebFiles::writePage(site.outputFolder + job.names.page, page);
+        WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark);
         outcome.state = PageOutcome::State::Written;
     } catch (const RuntimeError& error) {
         outcome.state = PageOutcome::State::Failed;

@@ -2,6 +2,7 @@
 
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
+#include "WebFiles.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -14,8 +15,8 @@ namespace orvane {
 struct SiteContext
 {
     QString outputFolder; // ends in "/"
-    QString templateFile;
-    QString templateText;
+    WebFiles::PageTemplate pageTemplate; // read once for every page
+    QByteArray templateHash; // of its text, so a page's hash needs no copy of it
     QString depthUnit; // "M" or "Ft", as the chart shows it
     QDate today;
     const std::atomic<bool>* stop = nullptr; // set to give up the pages not yet begun
@@ -41,7 +42,8 @@ struct PageOutcome
 
 namespace PageJobs {
 
-// Fills the template like Generate HTML, then the site's own optional
+// Fills the template like Generate HTML, except that a number field holding
+// other text is shown as written, then the site's own optional
 // placeholders "<!--IndexPage-->", "<!--PreviousPage-->" and
 // "<!--NextPage-->" wherever they occur (they are left alone when the
 // template does not have them).

@@ -10,8 +10,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace orvane::PublishCommand {
 
@@ -48,58 +53,117 @@ void writePending(DataControl& data)
         set.MoveTo(current);
 }
 
+// "1 page", "10,000 pages": the count in the diver's locale.
+QString counted(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(QLocale().toString(count),
+                                       QString::fromLatin1(count == 1 ? one : many));
+}
+
+QString pages(int count)
+{
+    return counted(count, "page", "pages");
+}
+
 QString question(const LogbookPublisher& publisher, const QString& folder)
 {
-    QString text = QStringLiteral("Publish all %1 dives as web pages into the folder \"%2\"?")
-                       .arg(publisher.diveCount())
-                       .arg(QDir::toNativeSeparators(folder));
+    QString text = QStringLiteral("Publish all %1 as web pages into the folder \"%2\"?")
+                       .arg(counted(publisher.diveCount(), "dive", "dives"),
+                            QDir::toNativeSeparators(folder));
     if (publisher.pagesToWrite() < publisher.diveCount() || publisher.pagesToRemove() > 0)
-        text += QStringLiteral("\n\n%1 pages need writing, %2 pages of deleted dives will be "
-                               "removed; the others are up to date.")
-                    .arg(publisher.pagesToWrite())
-                    .arg(publisher.pagesToRemove());
+        text += QStringLiteral("\n\n%1 to write, %2 of deleted dives to remove; the others are "
+                               "up to date.")
+                    .arg(pages(publisher.pagesToWrite()), pages(publisher.pagesToRemove()));
     return text;
 }
 
-void writePages(QWidget* parent, LogbookPublisher& publisher)
+// Runs work on the pool while the window's thread goes on drawing, behind a
+// progress dialog that keeps the window itself from input. An exception of
+// the work is thrown here, on the window's thread.
+void whileWorking(QThreadPool& pool, const std::function<void()>& work)
 {
-    QProgressDialog progress(QStringLiteral("Writing the dives' pages..."),
-                             QStringLiteral("&Cancel"), 0, publisher.pagesToWrite(), parent);
+    std::exception_ptr failure;
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(&pool, [&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    if (!watcher.isFinished())
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void configure(QProgressDialog& progress, const QString& label)
+{
     progress.setWindowTitle(QStringLiteral("Publish logbook"));
+    progress.setLabelText(label);
+    progress.setCancelButtonText(QStringLiteral("&Cancel"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0); // shows it once the work has taken its minimum duration
+}
+
+// The pages, then the index and the manifest, all off the window's thread.
+PublishResult writeSite(QWidget* parent, QThreadPool& pool, LogbookPublisher& publisher)
+{
+    QProgressDialog progress(parent);
+    progress.setRange(0, publisher.pagesToWrite());
+    configure(progress, QStringLiteral("Writing the dives' pages..."));
 
     QFutureWatcher<void> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<void>::progressValueChanged, &progress,
-                     &QProgressDialog::setValue);
+                     [&progress](int done) {
+                         if (!progress.wasCanceled()) // a cancelled dialog stays closed
+                             progress.setValue(done);
+                     });
     QObject::connect(&progress, &QProgressDialog::canceled, &progress,
                      [&publisher] { publisher.stop(); });
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(publisher.start());
+    watcher.setFuture(publisher.start(pool));
     if (!watcher.isFinished())
         loop.exec();
+
+    progress.setLabelText(QStringLiteral("Writing the index..."));
+    PublishResult result;
+    whileWorking(pool, [&] { result = publisher.finish(); });
+    return result;
 }
 
 QString outcome(const PublishResult& result, const QString& folder)
 {
-    return QStringLiteral("%1 dives published into \"%2\": %3 pages written, %4 up to date, %5 "
+    return QStringLiteral("%1 published into \"%2\": %3 written, %4 up to date, %5 "
                           "removed. The site begins at index.html.")
-        .arg(result.dives)
-        .arg(QDir::toNativeSeparators(folder))
-        .arg(result.written)
-        .arg(result.unchanged)
-        .arg(result.removed);
+        .arg(counted(result.dives, "dive", "dives"), QDir::toNativeSeparators(folder),
+             pages(result.written), QLocale().toString(result.unchanged),
+             QLocale().toString(result.removed));
+}
+
+QString cancelled(const PublishResult& result, int toWrite)
+{
+    return QStringLiteral("Publishing was cancelled: %1 written, %2 not written this time. The "
+                          "index links only the pages that exist; publish again to write the "
+                          "rest.")
+        .arg(pages(result.written), pages(toWrite - result.written));
 }
 
 QString failure(const PublishResult& result)
 {
     QString text = result.failed > 0
-        ? QStringLiteral("%1 pages could not be written; the index links only the pages that "
-                         "exist.")
-              .arg(result.failed)
-        : QStringLiteral("Publishing did not complete; the index links only the pages that "
-                         "exist.");
+        ? QStringLiteral("%1 could not be written (%2 written); the index links only the pages "
+                         "that exist.")
+              .arg(pages(result.failed), pages(result.written))
+        : QStringLiteral("Publishing did not complete (%1 written); the index links only the "
+                         "pages that exist.")
+              .arg(pages(result.written));
     return text + QStringLiteral("\n\n") + result.errors.join(QLatin1Char('\n'));
 }
 
@@ -115,16 +179,30 @@ void run(QWidget* parent, DataControl& data, const QString& htmlPath, bool metri
         request.outputFolder = htmlPath;
         request.today = QDate::currentDate();
         request.metricUnits = metricUnits;
-        LogbookPublisher publisher(request);
-        if (!confirmed(parent, question(publisher, htmlPath)))
+
+        QThreadPool pool;
+        std::unique_ptr<LogbookPublisher> publisher;
+        {
+            // A large template or logbook takes a while to read.
+            QProgressDialog progress(parent);
+            progress.setRange(0, 0);
+            configure(progress, QStringLiteral("Reading the template and the dives..."));
+            whileWorking(pool, [&] { publisher = std::make_unique<LogbookPublisher>(request); });
+            if (progress.wasCanceled()) {
+                inform(parent,
+                       QStringLiteral("Publishing was cancelled before any page was "
+                                      "written."));
+                return;
+            }
+        }
+        if (!confirmed(parent, question(*publisher, htmlPath)))
             return;
-        writePages(parent, publisher);
-        const PublishResult result = publisher.finish();
+        const PublishResult result = writeSite(parent, pool, *publisher);
         if (!result.errors.isEmpty())
             throw RuntimeError(WebErr::FileAccess, failure(result));
-        if (result.stopped)
-            return; // cancelled by the diver, who knows
-        inform(parent, outcome(result, htmlPath));
+        inform(parent,
+               result.stopped ? cancelled(result, publisher->pagesToWrite())
+                              : outcome(result, htmlPath));
     });
 }
 

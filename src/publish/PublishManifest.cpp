@@ -23,6 +23,16 @@ RuntimeError manifestError(const QString& fileName, const QString& cause)
                             .arg(QDir::toNativeSeparators(fileName), cause));
 }
 
+// What a publish itself writes into its folder: a plain file name. Anything
+// that could reach another folder ("../notes.txt", "/etc/x", "a/b") means the
+// record was damaged or made elsewhere, and nothing it lists may be touched.
+bool isBareFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(u'\0'));
+}
+
 } // namespace
 
 PublishManifest PublishManifest::load(const QString& fileName)
@@ -45,9 +55,14 @@ PublishManifest PublishManifest::load(const QString& fileName)
     const QJsonObject pages = root.value(QStringLiteral("pages")).toObject();
     for (auto it = pages.begin(); it != pages.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
-        manifest.m_pages.insert(it.key(),
-                                {entry.value(QStringLiteral("image")).toString(),
-                                 entry.value(QStringLiteral("hash")).toString()});
+        const QString image = entry.value(QStringLiteral("image")).toString();
+        if (!isBareFileName(it.key()) || !isBareFileName(image))
+            throw manifestError(fileName,
+                                QStringLiteral("is damaged: it names \"%1\", which is not a file "
+                                               "of this folder. Move it away to publish into "
+                                               "this folder afresh.")
+                                    .arg(isBareFileName(it.key()) ? image : it.key()));
+        manifest.m_pages.insert(it.key(), {image, entry.value(QStringLiteral("hash")).toString()});
     }
     return manifest;
 }

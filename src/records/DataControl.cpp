@@ -81,8 +81,11 @@ struct DataControl::Impl
     void show(BoundControl* control, const QSet<BoundControl*>& keep = {}) const
     {
         const bool shown = file && (rowCurrent() || mode == Recordset::EditMode::Adding);
-        // A logbook open read-only is shown, but takes no typing.
-        control->setRowAvailable(shown && readOnlyReason.isEmpty());
+        // A logbook open read-only is shown, but takes no typing; nor does a
+        // control whose field the table lacks, as nothing typed there could
+        // ever be stored.
+        control->setRowAvailable(shown && readOnlyReason.isEmpty()
+                                 && file->columnIndex(control->boundField()) >= 0);
         if (!keep.contains(control))
             control->showFieldValue(shown ? shownValue(*control) : QVariant());
     }
@@ -580,6 +583,19 @@ void DataControl::writePending()
     d->flush(false, false);
     d->reloadRow();
     d->showAll();
+}
+
+QStringList DataControl::missingBoundFields() const
+{
+    QStringList missing;
+    if (!d->file)
+        return missing;
+    for (const BoundControl* control : std::as_const(d->controls)) {
+        const QString field = control->boundField();
+        if (d->file->columnIndex(field) < 0 && !missing.contains(field))
+            missing << field;
+    }
+    return missing;
 }
 
 void DataControl::DatabaseHandle::Close()

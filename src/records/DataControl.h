@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -108,6 +109,10 @@ public:
 
     // Throws 3420 "no logbook open" when no record set is open.
     Recordset& recordset();
+
+    // The fields of bound controls that the open logbook's dive table does
+    // not have, in the order the controls were added.
+    QStringList missingBoundFields() const;
 
     void addBoundControl(BoundControl* control);
     void removeBoundControl(BoundControl* control);

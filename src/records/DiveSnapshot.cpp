@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -35,7 +36,7 @@ RuntimeError notReadable(const QString& path, const QString& cause)
 
 } // namespace
 
-DiveSnapshot DiveSnapshot::read(const QString& logbookPath)
+DiveSnapshot DiveSnapshot::read(const QString& logbookPath, const Selection& selection)
 {
     if (!QFileInfo(logbookPath).isFile())
         throw RuntimeError(CannotOpenDatabase,
@@ -55,33 +56,59 @@ DiveSnapshot DiveSnapshot::read(const QString& logbookPath)
         connection.db,
         QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(LogbookFile::tableName())),
         &rc);
+    QSet<QString> wanted;
+    for (const QString& field : selection.fields)
+        wanted.insert(field.toCaseFolded());
+    bool anyColumn = false;
     while (rc == SQLITE_OK && tableInfo.step() == SQLITE_ROW) {
         const QString name = tableInfo.column(1).toString();
+        anyColumn = true;
+        if (!wanted.isEmpty() && !wanted.contains(name.toCaseFolded()))
+            continue;
         snapshot.m_columnByFoldedName->insert(name.toCaseFolded(), int(snapshot.m_columns->size()));
         snapshot.m_columns->append(name);
         kinds.append(FieldKinds::kindOf(name));
     }
-    if (rc != SQLITE_OK || snapshot.m_columns->isEmpty())
+    if (rc != SQLITE_OK || !anyColumn)
         throw notReadable(logbookPath, QStringLiteral("it holds no dive table"));
 
-    SqliteStatement select(connection.db,
-                           QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid")
-                               .arg(quotedIdentifier(LogbookFile::tableName())),
-                           &rc);
+    QStringList columns{QStringLiteral("rowid")};
+    for (const QString& name : std::as_const(*snapshot.m_columns))
+        columns.append(quotedIdentifier(name));
+    QString sql
+        = QStringLiteral("SELECT %1 FROM %2")
+              .arg(columns.join(QLatin1Char(',')), quotedIdentifier(LogbookFile::tableName()));
+    sql += selection.rowIds ? QStringLiteral(" WHERE rowid = ?1")
+                            : QStringLiteral(" ORDER BY rowid");
+    SqliteStatement select(connection.db, sql, &rc);
     if (rc != SQLITE_OK)
         throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
 
     const int columnCount = int(snapshot.m_columns->size());
-    while ((rc = select.step()) == SQLITE_ROW) {
-        Dive dive;
-        dive.rowId = select.columnInt64(0);
-        dive.values.reserve(columnCount);
-        for (int c = 0; c < columnCount; ++c)
-            dive.values.append(StoredValues::toFieldValue(kinds[c], select.column(c + 1)));
-        snapshot.m_dives.append(std::move(dive));
+    const auto readRows = [&] {
+        while ((rc = select.step()) == SQLITE_ROW) {
+            Dive dive;
+            dive.rowId = select.columnInt64(0);
+            dive.values.reserve(columnCount);
+            for (int c = 0; c < columnCount; ++c)
+                dive.values.append(StoredValues::toFieldValue(kinds[c], select.column(c + 1)));
+            snapshot.m_dives.append(std::move(dive));
+        }
+        if (rc != SQLITE_DONE)
+            throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+    };
+    if (!selection.rowIds) {
+        readRows();
+        return snapshot;
     }
-    if (rc != SQLITE_DONE)
-        throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+    QList<qint64> rowIds = *selection.rowIds;
+    std::sort(rowIds.begin(), rowIds.end());
+    rowIds.erase(std::unique(rowIds.begin(), rowIds.end()), rowIds.end());
+    for (const qint64 rowId : std::as_const(rowIds)) {
+        select.reset();
+        select.bind(1, QVariant::fromValue(rowId));
+        readRows();
+    }
     return snapshot;
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -29,10 +30,19 @@ public:
         QList<QVariant> values; // in the table's column order
     };
 
+    // Which dives and fields to read, for work that needs only some: the
+    // dive shown, or a list's few columns of every dive.
+    struct Selection
+    {
+        QStringList fields; // in any case; empty: every field
+        std::optional<QList<qint64>> rowIds; // only these dives; unset: all
+    };
+
     // Reads the logbook through a read-only connection of its own, so the
-    // file is left exactly as it was. Throws RuntimeError: 3044 when the file
-    // is missing, 3343 when it is not a logbook.
-    static DiveSnapshot read(const QString& logbookPath);
+    // file is left exactly as it was. Dives come in the order of entry; a
+    // selected row that is not there is left out. Throws RuntimeError: 3044
+    // when the file is missing, 3343 when it is not a logbook.
+    static DiveSnapshot read(const QString& logbookPath, const Selection& selection = {});
 
     const QStringList& columns() const { return *m_columns; }
     const QList<Dive>& dives() const { return m_dives; }

@@ -46,37 +46,49 @@ QString numberText(double number)
     return locale.toString(number, 'f', QLocale::FloatingPointShortest);
 }
 
-// The locale's own separator and "." are both decimal points; group
-// separators are never accepted, so "1.234" can only mean one thing.
-bool parseNumber(const QString& text, double* number)
-{
-    const QLocale locale;
-    QString plain = text;
-    plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    plain.replace(locale.negativeSign(), QStringLiteral("-"));
-    plain.replace(locale.positiveSign(), QStringLiteral("+"));
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    *number = c.toDouble(plain, &ok);
-    return ok && std::isfinite(*number);
-}
-
-// Every decimal digit of any script as its ASCII digit. Qt writes dates in
-// some locales with digits outside the Basic Multilingual Plane (Chakma,
-// Adlam) that its own date parser then refuses.
+// Every decimal digit of any script as its ASCII digit. Many locales show
+// numbers in digits of their own script (Arabic, Persian, Burmese,
+// Devanagari...); Qt writes dates in some locales with digits outside the
+// Basic Multilingual Plane (Chakma, Adlam) that its own date parser then
+// refuses. Superscripts and other digit-like signs stay as they are, so "1²"
+// is not read as 12.
 QString withAsciiDigits(const QString& text)
 {
     QString plain;
     plain.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        const int digit = QChar::digitValue(c);
-        if (digit >= 0)
-            plain += QChar(u'0' + digit);
+        if (QChar::category(c) == QChar::Number_DecimalDigit)
+            plain += QChar(u'0' + QChar::digitValue(c));
         else
             plain += QString::fromUcs4(&c, 1);
     }
     return plain;
+}
+
+// Without the invisible direction marks that right-to-left locales put
+// around a number and its sign.
+QString withoutFormatMarks(QString text)
+{
+    text.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+    return text;
+}
+
+// The locale's own separator and "." are both decimal points; group
+// separators are never accepted, so "1.234" can only mean one thing.
+bool parseNumber(const QString& text, double* number)
+{
+    const QLocale locale;
+    QString plain = withoutFormatMarks(text);
+    plain.replace(withoutFormatMarks(locale.decimalPoint()), QStringLiteral("."));
+    plain.replace(withoutFormatMarks(locale.negativeSign()), QStringLiteral("-"));
+    plain.replace(withoutFormatMarks(locale.positiveSign()), QStringLiteral("+"));
+    plain.replace(QChar(0x2212), QLatin1Char('-')); // the minus sign
+    plain = withAsciiDigits(plain);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    *number = c.toDouble(plain, &ok);
+    return ok && std::isfinite(*number);
 }
 
 QDate parseDate(const QString& text)

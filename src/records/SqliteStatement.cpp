@@ -1,5 +1,7 @@
 #include "SqliteStatement.h"
 
+#include "Windows1252.h"
+
 #include <QByteArray>
 #include <sqlite3.h>
 
@@ -98,8 +100,12 @@ QVariant SqliteStatement::column(int index) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, index));
     case SQLITE_TEXT: {
+        // Text written by older tools may be in a Windows code page: read as
+        // UTF-8 it would lose every byte that is not, so it is read as
+        // Windows-1252 instead.
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index)));
+        return QVariant(
+            fromUtf8OrWindows1252(QByteArrayView(text, sqlite3_column_bytes(m_stmt, index))).text);
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));

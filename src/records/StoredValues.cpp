@@ -1,6 +1,7 @@
 #include "StoredValues.h"
 
 #include "RecordErrors.h"
+#include "Windows1252.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -79,6 +80,9 @@ QVariant toFieldValue(FieldKind kind, const QVariant& stored)
     case FieldKind::Text:
         break;
     }
+    // Text kept as a blob by another program: its bytes decoded, none lost.
+    if (stored.typeId() == QMetaType::QByteArray)
+        return fromUtf8OrWindows1252(stored.toByteArray()).text;
     return stored.toString();
 }
 

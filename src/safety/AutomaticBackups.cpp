@@ -80,6 +80,10 @@ void AutomaticBackups::run(const QString& logbook, const QDateTime& now)
             failure = QStringLiteral("the folder '%1' cannot be made")
                           .arg(QDir::toNativeSeparators(m_shelf.folder()));
         } else {
+            // Copies cut short by a crash or a power cut would fill the disk
+            // over the months: they go before a new one is made.
+            for (const QString& partial : m_shelf.partialCopies(logbook))
+                OnlineBackup::removeIfStale(partial);
             // Taken before the copy: a change made while it runs makes the
             // next open back up again.
             BackupShelf::Backup backup{m_shelf.newBackupPath(logbook, now), now,

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -130,6 +131,22 @@ void BackupShelf::writeIndex(const QString& logbook, const QList<Backup>& backup
         throw RuntimeError(ErrFileAccess,
                            QStringLiteral("The list of backups '%1' could not be written: %2")
                                .arg(QDir::toNativeSeparators(path), index.errorString()));
+}
+
+QStringList BackupShelf::partialCopies(const QString& logbook) const
+{
+    // Named as newBackupPath() names backups, with ".partial" added.
+    const QString stem = QFileInfo(logbook).completeBaseName();
+    const QRegularExpression name(
+        QStringLiteral("^%1 \\d{4}-\\d{2}-\\d{2} \\d{4}( \\(\\d+\\))?\\.mdb\\.partial$")
+            .arg(QRegularExpression::escape(stem)));
+    QStringList found;
+    const QDir folder(m_folder);
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.match(entry).hasMatch())
+            found << folder.filePath(entry);
+    }
+    return found;
 }
 
 bool BackupShelf::holds(const QString& path) const

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvane {
 
@@ -45,6 +46,10 @@ public:
 
     // The logbook's backups that still exist, oldest first.
     QList<Backup> backups(const QString& logbook) const;
+
+    // The unfinished copies of the logbook's backups ("<name> ....mdb.partial")
+    // in this folder, whether or not a backup is making them now.
+    QStringList partialCopies(const QString& logbook) const;
 
     // Whether path lies in this folder (a backup opened as a logbook).
     bool holds(const QString& path) const;

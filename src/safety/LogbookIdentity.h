@@ -12,4 +12,9 @@ QString canonicalPath(const QString& path);
 // backups): the SHA-1 of its canonical path, in hex.
 QString key(const QString& path);
 
+// A name for the file itself, whatever path reaches it: its device and inode
+// number, so that a hard link or a bind-mounted folder names the same file.
+// The path's key when the file does not exist.
+QString fileKey(const QString& path);
+
 } // namespace orvane::LogbookIdentity

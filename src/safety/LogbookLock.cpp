@@ -19,7 +19,7 @@ LogbookLock::~LogbookLock() = default;
 QString LogbookLock::lockFilePath(const QString& path)
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-        + QStringLiteral("/orvane/") + LogbookIdentity::key(path) + QStringLiteral(".lock");
+        + QStringLiteral("/orvane/") + LogbookIdentity::fileKey(path) + QStringLiteral(".lock");
 }
 
 std::unique_ptr<LogbookLock> LogbookLock::take(const QString& path, QString* refusal)

@@ -10,8 +10,9 @@ class QLockFile;
 namespace orvane {
 
 // One writer per logbook on this machine: a lock file in the user's runtime
-// folder ($XDG_RUNTIME_DIR/orvane/), named by a hash of the logbook's
-// canonical path, so nothing is left beside the logbook. A lock left by a
+// folder ($XDG_RUNTIME_DIR/orvane/), named by the logbook file's device and
+// inode, so that every path to the file (a link, a bind mount) meets the same
+// lock, and nothing is left beside the logbook. A lock left by a
 // program that died is noticed by its process id and taken over.
 class LogbookLock : public WriterLease
 {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
@@ -30,12 +32,22 @@ void removeWithJournal(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+QString lockPath(const QString& partial)
+{
+    return partial + QStringLiteral(".lock");
+}
+
 } // namespace
 
 Outcome copy(const QString& logbook, const QString& target, const std::atomic<bool>& cancel,
              QString* error, const Pace& pace)
 {
     const QString partial = target + QStringLiteral(".partial");
+    // Held until the copy is renamed or removed; without it (a folder that
+    // takes no lock file) the copy is made all the same.
+    QLockFile making(lockPath(partial));
+    making.setStaleLockTime(0);
+    making.tryLock(0);
     removeWithJournal(partial);
 
     sqlite3* source = nullptr;
@@ -97,6 +109,18 @@ Outcome copy(const QString& logbook, const QString& target, const std::atomic<bo
     if (outcome == Outcome::Failed && error)
         *error = reason;
     return outcome;
+}
+
+bool removeIfStale(const QString& partial)
+{
+    QLockFile making(lockPath(partial));
+    // Never stale by age: a paced copy of a large logbook takes its time. A
+    // lock whose process is gone is taken over.
+    making.setStaleLockTime(0);
+    if (!making.tryLock(0))
+        return false;
+    removeWithJournal(partial);
+    return !QFileInfo::exists(partial);
 }
 
 } // namespace orvane::OnlineBackup

@@ -10,6 +10,9 @@ namespace orvane {
 // waits whenever the program's own writes hold the file, so it never keeps a
 // diver waiting. The copy grows in "<target>.partial" and is renamed into
 // place only when complete; a copy that is cancelled or fails leaves nothing.
+// While it grows, "<target>.partial.lock" says that a live program makes it:
+// a copy cut short by a crash or power loss leaves a partial whose lock can
+// be taken, which removeIfStale() then clears away.
 namespace OnlineBackup {
 
 struct Pace
@@ -23,6 +26,10 @@ enum class Outcome { Done, Cancelled, Failed };
 
 Outcome copy(const QString& logbook, const QString& target, const std::atomic<bool>& cancel,
              QString* error, const Pace& pace = {});
+
+// Removes a partial copy (with its journal) that no running program is
+// making. Returns whether it was removed.
+bool removeIfStale(const QString& partial);
 
 } // namespace OnlineBackup
 } // namespace orvane

@@ -34,8 +34,11 @@ QString cause(qint32 status)
         return QStringLiteral("the disk is full");
     case modRegistry::StatusNotReached:
         return QStringLiteral("the settings store could not be reached (error 99)");
+    case 267:
+        return QStringLiteral("the settings file is a folder, not a file (error 267)");
     case 1009:
-        return QStringLiteral("the settings file is damaged and cannot be read (error 1009)");
+        return QStringLiteral("the settings file is damaged and could not be kept aside to be "
+                              "repaired (error 1009)");
     default:
         return QStringLiteral("error %1").arg(status);
     }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QStringList>
 
 namespace orvane::PagePlaceholders {
 
@@ -42,21 +43,25 @@ constexpr FieldPlaceholder fieldPlaceholders[] = {
     {"<!--Memo-->", "Memo", Conversion::AsStored},
 };
 
-QVariant numberField(const QString& fieldName, const QVariant& value)
+QVariant numberField(const QString& fieldName, const QVariant& value,
+                     TextInNumberFields textInNumbers)
 {
     try {
         return NumberText(value);
     } catch (const RuntimeError& error) {
+        if (textInNumbers == TextInNumberFields::AsWritten)
+            return value.toString();
         throw RuntimeError(error.number(),
                            QStringLiteral("%1 (field \"%2\")").arg(error.text(), fieldName));
     }
 }
 
-QVariant converted(const FieldPlaceholder& row, const QString& fieldName, const QVariant& value)
+QVariant converted(const FieldPlaceholder& row, const QString& fieldName, const QVariant& value,
+                   TextInNumberFields textInNumbers)
 {
     switch (row.conversion) {
     case Conversion::Number:
-        return numberField(fieldName, value);
+        return numberField(fieldName, value, textInNumbers);
     case Conversion::Link:
         return linkMarkup(value);
     case Conversion::AsStored:
@@ -79,12 +84,34 @@ QString fill(const QString& page, const QString& placeholder, const QVariant& va
     return replaceAt(page, position, placeholder.size(), value);
 }
 
+void requireAll(const QString& templateText, const QString& templateFile)
+{
+    QStringList missing;
+    for (const FieldPlaceholder& row : fieldPlaceholders)
+        missing.append(QString::fromLatin1(row.placeholder));
+    missing << QStringLiteral("<!--DiveProfile-->") << QStringLiteral("<!--TodayDate-->");
+    // One pass over the comments of the template, however large it is. No
+    // placeholder is part of another, and a blank never joins two pieces
+    // into one, so a placeholder present in the template is still there when
+    // its turn comes.
+    const QStringView text(templateText);
+    const QStringView opening(u"<!--");
+    for (qsizetype at = text.indexOf(opening); at >= 0 && !missing.isEmpty();
+         at = text.indexOf(opening, at + 1)) {
+        missing.removeIf([&](const QString& placeholder) {
+            return text.mid(at, placeholder.size()).compare(placeholder, Qt::CaseInsensitive) == 0;
+        });
+    }
+    if (!missing.isEmpty())
+        fill(QString(), missing.first(), QVariant(), templateFile);
+}
+
 QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
-                        const QString& templateFile)
+                        const QString& templateFile, TextInNumberFields textInNumbers)
 {
     for (const FieldPlaceholder& row : fieldPlaceholders) {
         const QString fieldName = QString::fromLatin1(row.fieldName);
-        const QVariant value = converted(row, fieldName, fieldValue(fieldName));
+        const QVariant value = converted(row, fieldName, fieldValue(fieldName), textInNumbers);
         page = fill(page, QString::fromLatin1(row.placeholder), value, templateFile);
     }
     return page;

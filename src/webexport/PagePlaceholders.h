@@ -18,10 +18,21 @@ namespace PagePlaceholders {
 QString fill(const QString& page, const QString& placeholder, const QVariant& value,
              const QString& templateFile);
 
+// What a number field holding other text ("12,5", "deep") gives: Generate
+// HTML refuses it with RuntimeError 13 naming the field; a published site
+// shows it as written, as the list and print do.
+enum class TextInNumberFields { Refused, AsWritten };
+
+// Throws what fill() throws for the first of the page's placeholders,
+// "<!--DiveNumber-->" to "<!--TodayDate-->", that the template lacks: one
+// search each, without filling anything.
+void requireAll(const QString& templateText, const QString& templateFile);
+
 // The placeholders filled from the dive's fields, "<!--DiveNumber-->" to
 // "<!--Memo-->", in their order.
 QString fillFieldValues(QString page, const FieldValueSource& fieldValue,
-                        const QString& templateFile);
+                        const QString& templateFile,
+                        TextInNumberFields textInNumbers = TextInNumberFields::Refused);
 
 // "<!--DiveProfile-->" and "<!--TodayDate-->", filled once the profile
 // picture is written.

@@ -6,7 +6,24 @@ qsizetype findPlaceholder(const QString& text, const QString& placeholder)
 {
     if (placeholder.isEmpty())
         return -1;
-    return text.indexOf(placeholder, 0, Qt::CaseInsensitive);
+    // Placeholders begin with "<!--", which has no letter case: that part is
+    // found with a plain search, many times faster through a large template
+    // than comparing every character without regard to case; the rest is then
+    // compared without regard to case where it is found.
+    qsizetype caseless = 0;
+    while (caseless < placeholder.size() && placeholder[caseless].unicode() < 0x80
+           && !placeholder[caseless].isLetter())
+        ++caseless;
+    if (caseless == 0)
+        return text.indexOf(placeholder, 0, Qt::CaseInsensitive);
+    const QStringView head = QStringView(placeholder).left(caseless);
+    const QStringView rest = QStringView(placeholder).mid(caseless);
+    for (qsizetype at = text.indexOf(head); at >= 0; at = text.indexOf(head, at + 1)) {
+        if (QStringView(text).mid(at + caseless, rest.size()).compare(rest, Qt::CaseInsensitive)
+            == 0)
+            return at;
+    }
+    return -1;
 }
 
 QString replaceAt(const QString& text, qsizetype position, qsizetype length, const QVariant& value)

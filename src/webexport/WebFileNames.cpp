@@ -1,7 +1,10 @@
 #include "WebFileNames.h"
 
+#include "DataFolder.h"
 #include "NumberText.h"
 #include "RuntimeError.h"
+
+#include <QFileInfo>
 
 namespace orvane::WebFileNames {
 
@@ -31,7 +34,11 @@ QString numberPart(const QVariant& diveNumber)
 
 QString templateFolder(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("/Orvane Web/");
+    // An installed program (a folder the diver may not write) works from the
+    // data folder's copy, the one the diver can change.
+    const QString folder
+        = QFileInfo(programFolder).isDir() ? DataFolder::forDefaults(programFolder) : programFolder;
+    return folder + QStringLiteral("/Orvane Web/");
 }
 
 QString templateFile(const QString& programFolder)

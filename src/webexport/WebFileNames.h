@@ -10,7 +10,10 @@ namespace orvane {
 // written with NumberText, so dive 12 gives "orvane_web_page_ 12.htm".
 namespace WebFileNames {
 
-QString templateFolder(const QString& programFolder); // ends in "/"
+// The folder of the page template and the shared images, ending in "/": the
+// program folder's "Orvane Web/", or for a program installed where the diver
+// may not write, the one in the diver's data folder (see DataFolder).
+QString templateFolder(const QString& programFolder);
 QString templateFile(const QString& programFolder);
 
 QString backgroundImageName(); // "orvane_web_background.gif"

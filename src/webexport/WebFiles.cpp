@@ -52,6 +52,13 @@ DecodedText readTemplate(const QString& fileName)
     return fromUtf8OrWindows1252(readBytes(fileName));
 }
 
+PageTemplate readPageTemplate(const QString& fileName)
+{
+    DecodedText read = readTemplate(fileName);
+    return {fileName, std::move(read.text),
+            read.wasWindows1252 ? PageMark::Utf8ByteOrderMark : PageMark::None};
+}
+
 QString readText(const QString& fileName)
 {
     return readTemplate(fileName).text;

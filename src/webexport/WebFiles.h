@@ -14,6 +14,19 @@ QString readText(const QString& fileName);
 
 enum class PageMark { None, Utf8ByteOrderMark };
 
+// The page template as every page made from it reads it: its text, and how
+// the pages are to be written. A Windows-1252 template gives UTF-8 pages
+// with a byte order mark, which browsers believe over the template's own
+// charset declaration.
+struct PageTemplate
+{
+    QString fileName;
+    QString text;
+    PageMark mark = PageMark::None;
+};
+// Throws what readTemplate() throws.
+PageTemplate readPageTemplate(const QString& fileName);
+
 // Writes text and one CR LF as UTF-8, whole or not at all: the file keeps
 // its old contents when anything fails. Throws RuntimeError 75. With
 // Utf8ByteOrderMark the file starts with one.

@@ -27,8 +27,8 @@ QString generateWebPage(const WebPageRequest& request)
     const QString pageFile = WebFileNames::pageFileName(request.htmlPath, diveNumber);
 
     const QString templateFile = WebFileNames::templateFile(request.programFolder);
-    const DecodedText read = WebFiles::readTemplate(templateFile);
-    QString page = read.text;
+    const WebFiles::PageTemplate pageTemplate = WebFiles::readPageTemplate(templateFile);
+    QString page = pageTemplate.text;
 
     page = PagePlaceholders::fillFieldValues(page, request.fieldValue, templateFile);
 
@@ -37,10 +37,7 @@ QString generateWebPage(const WebPageRequest& request)
 
     page = PagePlaceholders::fillProfileAndDate(page, diveNumber, request.today, templateFile);
 
-    // A Windows-1252 template gives a UTF-8 page that says so.
-    WebFiles::writePage(pageFile, page,
-                        read.wasWindows1252 ? WebFiles::PageMark::Utf8ByteOrderMark
-                                            : WebFiles::PageMark::None);
+    WebFiles::writePage(pageFile, page, pageTemplate.mark);
 
     WebFiles::copySharedImages(WebFileNames::templateFolder(request.programFolder),
                                request.htmlPath);

@@ -1,7 +1,7 @@
-// The crash test's writer: works on a logbook through the real store and the
-// real settings store until it is killed, telling the test on stdout what it
-// is about to do ("begin ...") and, once each call has returned, what is
-// committed ("committed ...").
+// The crash test's writer: works on a logbook through the real store, the
+// real memo window and the real settings store until it is killed, telling the test on stdout what
+// it is about to do ("begin ...") and, once each call has returned, what is committed ("committed
+// ...").
 //
 // crash_writer <logbook> <copy> <seed>
 
@@ -14,14 +14,19 @@
 #include "DiveProfile.h"
 #include "LogbookObserver.h"
 #include "RuntimeError.h"
+#include "frmMemo.h"
 #include "modRegistry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QList>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 using namespace orvane;
 using CrashLedger::Step;
@@ -68,17 +73,23 @@ public:
         }
     }
 
-    ~Writer() { m_data.removeObserver(&m_watch); }
+    ~Writer()
+    {
+        m_memo.reset();
+        m_data.removeObserver(&m_watch);
+    }
 
     void step()
     {
         const int roll = int(m_random.bounded(100));
         if (roll < 40 || m_rows.isEmpty())
             insert();
-        else if (roll < 55)
+        else if (roll < 50)
             edit();
-        else if (roll < 65)
+        else if (roll < 58)
             fieldAndDetail();
+        else if (roll < 65)
+            closeMemo();
         else if (roll < 85)
             remove();
         else if (roll < 90)
@@ -215,6 +226,35 @@ private:
         report("committed", step);
     }
 
+    // The memo window's Close on a dive: a new text, or the one it has.
+    void closeMemo()
+    {
+        Recordset& rs = m_data.recordset();
+        const qint64 rowId = pickRow();
+        rs.MoveTo(rowId);
+        const double number = rs.Fields(QStringLiteral("Dive Number")).Value().toDouble();
+        const QString site = rs.Fields(QStringLiteral("Site Name")).Value().toString();
+        const QByteArray profile = rs.Fields(QStringLiteral("Dive Proffile")).Value().toByteArray();
+        const bool retype = m_random.bounded(3) != 0;
+        const QString memo
+            = retype ? this->memo() : rs.Fields(QStringLiteral("Memo")).Value().toString();
+        const Step step{QStringLiteral("edit"),
+                        rowId,
+                        CrashLedger::diveDigest(number, site, memo, profile, detailsOf(rowId)),
+                        {}};
+        report("begin", step);
+        if (!m_memo)
+            m_memo = std::make_unique<frmMemo>(m_data);
+        frmMemo* window = m_memo.get();
+        QTimer::singleShot(0, window, [window, retype, memo] {
+            if (retype)
+                window->txtMemo()->setPlainText(memo);
+            window->cmdCloseMemo()->click();
+        });
+        window->OpenMemo();
+        report("committed", step);
+    }
+
     void remove()
     {
         Recordset& rs = m_data.recordset();
@@ -262,13 +302,15 @@ private:
     WriteWatch m_watch;
     QList<qint64> m_rows;
     QMap<qint64, QString> m_details; // each dive's details, as the digest takes them
+
+    std::unique_ptr<frmMemo> m_memo; // bound to m_data: goes first
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: crash_writer <logbook> <copy> <seed>\n");
         return 2;

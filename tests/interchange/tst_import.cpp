@@ -393,11 +393,12 @@ void TestImport::valuesNoDiveCanHaveAreLeftEmpty()
 void TestImport::entriesWithNothingOfADiveAreLeftOut()
 {
     // A vendor's placeholder before the real dive, and a dive made only of
-    // nested elements.
+    // nested elements. (Nested deeper than a parser follows, the file is
+    // damaged: see the readers' test.)
     QByteArray nested;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 200; ++i)
         nested += "<a>";
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 200; ++i)
         nested += "</a>";
     QString logbook;
     const ImportSummary summary = importIntoNew(

@@ -233,6 +233,10 @@ void TestReaders::badInputIsReported_data()
     QTest::newRow("empty") << QByteArray() << InterchangeErrors::NotADiveLog << "not a dive log";
     QTest::newRow("open quote") << QByteArray("date,depth\n2013-01-01,\"5\n")
                                 << InterchangeErrors::Malformed << "never closed";
+    QTest::newRow("nested without end")
+        << QByteArray("<uddf><profiledata><dive>").append(QByteArray("<a>").repeated(100000))
+            + QByteArray("</a>").repeated(100000) + "</dive></profiledata></uddf>"
+        << InterchangeErrors::Malformed << "nested deeper than any dive log";
     // A quote too many or too few must not join rows into one dive.
     QTest::newRow("quote missing") << QByteArray("date,depth,site\n2013-01-01,5,\"Blue Corner\n"
                                                  "2013-01-02,6,\"Reef\"\n")

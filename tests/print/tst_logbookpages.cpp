@@ -4,12 +4,18 @@
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
+#include "DiveSnapshot.h"
+
 #include <QAction>
+#include <QDate>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -69,11 +75,54 @@ private slots:
     void paperSizeFollowsTheLocale_data();
     void paperSizeFollowsTheLocale();
 
+    void printsByDiveNumberOrDate_data();
+    void printsByDiveNumberOrDate();
+    void summaryPutsManyDivesOnASheet();
+    void printDialogTakesDiveNumbers();
+    void rangeThatCannotBeReadIsRefused_data();
+    void rangeThatCannotBeReadIsRefused();
+    void readsOnlyTheDivesAndFieldsPrinted();
+
 private:
-    // Prints through the menu into a PDF file with the range the stand-in sets.
+    // Prints through the menu into a PDF file, the stand-ins choosing as told.
     PdfContents printThroughMenu(PublishFixture& fixture, frmOrvane& window,
-                                 QPrinter::PrintRange range, int from = 0, int to = 0);
+                                 const PrintChoice& choice);
 };
+
+namespace {
+
+PrintChoice shown()
+{
+    return {};
+}
+
+PrintChoice all(PrintChoice::Layout layout = PrintChoice::Layout::PagePerDive)
+{
+    return {PrintChoice::Dives::All, QString(), layout};
+}
+
+PrintChoice chosen(const QString& range,
+                   PrintChoice::Layout layout = PrintChoice::Layout::PagePerDive)
+{
+    return {PrintChoice::Dives::Chosen, range, layout};
+}
+
+// Dives numbered 101 to 110, entered out of the order of their numbers, one
+// a week from 7 February 2005.
+QList<QVariantMap> numberedNotByPosition()
+{
+    QList<QVariantMap> dives = PublishFixture::dives(10);
+    for (int i = 0; i < dives.size(); ++i) {
+        const int number = 101 + (i * 3) % 10; // 101, 104, 107, 110, 103, ...
+        dives[i][QStringLiteral("Dive Number")] = number;
+        dives[i][QStringLiteral("Site Name")] = QStringLiteral("Site %1").arg(number);
+        dives[i][QStringLiteral("Date")]
+            = QDate(2005, 2, 7).addDays(7 * (number - 101)).toString(Qt::ISODate);
+    }
+    return dives;
+}
+
+} // namespace
 
 void TestLogbookPages::initTestCase()
 {
@@ -88,18 +137,21 @@ void TestLogbookPages::initTestCase()
 void TestLogbookPages::cleanup()
 {
     PrintCommand::setDialogForTesting({});
+    PrintCommand::setChoiceForTesting({});
 }
 
 PdfContents TestLogbookPages::printThroughMenu(PublishFixture& fixture, frmOrvane& window,
-                                               QPrinter::PrintRange range, int from, int to)
+                                               const PrintChoice& choice)
 {
     const QString pdf = fixture.programFolder() + QStringLiteral("/dives.pdf");
+    QFile::remove(pdf);
+    PrintCommand::setChoiceForTesting([choice](PrintChoice& asked) {
+        asked = choice;
+        return true;
+    });
     PrintCommand::setDialogForTesting([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        printer.setPrintRange(range);
-        if (range == QPrinter::PageRange)
-            printer.setFromTo(from, to);
         return true;
     });
     printAction(window)->trigger();
@@ -137,7 +189,7 @@ void TestLogbookPages::printsTheDiveShownWithEveryField()
     window->ui()->txtLocation->setFocus();
     window->ui()->txtLocation->setText(QStringLiteral("Comino"));
 
-    const PdfContents pdf = printThroughMenu(fixture, *window, QPrinter::CurrentPage);
+    const PdfContents pdf = printThroughMenu(fixture, *window, shown());
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QCOMPARE(pdf.pages, 1);
     for (const char* shown : {"Dive 2",
@@ -176,23 +228,20 @@ void TestLogbookPages::printsTheDiveShownWithEveryField()
 
 void TestLogbookPages::printsTheChosenDives_data()
 {
-    QTest::addColumn<int>("range");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("everyDive");
+    QTest::addColumn<QString>("range");
     QTest::addColumn<QStringList>("printed");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("all") << int(QPrinter::AllPages) << 0 << 0
-                         << QStringList{"Site 1", "Site 3", "Site 5"} << QStringList{};
-    QTest::newRow("range") << int(QPrinter::PageRange) << 2 << 4
-                           << QStringList{"Site 2", "Site 3", "Site 4"}
+    QTest::newRow("all") << true << QString() << QStringList{"Site 1", "Site 3", "Site 5"}
+                         << QStringList{};
+    QTest::newRow("range") << false << "2-4" << QStringList{"Site 2", "Site 3", "Site 4"}
                            << QStringList{"Site 1", "Site 5"};
 }
 
 void TestLogbookPages::printsTheChosenDives()
 {
-    QFETCH(int, range);
-    QFETCH(int, from);
-    QFETCH(int, to);
+    QFETCH(bool, everyDive);
+    QFETCH(QString, range);
     QFETCH(QStringList, printed);
     QFETCH(QStringList, left);
     PublishFixture fixture;
@@ -201,8 +250,7 @@ void TestLogbookPages::printsTheChosenDives()
     AppFixture::createLogbook(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
-    const PdfContents pdf
-        = printThroughMenu(fixture, *window, QPrinter::PrintRange(range), from, to);
+    const PdfContents pdf = printThroughMenu(fixture, *window, everyDive ? all() : chosen(range));
     QCOMPARE(pdf.pages, printed.size() == 3 && left.isEmpty() ? 5 : printed.size());
     for (const QString& site : printed)
         QVERIFY2(pdf.text.contains(site), qPrintable(site));
@@ -225,7 +273,7 @@ void TestLogbookPages::longMemoGoesOnOverFurtherSheets()
     AppFixture::createLogbook(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
-    const PdfContents pdf = printThroughMenu(fixture, *window, QPrinter::AllPages);
+    const PdfContents pdf = printThroughMenu(fixture, *window, all());
     QVERIFY(pdf.pages >= 4); // the long memo over three sheets or more, dive 2 on its own
     for (int i = 1; i <= 150; ++i)
         QVERIFY2(pdf.text.contains(QStringLiteral("Memo line %1 about").arg(i)),
@@ -241,7 +289,7 @@ void TestLogbookPages::imperialLogbookPrintsItsUnits()
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), false);
     auto window = fixture.startWindow();
     QVERIFY(!window->showsMetricUnits());
-    const PdfContents pdf = printThroughMenu(fixture, *window, QPrinter::CurrentPage);
+    const PdfContents pdf = printThroughMenu(fixture, *window, shown());
     QVERIFY(pdf.text.contains(QLatin1String("Depth (ft)")));
     QVERIFY(pdf.text.contains(QString::fromUtf8("Water Temp. (\u00b0F)")));
 }
@@ -252,14 +300,18 @@ void TestLogbookPages::cancelPrintsNothing()
     AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
     auto window = fixture.startWindow();
     const QString pdf = fixture.programFolder() + QStringLiteral("/dives.pdf");
-    PrintCommand::setDialogForTesting([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return false;
-    });
-    printAction(*window)->trigger();
-    QVERIFY(!QFileInfo::exists(pdf));
-    QVERIFY(fixture.errors.isEmpty());
+    // Cancelled in either dialog.
+    for (const bool inTheFirst : {true, false}) {
+        PrintCommand::setChoiceForTesting([&](PrintChoice&) { return !inTheFirst; });
+        PrintCommand::setDialogForTesting([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return false;
+        });
+        printAction(*window)->trigger();
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(fixture.errors.isEmpty());
+    }
 }
 
 void TestLogbookPages::unwritableFileIsReported()
@@ -267,6 +319,7 @@ void TestLogbookPages::unwritableFileIsReported()
     PublishFixture fixture;
     AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
     auto window = fixture.startWindow();
+    PrintCommand::setChoiceForTesting([](PrintChoice&) { return true; });
     PrintCommand::setDialogForTesting([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(fixture.programFolder() + QStringLiteral("/gone/dives.pdf"));
@@ -295,6 +348,159 @@ void TestLogbookPages::paperSizeFollowsTheLocale()
     QFETCH(QString, locale);
     QFETCH(int, paper);
     QCOMPARE(int(PaperSize::forLocale(QLocale(locale))), paper);
+}
+
+void TestLogbookPages::printsByDiveNumberOrDate_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::newRow("numbers") << "103-105" << QList<int>{103, 104, 105};
+    QTest::newRow("numbers with blanks") << " 103 - 105 " << QList<int>{103, 104, 105};
+    QTest::newRow("numbers and one more") << "103-104; 109" << QList<int>{103, 104, 109};
+    QTest::newRow("reversed") << "105-103" << QList<int>{103, 104, 105};
+    QTest::newRow("ISO dates") << "2005-02-14 to 2005-02-28" << QList<int>{102, 103, 104};
+    QTest::newRow("window's dates") << "2/14/2005 - 2/28/2005" << QList<int>{102, 103, 104};
+    QTest::newRow("one date") << "2005-04-11" << QList<int>{110};
+    QTest::newRow("dates and numbers") << "2005-02-07, 110" << QList<int>{101, 110};
+}
+
+void TestLogbookPages::printsByDiveNumberOrDate()
+{
+    QFETCH(QString, range);
+    QFETCH(QList<int>, printed);
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    auto window = fixture.startWindow();
+
+    const PdfContents pdf = printThroughMenu(fixture, *window, chosen(range));
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(pdf.pages, printed.size());
+    for (int number = 101; number <= 110; ++number)
+        QVERIFY2(pdf.text.contains(QStringLiteral("Site %1").arg(number))
+                     == printed.contains(number),
+                 qPrintable(QString::number(number)));
+}
+
+void TestLogbookPages::summaryPutsManyDivesOnASheet()
+{
+    PublishFixture fixture;
+    QList<QVariantMap> dives = PublishFixture::dives(40);
+    dives[6][QStringLiteral("Site Name")] = QStringLiteral("A site whose name goes on and on "
+                                                           "well beyond its column");
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+
+    const PdfContents pdf = printThroughMenu(fixture, *window, all(PrintChoice::Layout::Summary));
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(pdf.pages, 2);
+    for (const char* shown :
+         {"Logbook summary", "Page 1 of 2", "Page 2 of 2", "Depth (m)", "Time (min)", "Signature",
+          "Site 1", "Site 40", "Buddy 17", "40 dives, 26.7 hours under water, deepest 50 m."})
+        QVERIFY2(pdf.text.contains(QString::fromUtf8(shown)),
+                 qPrintable(QString::fromUtf8(shown) + QStringLiteral(" in:\n") + pdf.text));
+    // A line per dive: no memo, no profile, no signature box of its own.
+    QVERIFY(!pdf.text.contains(QLatin1String("Memo of dive")));
+    QVERIFY(!pdf.text.contains(QLatin1String("Signature and stamp")));
+    // A long value is cut to its column.
+    QVERIFY(pdf.text.contains(QLatin1String("A site whose")));
+    QVERIFY(!pdf.text.contains(QLatin1String("beyond its column")));
+
+    // A range of dive numbers, on one sheet.
+    const PdfContents some
+        = printThroughMenu(fixture, *window, chosen("5-8", PrintChoice::Layout::Summary));
+    QCOMPARE(some.pages, 1);
+    QVERIFY(some.text.contains(QLatin1String("4 dives")));
+    QVERIFY(!some.text.contains(QLatin1String("Site 9")));
+}
+
+void TestLogbookPages::printDialogTakesDiveNumbers()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    auto window = fixture.startWindow();
+    const QString pdf = fixture.programFolder() + QStringLiteral("/dives.pdf");
+    PrintCommand::setDialogForTesting([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    QString refusal;
+    whileModal([&] { QTest::keyClick(window->ui()->txtSiteName, Qt::Key_P, Qt::ControlModifier); },
+               [&](QWidget* dialog) {
+                   QCOMPARE(dialog->objectName(), QStringLiteral("PrintDivesDialog"));
+                   auto* range = dialog->findChild<QLineEdit*>(QStringLiteral("txtPrintRange"));
+                   QVERIFY(range);
+                   QTest::keyClicks(range, QStringLiteral("1o2"));
+                   QTest::keyClick(range, Qt::Key_Return);
+                   auto* problem
+                       = dialog->findChild<QLabel*>(QStringLiteral("lblPrintRangeProblem"));
+                   QVERIFY(problem && problem->isVisible());
+                   refusal = problem->text();
+                   QVERIFY(dialog->isVisible());
+                   range->clear();
+                   QTest::keyClicks(range, QStringLiteral("108-110"));
+                   auto* summary
+                       = dialog->findChild<QRadioButton*>(QStringLiteral("optPrintSummary"));
+                   QVERIFY(summary);
+                   summary->click();
+                   QTest::keyClick(range, Qt::Key_Return);
+               });
+    QVERIFY2(refusal.contains(QLatin1String("\"1o2\" is neither a dive number nor a date")),
+             qPrintable(refusal));
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    const PdfContents printed = readPdf(pdf);
+    QCOMPARE(printed.pages, 1);
+    QVERIFY(printed.text.contains(QLatin1String("Logbook summary")));
+    QVERIFY(printed.text.contains(QLatin1String("3 dives")));
+    for (int number = 101; number <= 110; ++number)
+        QCOMPARE(printed.text.contains(QStringLiteral("Site %1").arg(number)), number >= 108);
+}
+
+void TestLogbookPages::rangeThatCannotBeReadIsRefused_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("error");
+    QTest::newRow("words") << "the last ones" << 5;
+    QTest::newRow("number to date") << "3 to 2005-02-14" << 5;
+    QTest::newRow("empty") << " , " << 5;
+    QTest::newRow("no such dive") << "500-600" << 3021;
+    QTest::newRow("no dive that day") << "2001-01-01" << 3021;
+}
+
+void TestLogbookPages::rangeThatCannotBeReadIsRefused()
+{
+    QFETCH(QString, range);
+    QFETCH(int, error);
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    auto window = fixture.startWindow();
+    const PdfContents pdf = printThroughMenu(fixture, *window, chosen(range));
+    QCOMPARE(pdf.pages, -1); // no file
+    QCOMPARE(fixture.errors.size(), 1);
+    QCOMPARE(fixture.errors.first().first, error);
+    QVERIFY2(fixture.errors.first().second.contains(range.trimmed()),
+             qPrintable(fixture.errors.first().second));
+    QVERIFY(window->isVisible());
+}
+
+void TestLogbookPages::readsOnlyTheDivesAndFieldsPrinted()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    const DiveSnapshot some = DiveSnapshot::read(
+        fixture.logbookPath(),
+        {{QStringLiteral("site name"), QStringLiteral("Dive Number")}, QList<qint64>{7, 2, 99, 2}});
+    QCOMPARE(some.columns(), (QStringList{"Dive Number", "Site Name"}));
+    QCOMPARE(some.dives().size(), 2);
+    QCOMPARE(some.dives()[0].rowId, 2);
+    QCOMPARE(some.value(some.dives()[0], QStringLiteral("Site Name")).toString(),
+             QStringLiteral("Site 104"));
+    QCOMPARE(some.value(some.dives()[1], QStringLiteral("Dive Number")).toDouble(), 109.0);
+    QVERIFY(some.value(some.dives()[1], QStringLiteral("Memo")).isNull());
+
+    const DiveSnapshot every = DiveSnapshot::read(fixture.logbookPath());
+    QCOMPARE(every.dives().size(), 10);
+    QCOMPARE(every.columns().size(), 18);
 }
 
 QTEST_MAIN(TestLogbookPages)

@@ -65,6 +65,26 @@ void PublishFixture::execute(const QString& logbook, const QString& sql)
     sqlite3_close(db);
 }
 
+void PublishFixture::createManyDives(const QString& logbook, int count)
+{
+    createLogbook(logbook, dives(1));
+    execute(logbook,
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO \"Orvane Fields Table\" SELECT i, date('2024-01-01', '+' || i || "
+                "' days'), 'Buddy ' || i, 'Site ' || i, \"Location\", \"Weather\", "
+                "\"Outside Temperature\", \"Water\", \"Water Temperature\", \"Surface\", "
+                "\"Surf\", \"Current\", 10 + i % 30, \"Time (TBT)\", \"Surface interval\", "
+                "\"Link to Pictures\", 'Memo of dive ' || i, \"Dive Proffile\" "
+                "FROM n, \"Orvane Fields Table\" WHERE rowid = 1")
+                .arg(count));
+}
+
+QStringList PublishFixture::pagesPresent() const
+{
+    return QDir(outputFolder()).entryList({QStringLiteral("orvane_web_page_*")}, QDir::Files);
+}
+
 QString PublishFixture::read(const QString& name) const
 {
     QFile file(outputFolder() + name);

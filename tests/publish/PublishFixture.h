@@ -24,6 +24,10 @@ public:
     static QList<QVariantMap> dives(int count);
 
     static void execute(const QString& logbook, const QString& sql);
+    // A logbook of dives 1..count like dives(), made in one statement.
+    static void createManyDives(const QString& logbook, int count);
+    // The pages of dives in the output folder.
+    QStringList pagesPresent() const;
 
     QString read(const QString& name) const;
     bool exists(const QString& name) const;

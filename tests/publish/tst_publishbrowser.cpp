@@ -2,6 +2,7 @@
 #include "PublishFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace orvane;
 
@@ -57,6 +60,37 @@ QStringList strings(const QJsonValue& value)
     return value.toVariant().toStringList();
 }
 
+// Opens one page of the site in a frame and reports what the script, given
+// the frame's document as doc, returns.
+const char* const onePageChecker = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<pre id="result">not loaded</pre>
+<iframe id="page" src="%1"></iframe>
+<script>
+const frame = document.getElementById('page');
+frame.addEventListener('load', () => {
+  const report = (function (doc) { %2 })(frame.contentDocument);
+  document.getElementById('result').textContent = JSON.stringify(report);
+});
+</script>
+</body></html>)";
+
+QJsonObject inBrowser(const PublishFixture& fixture, const QString& page, const QString& script)
+{
+    QFile checker(fixture.outputFolder() + QStringLiteral("check-one.html"));
+    if (!checker.open(QIODevice::WriteOnly))
+        return {};
+    checker.write(QString::fromLatin1(onePageChecker)
+                      .arg(QString::fromLatin1(QUrl::toPercentEncoding(page, "-._~")), script)
+                      .toUtf8());
+    checker.close();
+    QString failure;
+    const QJsonObject report = HeadlessBrowser::findings(checker.fileName(), 10000, &failure);
+    if (report.isEmpty())
+        qWarning("%s", qPrintable(failure));
+    return report;
+}
+
 bool isLocalFile(const QString& url)
 {
     const QUrl parsed(url);
@@ -73,6 +107,8 @@ class TestPublishBrowser : public QObject
 private slots:
     void initTestCase();
     void everyLinkResolvesAndEveryPictureLoads();
+    void windows1252TemplateReadsRight();
+    void indexSortsDatesAsDates();
 };
 
 void TestPublishBrowser::initTestCase()
@@ -138,6 +174,65 @@ void TestPublishBrowser::everyLinkResolvesAndEveryPictureLoads()
         previousAndNext += navigation.size() - 1;
     }
     QCOMPARE(previousAndNext, 2 * 5); // each of five neighbour pairs links both ways
+}
+
+void TestPublishBrowser::windows1252TemplateReadsRight()
+{
+    PublishFixture fixture;
+    QList<QVariantMap> dives = PublishFixture::dives(1);
+    dives[0][QStringLiteral("Memo")] = QStringLiteral("Caf\u00e9 at 18 \u00baC");
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    const QString templateFile
+        = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
+    QFile file(templateFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    // Saved by a Windows editor: its own code page, and a page that says so.
+    QVERIFY(text.contains("<meta charset=\"utf-8\">"));
+    text.replace("<meta charset=\"utf-8\">", "<meta charset=\"windows-1252\">");
+    text.replace("<body>",
+                 "<body><p id=\"signs\">18 \xBA"
+                 "C, caf\xE9, 5 \x80</p>");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    QCOMPARE(fixture.publish().written, 1);
+
+    const QJsonObject report = inBrowser(
+        fixture, QStringLiteral("orvane_web_page_ 1.htm"),
+        QStringLiteral("return { signs: doc.getElementById('signs').textContent, "
+                       "memo: doc.body.textContent.includes('Caf\u00e9 at 18 \u00baC') };"));
+    QVERIFY(!report.isEmpty());
+    QCOMPARE(report.value(QStringLiteral("signs")).toString(),
+             QStringLiteral("18 \u00baC, caf\u00e9, 5 \u20ac"));
+    QVERIFY(report.value(QStringLiteral("memo")).toBool());
+}
+
+void TestPublishBrowser::indexSortsDatesAsDates()
+{
+    PublishFixture fixture;
+    QList<QVariantMap> dives = PublishFixture::dives(4);
+    const QStringList dates{"2005-02-07", "2005-11-30", "2004-12-31", "2006-01-15"};
+    for (int i = 0; i < dives.size(); ++i)
+        dives[i][QStringLiteral("Date")] = dates[i];
+    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    QCOMPARE(fixture.publish().written, 4);
+
+    const QJsonObject report = inBrowser(
+        fixture, QStringLiteral("index.html"),
+        QStringLiteral("const heading = doc.querySelectorAll('table.dives th')[1];"
+                       "const order = () => Array.from(doc.querySelectorAll('#dives tbody tr'))"
+                       "  .map(row => row.cells[1].getAttribute('data-key'));"
+                       "heading.click(); const up = order();"
+                       "heading.click(); const down = order();"
+                       "return { up: up, down: down };"));
+    QVERIFY(!report.isEmpty());
+    const QStringList up{"2004-12-31", "2005-02-07", "2005-11-30", "2006-01-15"};
+    QStringList down = up;
+    std::reverse(down.begin(), down.end());
+    QCOMPARE(strings(report.value(QStringLiteral("up"))), up);
+    QCOMPARE(strings(report.value(QStringLiteral("down"))), down);
 }
 
 QTEST_MAIN(TestPublishBrowser)

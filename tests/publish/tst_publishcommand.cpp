@@ -1,12 +1,21 @@
+#include "DataFolder.h"
+#include "ProgramFolder.h"
 #include "PublishCommand.h"
 #include "PublishFixture.h"
+#include "TroubledFolder.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace orvane;
 
@@ -22,6 +31,10 @@ private slots:
     void publishesPendingEditsAfterConfirmation();
     void declinedPublishWritesNothing();
     void errorReachesTheDiver();
+    void cancelStopsPromptlyAndSaysWhatWasWritten();
+    void failedRunSaysWhatWasWritten();
+    void windowStaysAliveWhileALargeTemplateIsRead();
+    void installedProgramUsesTheDiversTemplate();
 };
 
 namespace {
@@ -29,6 +42,25 @@ namespace {
 QAction* publishAction(frmOrvane& window)
 {
     return window.toolsMenu()->findChild<QAction*>(QStringLiteral("mnuPublishLogbook"));
+}
+
+QAction* generateAction(frmOrvane& window)
+{
+    return window.toolsMenu()->actions().first();
+}
+
+QByteArray shippedTemplate()
+{
+    QFile file(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/orvane_web_page.htm"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -115,6 +147,159 @@ void TestPublishCommand::errorReachesTheDiver()
     QCOMPARE(fixture.errors.first().first, 76);
     QVERIFY(fixture.errors.first().second.contains(QLatin1String("gone")));
     QVERIFY(window->isVisible());
+}
+
+void TestPublishCommand::cancelStopsPromptlyAndSaysWhatWasWritten()
+{
+    const int dives = 2000;
+    PublishFixture fixture;
+    PublishFixture::createManyDives(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    window->setHTMLPath(fixture.outputFolder());
+
+    QStringList messages;
+    QElapsedTimer sinceCancel;
+    qint64 heardAfter = -1;
+    PublishCommand::setPromptsForTesting({[](const QString&) { return true; },
+                                          [&](const QString& message) {
+                                              heardAfter = sinceCancel.elapsed();
+                                              messages.append(message);
+                                          }});
+    // Watches from the window's own thread: this fires only while the window
+    // is free to handle its events.
+    int shownValue = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = window->findChild<QProgressDialog*>();
+        if (!progress || !progress->isVisible() || progress->value() < 20 || sinceCancel.isValid())
+            return;
+        shownValue = progress->value();
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        sinceCancel.start();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        watch.stop();
+    });
+    watch.start(5);
+    publishAction(*window)->trigger();
+
+    QVERIFY2(sinceCancel.isValid(), "the progress dialog never showed pages being written");
+    QVERIFY(shownValue >= 20);
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(heardAfter >= 0 && heardAfter < 500,
+             qPrintable(QStringLiteral("the message came %1 ms after Cancel").arg(heardAfter)));
+    const int written = int(fixture.pagesPresent().size());
+    QVERIFY(written >= shownValue);
+    QVERIFY2(written < dives, "every page was written despite Cancel");
+    QVERIFY2(messages.first().contains(
+                 QStringLiteral("%1 pages written").arg(QLocale().toString(written))),
+             qPrintable(messages.first()));
+    QVERIFY(messages.first().contains(QLatin1String("cancelled")));
+    // The index links what is there.
+    QCOMPARE(fixture.indexLinks().size(), written);
+}
+
+void TestPublishCommand::failedRunSaysWhatWasWritten()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    // A folder where dive 2's page belongs: that page cannot be written.
+    QVERIFY(QDir().mkpath(fixture.outputFolder() + QStringLiteral("orvane_web_page_ 2.htm")));
+    auto window = fixture.startWindow();
+    window->setHTMLPath(fixture.outputFolder());
+    QStringList messages;
+    PublishCommand::setPromptsForTesting(
+        {[](const QString&) { return true; }, [&](const QString& m) { messages.append(m); }});
+    publishAction(*window)->trigger();
+
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(fixture.errors.size(), 1);
+    QCOMPARE(fixture.errors.first().first, 75);
+    const QString text = fixture.errors.first().second;
+    const int written = int(fixture.pagesPresent().size());
+    QVERIFY(written < 3);
+    const QString count
+        = written == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(written);
+    QVERIFY2(text.contains(QStringLiteral("1 page could not be written (%1 written)").arg(count)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("orvane_web_page_ 2.htm")), qPrintable(text));
+    QVERIFY(window->isVisible());
+}
+
+void TestPublishCommand::windowStaysAliveWhileALargeTemplateIsRead()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    // Thirty megabytes of comment ahead of the placeholders.
+    QByteArray large = shippedTemplate();
+    const qsizetype body = large.indexOf("<body>");
+    QVERIFY(body > 0);
+    large.insert(body, "<!--" + QByteArray(30 * 1024 * 1024, 'x') + "-->");
+    writeFile(fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm"), large);
+    auto window = fixture.startWindow();
+    window->setHTMLPath(fixture.outputFolder());
+
+    int ticks = 0;
+    int ticksWhenAsked = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(1);
+    QStringList messages;
+    PublishCommand::setPromptsForTesting({[&](const QString&) {
+                                              ticksWhenAsked = ticks;
+                                              return true;
+                                          },
+                                          [&](const QString& m) { messages.append(m); }});
+    publishAction(*window)->trigger();
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QVERIFY2(ticksWhenAsked > 0, "the window's thread was busy reading the template");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().contains(QLatin1String("2 pages written")));
+    QCOMPARE(fixture.pagesPresent().size(), 2);
+}
+
+void TestPublishCommand::installedProgramUsesTheDiversTemplate()
+{
+    PublishFixture fixture;
+    TroubledFolder program(TroubledFolder::Trouble::ReadOnly);
+    if (!program.isReady())
+        QSKIP("A read-only folder needs a file system of its own, which only root may mount.");
+    const QByteArray shipped = shippedTemplate();
+    const QString shippedWeb = QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/");
+    QVERIFY(QDir().mkpath(program.path() + QStringLiteral("/Orvane Web")));
+    for (const QString& name : QDir(shippedWeb).entryList(QDir::Files))
+        QVERIFY(
+            QFile::copy(shippedWeb + name, program.path() + QStringLiteral("/Orvane Web/") + name));
+    QVERIFY(QFile::copy(fixture.programFolder() + QStringLiteral("/school of fish.jpg"),
+                        program.path() + QStringLiteral("/school of fish.jpg")));
+    QVERIFY(program.arm());
+    ProgramFolder::setPathForTesting(program.path());
+
+    // The diver's own copy, as the first start made it and the diver changed it.
+    const QString data = DataFolder::path();
+    QByteArray own = shipped;
+    own.replace("<body>", "<body><p>My own template</p>");
+    writeFile(data + QStringLiteral("/Orvane Web/orvane_web_page.htm"), own);
+    AppFixture::createLogbook(data + QStringLiteral("/orvane.mdb"), PublishFixture::dives(2));
+
+    auto window = fixture.startWindow();
+    QCOMPARE(window->orvaneData().DatabaseName(), data + QStringLiteral("/orvane.mdb"));
+    window->setHTMLPath(fixture.outputFolder());
+    generateAction(*window)->trigger();
+    QStringList messages;
+    PublishCommand::setPromptsForTesting(
+        {[](const QString&) { return true; }, [&](const QString& m) { messages.append(m); }});
+    QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);
+    publishAction(*window)->trigger();
+    ProgramFolder::setPathForTesting(fixture.programFolder());
+
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    for (const QString& page :
+         {QStringLiteral("orvane_web_page_ 1.htm"), QStringLiteral("orvane_web_page_ 2.htm")})
+        QVERIFY2(fixture.read(page).contains(QLatin1String("My own template")), qPrintable(page));
+    QVERIFY(fixture.read(QStringLiteral("index.html")).contains(QLatin1String("Site 2")));
+    QCOMPARE(messages.size(), 1);
 }
 
 QTEST_MAIN(TestPublishCommand)

@@ -2,8 +2,12 @@
 #include "PublishFixture.h"
 #include "RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QTest>
 
@@ -27,16 +31,6 @@ QStringList pages(std::initializer_list<int> numbers)
     for (int n : numbers)
         names.append(page(n));
     return names;
-}
-
-// The pages of the output folder, by name.
-QStringList pagesPresent(const PublishFixture& fixture)
-{
-    QStringList present;
-    for (const QString& name : fixture.fileTimes().keys())
-        if (name.startsWith(QLatin1String("orvane_web_page_")))
-            present.append(name);
-    return present;
 }
 
 void writeText(const QString& fileName, const QByteArray& text)
@@ -76,7 +70,10 @@ private slots:
     void templateWithoutSitePlaceholders();
     void refusesBeforeWritingAnything_data();
     void refusesBeforeWritingAnything();
-    void badValueFailsOnlyItsPage();
+    void textInNumberFieldsIsPublishedAsWritten_data();
+    void textInNumberFieldsIsPublishedAsWritten();
+    void manifestNamingFilesElsewhereTouchesNothing_data();
+    void manifestNamingFilesElsewhereTouchesNothing();
 };
 
 void TestPublisher::initTestCase()
@@ -193,7 +190,7 @@ void TestPublisher::cancelledPublishLeavesAConsistentIndex()
     QVERIFY(result.errors.isEmpty());
 
     QStringList linked = fixture.indexLinks();
-    QStringList present = pagesPresent(fixture);
+    QStringList present = fixture.pagesPresent();
     linked.sort();
     present.sort();
     QCOMPARE(linked, present);
@@ -314,21 +311,113 @@ void TestPublisher::refusesBeforeWritingAnything()
     QCOMPARE(fixture.fileTimes(), before);
 }
 
-void TestPublisher::badValueFailsOnlyItsPage()
+void TestPublisher::textInNumberFieldsIsPublishedAsWritten_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("page"); // the dive's page, named after its number
+    QTest::newRow("depth") << "Depth"
+                           << "deep"
+                           << "orvane_web_page_ 2.htm";
+    QTest::newRow("depth with a decimal comma") << "Depth"
+                                                << "12,5 m"
+                                                << "orvane_web_page_ 2.htm";
+    QTest::newRow("date") << "Date"
+                          << "last summer"
+                          << "orvane_web_page_ 2.htm";
+    QTest::newRow("water temperature") << "Water Temperature"
+                                       << "warm"
+                                       << "orvane_web_page_ 2.htm";
+    QTest::newRow("dive number") << "Dive Number"
+                                 << "second"
+                                 << "orvane_web_page_unnumbered.htm";
+}
+
+void TestPublisher::textInNumberFieldsIsPublishedAsWritten()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, page);
     PublishFixture fixture;
     AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
     PublishFixture::execute(fixture.logbookPath(),
-                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET Depth = 'deep' "
-                                           "WHERE \"Dive Number\" = 2;"));
+                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"%1\" = '%2' "
+                                           "WHERE rowid = 2;")
+                                .arg(field, text));
     const PublishResult result = fixture.publish();
-    QCOMPARE(result.written, 2);
-    QCOMPARE(result.failed, 1);
-    QCOMPARE(result.errors.size(), 1);
-    QVERIFY2(result.errors.first().contains(page(2)), qPrintable(result.errors.first()));
-    QCOMPARE(fixture.indexLinks(), pages({3, 1}));
-    // The next publish tries the failed page again.
-    QCOMPARE(fixture.publish().failed, 1);
+    QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
+    QCOMPARE(result.written, 3);
+    QCOMPARE(result.failed, 0);
+    QVERIFY2(fixture.read(page).contains(text), qPrintable(page));
+    QVERIFY(fixture.read(page).contains(QLatin1String("Site 2")));
+    QVERIFY(fixture.indexLinks().contains(page));
+    if (field != QLatin1String("Water Temperature")) // not a column of the index
+        QVERIFY(fixture.read(QStringLiteral("index.html")).contains(text));
+    // Nothing left to do the next time.
+    QCOMPARE(fixture.publish().written, 0);
+}
+
+void TestPublisher::manifestNamingFilesElsewhereTouchesNothing_data()
+{
+    // An entry of a dive deleted since: a publish would remove its files.
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("victim"); // relative to the output folder
+    QTest::newRow("page above the folder") << "../notes.txt"
+                                           << "dive_profile_ 77.gif"
+                                           << "../notes.txt";
+    QTest::newRow("picture above the folder") << "orvane_web_page_ 77.htm"
+                                              << "../notes.txt"
+                                              << "../notes.txt";
+    QTest::newRow("page in a folder below") << "trip/notes.txt"
+                                            << "dive_profile_ 77.gif"
+                                            << "trip/notes.txt";
+    QTest::newRow("absolute path") << "@/notes.txt"
+                                   << "dive_profile_ 77.gif"
+                                   << "../notes.txt";
+    QTest::newRow("backslash") << "orvane_web_page_ 77.htm"
+                               << "..\\notes.txt"
+                               << "..\\notes.txt";
+}
+
+void TestPublisher::manifestNamingFilesElsewhereTouchesNothing()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, image);
+    QFETCH(QString, victim);
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    QCOMPARE(fixture.publish().written, 2);
+
+    const QString outside = QDir::cleanPath(fixture.outputFolder() + victim);
+    page.replace(QLatin1Char('@'), QFileInfo(outside).absolutePath());
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    writeText(outside, "the diver's notes");
+    const QString manifestFile
+        = fixture.outputFolder() + QStringLiteral("orvane-publish-manifest.json");
+    QFile manifest(manifestFile);
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(manifest.readAll()).object();
+    manifest.close();
+    QJsonObject pages = root.value(QStringLiteral("pages")).toObject();
+    pages.insert(page,
+                 QJsonObject{{QStringLiteral("image"), image},
+                             {QStringLiteral("hash"), QStringLiteral("0")}});
+    root.insert(QStringLiteral("pages"), pages);
+    writeText(manifestFile, QJsonDocument(root).toJson());
+    const QMap<QString, QDateTime> before = fixture.fileTimes();
+
+    try {
+        LogbookPublisher publisher(fixture.request());
+        QFAIL("the publish began");
+    } catch (const RuntimeError& error) {
+        QCOMPARE(error.number(), 75);
+        QVERIFY2(error.text().contains(QLatin1String("damaged")), qPrintable(error.text()));
+    }
+    QFile kept(outside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the diver's notes"));
+    QCOMPARE(fixture.fileTimes(), before);
 }
 
 QTEST_MAIN(TestPublisher)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace orvane;
@@ -26,6 +27,7 @@ private slots:
     void dates_data();
     void dates();
     void newDiveDateReadsBackInEveryLocale();
+    void numbersShownReadBackInEveryLocale();
     void shortDateFormatHasFourDigitYears_data();
     void shortDateFormatHasFourDigitYears();
     void textIsKeptAsTyped();
@@ -102,6 +104,27 @@ void FieldKindsTest::numbersFromText_data()
                               << "inf" << refused;
     QTest::newRow("overflow") << "en_US"
                               << "1e400" << refused;
+    QTest::newRow("superscript is no digit") << "en_US"
+                                             << "1\u00b2" << refused;
+    // Locales whose numbers are shown in digits of their own script.
+    QTest::newRow("Arabic") << "ar_EG"
+                            << "\u0661\u0662\u066b\u0665" << QVariant(12.5);
+    QTest::newRow("Persian") << "fa_IR"
+                             << "\u06f1\u06f2\u066b\u06f5" << QVariant(12.5);
+    QTest::newRow("Pashto, negative") << "ps_AF"
+                                      << "\u200e\u2212\u06f3" << QVariant(-3.0);
+    QTest::newRow("Burmese") << "my_MM"
+                             << "\u1041\u1042.\u1045" << QVariant(12.5);
+    QTest::newRow("Bengali") << "bn_BD"
+                             << "\u09e7\u09e8.\u09eb" << QVariant(12.5);
+    QTest::newRow("Marathi") << "mr_IN"
+                             << "\u0967\u0968.\u096b" << QVariant(12.5);
+    QTest::newRow("Nepali") << "ne_NP"
+                            << "\u0967\u0968" << QVariant(12.0);
+    QTest::newRow("Dzongkha") << "dz_BT"
+                              << "\u0f21\u0f22.\u0f25" << QVariant(12.5);
+    QTest::newRow("ASCII digits in Arabic") << "ar_EG"
+                                            << "12.5" << QVariant(12.5);
 }
 
 void FieldKindsTest::numbersFromText()
@@ -220,6 +243,32 @@ void FieldKindsTest::newDiveDateReadsBackInEveryLocale()
                 refused << QStringLiteral("%1: \"%2\"").arg(locale.name(), typed);
         }
     }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QStringLiteral(", "))));
+}
+
+void FieldKindsTest::numbersShownReadBackInEveryLocale()
+{
+    const QList<double> values = {12.5, -3.25, 1234.0, 0.125, -40.0};
+    QStringList refused;
+    int nativeDigits = 0;
+    const QList<QLocale> locales
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        for (const double value : values) {
+            const QString shown = FieldKinds::toDisplayText(FieldKind::Number, value);
+            nativeDigits += shown.contains(QRegularExpression(QStringLiteral("[^\\x00-\\x7f]")));
+            QVariant back;
+            try {
+                back = FieldKinds::fromDisplayText(QStringLiteral("Depth"), shown);
+            } catch (const RuntimeError&) {
+            }
+            if (back.toDouble() != value)
+                refused << QStringLiteral("%1: \"%2\"").arg(locale.name(), shown);
+        }
+    }
+    // The case that matters is there: numbers in a script of their own.
+    QVERIFY(nativeDigits > 10);
     QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QStringLiteral(", "))));
 }
 

@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using orvane::AutomaticBackups;
 using orvane::BackupShelf;
@@ -33,6 +38,7 @@ private slots:
     void yieldsToTheProgramsWrites();
     void closingStopsTheBackupAndLeavesTheFileComplete();
     void backupsAreNotBackedUp();
+    void copiesCutShortAreClearedAway();
 
 private:
     static const QDateTime& day1();
@@ -243,6 +249,74 @@ void TestBackups::backupsAreNotBackedUp()
     const QString backup = BackupShelf(shelf).backups(path).first().file;
     open(backup, shelf, day1().addDays(1));
     QCOMPARE(QDir(shelf).entryList(QDir::Files).size(), 1);
+}
+
+void TestBackups::copiesCutShortAreClearedAway()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    QTemporaryDir shelf;
+    const QString path
+        = StoreFixture::createLogbook(folder.path(), 300, QStringLiteral("orvane.mdb"));
+    SafetyFixture::execute(path,
+                           QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
+                                          "printf('%.*c', 2000, 'm')"));
+    const QString cut = shelf.path() + QStringLiteral("/orvane 2026-12-14 0800.mdb");
+
+    // A backup killed part-way, as by kill -9 or a power cut.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::atomic<bool> never{false};
+        QString error;
+        orvane::OnlineBackup::copy(path, cut, never, &error, {16, 600000, 600000});
+        _exit(1);
+    }
+    auto killChild = qScopeGuard([child] {
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(cut + QStringLiteral(".partial"))
+                                 && QFileInfo::exists(cut + QStringLiteral(".partial.lock")),
+                             30000);
+    killChild.dismiss();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY(WIFSIGNALED(status));
+    QVERIFY(QFileInfo::exists(cut + QStringLiteral(".partial")));
+
+    // Left by an older version, with no lock beside it.
+    const QByteArray pages(256 * 1024, 'p');
+    const auto leave = [&pages](const QString& file) {
+        QFile left(file);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        QCOMPARE(left.write(pages), pages.size());
+    };
+    const QString older = shelf.path() + QStringLiteral("/orvane 2026-12-13 0700 (2).mdb.partial");
+    leave(older);
+    leave(older + QStringLiteral("-journal"));
+    // Not this logbook's, and one that a live program is making now.
+    const QString otherLogbook
+        = shelf.path() + QStringLiteral("/other 2026-12-13 0700.mdb.partial");
+    leave(otherLogbook);
+    const QString live = shelf.path() + QStringLiteral("/orvane 2026-12-15 0600.mdb.partial");
+    leave(live);
+    QLockFile making(live + QStringLiteral(".lock"));
+    QVERIFY(making.tryLock(0));
+
+    open(path, shelf.path(), day1());
+
+    QStringList left = QDir(shelf.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left,
+             QStringList({QStringLiteral("orvane 2026-12-15 0600.mdb.partial"),
+                          QStringLiteral("orvane 2026-12-15 0600.mdb.partial.lock"),
+                          QStringLiteral("orvane 2026-12-15 2214.mdb"),
+                          QStringLiteral("other 2026-12-13 0700.mdb.partial")}));
+    QCOMPARE(SafetyFixture::rowCount(shelf.path() + QStringLiteral("/orvane 2026-12-15 2214.mdb")),
+             300);
 }
 
 QTEST_MAIN(TestBackups)

@@ -13,8 +13,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
 
 // A second window on a logbook that the first has open: it shows the dives
 // read-only, says why, refuses every write with the reason and leaves the
@@ -25,6 +27,7 @@ class TestReadOnlyWindow : public QObject
 
 private slots:
     void secondWindowIsReadOnlyAndSaysWhy();
+    void hardLinkReachesTheSameLock();
 
 private:
     static QMessageBox* notice(frmOrvane& window);
@@ -113,6 +116,39 @@ void TestReadOnlyWindow::secondWindowIsReadOnlyAndSaysWhy()
     QVERIFY(!second->orvaneData().isReadOnly());
     QVERIFY(!second->ui()->txtSiteName->isReadOnly());
     QCOMPARE(second->ui()->txtSiteName->text(), QStringLiteral("Written by the first"));
+}
+
+void TestReadOnlyWindow::hardLinkReachesTheSameLock()
+{
+    AppFixture fixture;
+    const QString path = fixture.logbookPath();
+    AppFixture::createLogbook(path, AppFixture::numberedDives(3));
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath(QStringLiteral("linked.mdb"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+
+    auto first = fixture.startWindow();
+    QVERIFY(!first->orvaneData().isReadOnly());
+    const QByteArray bytes = fileBytes(path);
+
+    // The second window reaches the file by its other name.
+    fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"), link);
+    auto second = fixture.startWindow();
+    QCOMPARE(second->orvaneData().DatabaseName(), link);
+    QVERIFY(second->orvaneData().isReadOnly());
+    QVERIFY(second->orvaneData().readOnlyReason().contains(QStringLiteral("another Orvane")));
+    QTRY_VERIFY(notice(*second) && notice(*second)->isVisible());
+    QVERIFY(second->ui()->txtSiteName->isReadOnly());
+
+    // Nothing it does reaches the file; the first goes on writing.
+    QTest::mouseClick(second->ui()->cmdMoveForward, Qt::LeftButton);
+    QTest::mouseClick(second->ui()->cmdMoveLast, Qt::LeftButton);
+    QCOMPARE(fileBytes(path), bytes);
+    first->ui()->txtSiteName->setText(QStringLiteral("Only the first writes"));
+    QTest::mouseClick(first->ui()->cmdMoveLast, Qt::LeftButton);
+    QCOMPARE(AppFixture::value(link, 1, QStringLiteral("Site Name")),
+             QVariant(QStringLiteral("Only the first writes")));
+    QCOMPARE(AppFixture::column(path, QStringLiteral("Dive Number")).size(), 3);
 }
 
 QTEST_MAIN(TestReadOnlyWindow)

@@ -3,8 +3,10 @@
 #include "TestFiles.h"
 
 #include "Registry.h"
+#include "RegistryHive.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace orvane;
@@ -256,40 +258,95 @@ private slots:
         QCOMPARE(queryValue(orvaneKey, "metric").data, QByteArray("\1\0\0\0", 4));
     }
 
-    void corruptHiveIsKeptAside_data()
+    void damagedHiveKeepsWhatCanBeRead_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("no header") << QByteArray("[HKEY_LOCAL_MACHINE\\Software]\n");
-        QTest::newRow("binary junk") << QByteArray("\x00\x01\x02 garbage", 12);
-        QTest::newRow("unknown data")
-            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=qword:1\n");
-        QTest::newRow("bad escape")
-            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=\"C:\\x\"\n");
-        QTest::newRow("value before any key") << QByteArray("REGEDIT4\n\"a\"=\"1\"\n");
-        QTest::newRow("key of another root") << QByteArray("REGEDIT4\n[HKEY_USERS\\S]\n");
-        QTest::newRow("short dword")
-            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=dword:1\n");
-        QTest::newRow("bad hex byte")
-            << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=hex:1g\n");
+        const QByteArray key("[HKEY_LOCAL_MACHINE\\Software\\Orvane]\n\"Kept\"=\"yes\"\n");
+        QTest::newRow("no header") << key;
+        QTest::newRow("binary junk")
+            << QByteArray("REGEDIT4\n", 9) + key + QByteArray("\x00\x01\x02 garbage\n", 12);
+        QTest::newRow("binary header") << QByteArray("\x00\x01REGEDIT4\n", 11) + key;
+        QTest::newRow("unknown data") << "REGEDIT4\n" + key + "\"a\"=qword:1\n";
+        QTest::newRow("bad escape") << "REGEDIT4\n" + key + "\"a\"=\"C:\\x\"\n";
+        QTest::newRow("value before any key") << "REGEDIT4\n\"a\"=\"1\"\n" + key;
+        QTest::newRow("key of another root") << "REGEDIT4\n[HKEY_USERS\\S]\n\"a\"=\"1\"\n" + key;
+        QTest::newRow("short dword") << "REGEDIT4\n" + key + "\"a\"=dword:1\n";
+        QTest::newRow("bad hex byte") << "REGEDIT4\n" + key + "\"a\"=hex:1g\n";
+        QTest::newRow("cut last line") << "REGEDIT4\n" + key + "\"a\"=\"/home/diver/We";
+        QTest::newRow("cut key line") << "REGEDIT4\n" + key + "[HKEY_LOCAL_MACHINE\\Software\\Or";
+        QTest::newRow("values of a cut key line")
+            << "REGEDIT4\n" + key + "[HKEY_LOCAL_MACHINE\\Softw\n\"a\"=\"1\"\n";
     }
 
-    void corruptHiveIsKeptAside()
+    void damagedHiveKeepsWhatCanBeRead()
     {
         QFETCH(QByteArray, text);
         QVERIFY(writeTestFile(m_config->hivePath(), text));
 
-        HKEY key = 0;
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, orvaneKey, 0, KEY_QUERY_VALUE, &key),
-                 ERROR_BADDB);
+        // Reads take what can be read and leave the file as it is.
+        const Stored kept = queryValue(orvaneKey, "Kept");
+        QCOMPARE(kept.status, ERROR_SUCCESS);
+        QCOMPARE(kept.data, QByteArray("yes\0", 4));
+        QCOMPARE(queryValue(orvaneKey, "a").status, ERROR_FILE_NOT_FOUND);
         QCOMPARE(readTestFile(m_config->hivePath()), text);
 
+        // A write keeps the damaged file aside and the readable values.
         QCOMPARE(setValue("Color", REG_SZ, QByteArray("7\0", 2)), ERROR_SUCCESS);
         QCOMPARE(queryValue(orvaneKey, "Color").data, QByteArray("7\0", 2));
+        QCOMPARE(queryValue(orvaneKey, "Kept").data, QByteArray("yes\0", 4));
+        QVERIFY(RegistryHive::parse(HKEY_LOCAL_MACHINE, readTestFile(m_config->hivePath())));
 
         const QDir folder(QFileInfo(m_config->hivePath()).absolutePath());
         const QStringList aside = folder.entryList({QStringLiteral("HKLM.reg.corrupt-*")});
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readTestFile(folder.filePath(aside.first())), text);
+    }
+
+    void repairAtStartup_data()
+    {
+        QTest::addColumn<QByteArray>("text"); // empty: no file
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("sound") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=\"1\"\n")
+                               << false;
+        QTest::newRow("cut") << QByteArray(
+            "REGEDIT4\n[HKEY_LOCAL_MACHINE\\S]\n\"a\"=\"1\"\n\"b\"=\"")
+                             << true;
+        QTest::newRow("emptied by a crash") << QByteArray("\n") << true;
+    }
+
+    void repairAtStartup()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, damaged);
+        if (!text.isEmpty())
+            QVERIFY(writeTestFile(m_config->hivePath(), text));
+
+        const HiveRepair repair = repairDamagedHive(HKEY_LOCAL_MACHINE);
+        QCOMPARE(repair.status, ERROR_SUCCESS);
+        QCOMPARE(repair.damaged, damaged);
+        QCOMPARE(repair.keptAs.isEmpty(), !damaged);
+        if (damaged) {
+            QCOMPARE(readTestFile(repair.keptAs), text);
+            QVERIFY(RegistryHive::parse(HKEY_LOCAL_MACHINE, readTestFile(m_config->hivePath())));
+        } else {
+            QCOMPARE(QFileInfo::exists(m_config->hivePath()), !text.isEmpty());
+            if (!text.isEmpty())
+                QCOMPARE(readTestFile(m_config->hivePath()), text);
+        }
+    }
+
+    void hiveThatIsAFolderIsSaidToBeOne()
+    {
+        QVERIFY(QDir().mkpath(m_config->hivePath()));
+        QCOMPARE(queryValue(orvaneKey, "Kept").status, ERROR_DIRECTORY);
+        HKEY key = 0;
+        const SECURITY_ATTRIBUTES security{0, nullptr, 0};
+        QCOMPARE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, orvaneKey, 0, "", 0, KEY_SET_VALUE, &security,
+                                 &key, nullptr),
+                 ERROR_DIRECTORY);
+        QCOMPARE(repairDamagedHive(HKEY_LOCAL_MACHINE).status, ERROR_DIRECTORY);
+        QVERIFY(QFileInfo(m_config->hivePath()).isDir());
     }
 
 private:

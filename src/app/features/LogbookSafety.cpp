@@ -16,15 +16,25 @@ namespace orvane {
 
 namespace {
 
-// Tells the diver, once the window is up, that the logbook just opened can
-// only be read here.
-class ReadOnlyNotice : public LogbookObserver
+// Watches the window's logbook on the window's behalf; the window may go first.
+class WindowObserver : public LogbookObserver
 {
 public:
-    explicit ReadOnlyNotice(frmOrvane& window)
+    explicit WindowObserver(frmOrvane& window)
         : m_window(&window)
     {
     }
+
+protected:
+    QPointer<frmOrvane> m_window;
+};
+
+// Tells the diver, once the window is up, that the logbook just opened can
+// only be read here.
+class ReadOnlyNotice : public WindowObserver
+{
+public:
+    using WindowObserver::WindowObserver;
 
     void logbookOpened(const QString& path) override
     {
@@ -50,9 +60,41 @@ public:
                                [target] { target->mnuOpenFile_Click(2); }}});
         });
     }
+};
 
-private:
-    QPointer<frmOrvane> m_window;
+// Tells the diver, in the notice line, which of the window's fields the
+// logbook's dive table lacks: those fields take no typing, so nothing typed
+// is accepted and then lost.
+class MissingFieldsNotice : public WindowObserver
+{
+public:
+    using WindowObserver::WindowObserver;
+
+    void logbookOpened(const QString& path) override
+    {
+        frmOrvane* window = m_window;
+        if (!window)
+            return;
+        const QStringList missing = window->orvaneData().missingBoundFields();
+        if (missing.isEmpty())
+            return;
+        const QString text
+            = QStringLiteral("The dive table of \"%1\" has no %2 %3: %4 cannot be typed in here.")
+                  .arg(QFileInfo(path).fileName(),
+                       missing.size() == 1 ? QStringLiteral("column") : QStringLiteral("columns"),
+                       QStringLiteral("\"") + missing.join(QStringLiteral("\", \""))
+                           + QStringLiteral("\""),
+                       missing.size() == 1 ? QStringLiteral("that field")
+                                           : QStringLiteral("those fields"));
+        QPointer<frmOrvane> target = window;
+        // After the start-up's own notice, which it joins.
+        QTimer::singleShot(0, window, [target, text] {
+            if (!target)
+                return;
+            const QString shown = target->notice();
+            target->showNotice(shown.isEmpty() ? text : shown + QLatin1Char(' ') + text);
+        });
+    }
 };
 
 struct SafetyState
@@ -60,14 +102,21 @@ struct SafetyState
     explicit SafetyState(frmOrvane& window)
         : data(window.orvaneData())
         , notice(window)
+        , missingFields(window)
         , backups(data)
     {
         data.addObserver(&notice);
+        data.addObserver(&missingFields);
     }
-    ~SafetyState() { data.removeObserver(&notice); }
+    ~SafetyState()
+    {
+        data.removeObserver(&missingFields);
+        data.removeObserver(&notice);
+    }
 
     DataControl& data;
     ReadOnlyNotice notice;
+    MissingFieldsNotice missingFields;
     AutomaticBackups backups;
 };
 

@@ -5,6 +5,7 @@
 #include "DataControl.h"
 #include "ErrorReporter.h"
 #include "FontFit.h"
+#include "MemoLineEnds.h"
 
 #include <QScreen>
 
@@ -53,6 +54,8 @@ void frmMemo::OpenMemo()
 {
     // Null and the empty text both show as an empty box.
     const QVariant memo = m_data.recordset().Fields(memoField()).Value();
+    m_lineEnd = MemoLineEnds::of(memo.toString());
+    m_wasNull = memo.isNull();
     m_binding->showFieldValue(memo);
     m_ui->txtMemo->moveCursor(QTextCursor::Start);
 
@@ -63,18 +66,23 @@ void frmMemo::OpenMemo()
 
 void frmMemo::writeMemo()
 {
-    // An empty box stores the empty text, never Null.
-    QString text = m_ui->txtMemo->toPlainText();
-    if (text.isNull())
-        text = QLatin1String("");
-
     Recordset& records = m_data.recordset();
     records.Edit();
-    records.Fields(memoField()).setValue(text);
-    // The box now holds what the row is about to hold; without this the store
-    // would also collect the box as a pending change, and an empty box would
-    // go in as Null.
-    m_binding->showFieldValue(text);
+    // A memo the diver left as it was is not assigned at all: its stored
+    // bytes stay exactly as another program wrote them (a code page other
+    // than UTF-8, a blob, Windows line ends), which the box cannot show. A
+    // row that never had a memo gets the empty text all the same.
+    if (m_binding->hasPendingChange() || m_wasNull) {
+        // An empty box stores the empty text, never Null.
+        QString text = m_ui->txtMemo->toPlainText();
+        if (text.isNull())
+            text = QLatin1String("");
+        records.Fields(memoField()).setValue(MemoLineEnds::applied(text, m_lineEnd));
+        // The box now holds what the row is about to hold; without this the
+        // store would also collect the box as a pending change, and an empty
+        // box would go in as Null.
+        m_binding->showFieldValue(text);
+    }
     records.Update();
 }
 

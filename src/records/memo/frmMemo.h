@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 namespace Ui {
@@ -50,6 +51,8 @@ private:
     std::unique_ptr<Ui::frmMemo> m_ui;
     DataControl& m_data;
     std::unique_ptr<PlainTextBinding> m_binding;
+    QString m_lineEnd; // of the memo shown, kept when it is written back
+    bool m_wasNull = false; // the row had no memo at all
 };
 
 } // namespace orvane
