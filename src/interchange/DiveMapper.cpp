@@ -5,6 +5,7 @@
 #include "ValueText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvane::DiveMapper {
 
@@ -115,8 +116,6 @@ QMap<QString, QVariant> toRow(const ImportedDive& dive, const LogbookUnits& unit
         if (!already.contains(line))
             details << line;
     };
-    if (dive.time.isValid() && dive.time != QTime(0, 0))
-        add(timeOfEntryLabel() + dive.time.toString(QStringLiteral("HH:mm")));
     for (const auto& extra : dive.extras) {
         if (!extra.second.isEmpty())
             add(extra.first + QStringLiteral(": ") + extra.second);
@@ -147,7 +146,18 @@ QMap<QString, QVariant> toRow(const ImportedDive& dive, const LogbookUnits& unit
     return row;
 }
 
-ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& units)
+DiveDetails toDetails(const ImportedDive& dive)
+{
+    DiveDetails details = dive.details;
+    if (details.entryTime.isEmpty() && dive.time.isValid() && dive.time != QTime(0, 0))
+        details.entryTime = dive.time.toString(QStringLiteral("HH:mm:ss"));
+    if (!details.durationSeconds && dive.durationSeconds && *dive.durationSeconds >= 0)
+        details.durationSeconds = std::llround(*dive.durationSeconds);
+    return details;
+}
+
+ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& units,
+                     const DiveDetails& details)
 {
     QMap<QString, QVariant> byName;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
@@ -190,6 +200,9 @@ ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& uni
         if (!text(name).isEmpty())
             dive.textFields.insert(field(name), text(name));
     }
+    dive.details = details;
+    if (!details.entryTime.isEmpty())
+        dive.time = QTime::fromString(details.entryTime, QStringLiteral("HH:mm:ss"));
     const QByteArray stored = byName.value(field("Dive Proffile")).toByteArray();
     if (const auto profile = DiveProfile::parse(stored)) {
         for (const ProfilePoint& point : profile->points())

@@ -18,6 +18,10 @@ namespace DiveMapper {
 // Field name → stored value; fields the dive does not have are left out.
 QMap<QString, QVariant> toRow(const ImportedDive& dive, const LogbookUnits& units);
 
+// The details the dive takes into the details tables: the file's, with the
+// time of entry and the exact duration, which have no field of their own.
+DiveDetails toDetails(const ImportedDive& dive);
+
 // The memo block's heading.
 QString detailsHeading();
 
@@ -25,8 +29,10 @@ QString detailsHeading();
 // it gives none.
 QTime timeOfEntry(QStringView memo);
 
-// A row (field name → stored value, any case) as a dive in SI units.
-ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& units);
+// A row (field name → stored value, any case) and its details as a dive in
+// SI units.
+ImportedDive fromRow(const QMap<QString, QVariant>& row, const LogbookUnits& units,
+                     const DiveDetails& details = {});
 
 } // namespace DiveMapper
 } // namespace orvane

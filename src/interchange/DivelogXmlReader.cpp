@@ -1,8 +1,10 @@
 #include "DivelogXmlReader.h"
 
+#include "DetailsValues.h"
 #include "ValueText.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace orvane {
 
@@ -30,11 +32,6 @@ int geoOrder(int category)
     default:
         return 5;
     }
-}
-
-QString percent(QStringView text)
-{
-    return text.trimmed().toString();
 }
 
 } // namespace
@@ -149,15 +146,24 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
         if (site != m_sites.cend()) {
             dive->siteName = site->name;
             dive->location = site->location;
-            if (!site->gps.isEmpty())
+            if (!site->gps.isEmpty() && !DetailsValues::takePosition(site->gps, &dive->details))
                 dive->addExtra({QStringLiteral("GPS"), site->gps});
         } else {
             dive->unreadable << QStringLiteral("dive site");
         }
     }
-    for (const char* name : {"rating", "visibility", "tags"}) {
+    const QString rating = attribute(attributes, "rating");
+    if (const auto stars = ValueText::number(rating);
+        stars && *stars >= 0 && *stars <= 5 && *stars == std::floor(*stars))
+        dive->details.rating = int(*stars);
+    const QString tags = attribute(attributes, "tags");
+    for (const QString& tag : tags.split(u',', Qt::SkipEmptyParts)) {
+        if (!tag.trimmed().isEmpty() && dive->details.tags.size() < ImportedDive::MaxEntries)
+            dive->details.tags << tag.trimmed();
+    }
+    for (const char* name : {"rating", "visibility"}) {
         const QString value = attribute(attributes, name);
-        if (!value.isEmpty()) {
+        if (!value.isEmpty() && !(dive->details.rating && QLatin1String(name) == "rating")) {
             QString label = QString::fromLatin1(name);
             label[0] = label[0].toUpper();
             dive->addExtra({label, value});
@@ -178,9 +184,11 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
         } else if (is(name, "location")) {
             // Version 2 names the site in the dive itself.
             const QString gps = attribute(m_xml.attributes(), "gps");
-            if (!gps.isEmpty())
+            if (!gps.isEmpty() && !DetailsValues::takePosition(gps, &dive->details))
                 dive->addExtra({QStringLiteral("GPS"), gps});
             dive->siteName = elementText().trimmed();
+        } else if (is(name, "suit") && dive->details.suit.isEmpty()) {
+            dive->details.suit = elementText().trimmed();
         } else if (is(name, "divemaster") || is(name, "suit")) {
             QString label = name.toString();
             label[0] = label[0].toUpper();
@@ -207,6 +215,8 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
     }
     checkError();
     if (!computers.isEmpty())
+        dive->details.computerModel = computers.takeFirst();
+    if (!computers.isEmpty())
         dive->extras.prepend(
             {QStringLiteral("Dive computer"), computers.join(QStringLiteral(", "))});
     if (!dive->waterCelsius && lowestSampleTemperature)
@@ -223,6 +233,7 @@ void DivelogXmlReader::readDive(ImportedDive* dive)
                 dive->siteName.chop(suffix.size());
             dive->location = trip.location;
         }
+        dive->details.trip = trip.location;
         if (!trip.notes.isEmpty())
             dive->addExtra({QStringLiteral("Trip"), trip.notes});
     }
@@ -245,7 +256,8 @@ void DivelogXmlReader::readDiveComputer(ImportedDive* dive, bool first,
                                     &dive->maxDepthMetres);
             const QString mean = attribute(attributes, "mean");
             if (!mean.isEmpty())
-                dive->addExtra({QStringLiteral("Mean depth"), mean});
+                takeAttributeNumber(dive, QStringLiteral("mean depth"), ValueText::metres(mean),
+                                    mean, &dive->details.meanDepth);
         } else if (is(name, "temperature")) {
             readTemperatures(dive, first);
             continue;
@@ -285,49 +297,44 @@ void DivelogXmlReader::readCylinder(ImportedDive* dive)
 {
     const QXmlStreamAttributes a = m_xml.attributes();
     m_xml.skipCurrentElement();
-    QStringList parts;
-    const QString description = attribute(a, "description");
-    if (!description.isEmpty())
-        parts << description;
-    const QString size = attribute(a, "size");
-    if (!size.isEmpty())
-        parts << size;
-    const QString o2 = attribute(a, "o2");
-    const QString he = attribute(a, "he");
-    if (!o2.isEmpty() || !he.isEmpty()) {
-        QString gas = o2.isEmpty() ? QStringLiteral("21.0%") : percent(o2);
-        gas += QStringLiteral(" O2");
-        if (!he.isEmpty())
-            gas += QStringLiteral(", ") + percent(he) + QStringLiteral(" He");
-        parts << gas;
-    }
-    const QString start = attribute(a, "start");
-    const QString end = attribute(a, "end");
-    if (!start.isEmpty() || !end.isEmpty())
-        parts << QStringLiteral("%1 to %2")
-                     .arg(start.isEmpty() ? QStringLiteral("?") : start,
-                          end.isEmpty() ? QStringLiteral("?") : end);
-    const QString work = attribute(a, "workpressure");
-    if (!work.isEmpty())
-        parts << QStringLiteral("working pressure ") + work;
-    if (parts.isEmpty())
+    Cylinder cylinder;
+    cylinder.description = attribute(a, "description");
+    const auto take
+        = [&](const char* name, const QString& what, auto convert, std::optional<double>* into) {
+              const QString text = attribute(a, name);
+              if (!text.isEmpty())
+                  takeAttributeNumber(dive, what, convert(text), text, into);
+          };
+    take("size", QStringLiteral("cylinder size"), DetailsValues::cubicMetres, &cylinder.volume);
+    take("workpressure", QStringLiteral("working pressure"), DetailsValues::pascals,
+         &cylinder.workingPressure);
+    take("start", QStringLiteral("start pressure"), DetailsValues::pascals,
+         &cylinder.startPressure);
+    take("end", QStringLiteral("end pressure"), DetailsValues::pascals, &cylinder.endPressure);
+    take("o2", QStringLiteral("oxygen"), DetailsValues::fraction, &cylinder.oxygen);
+    take("he", QStringLiteral("helium"), DetailsValues::fraction, &cylinder.helium);
+    if (cylinder == Cylinder() || dive->details.cylinders.size() >= ImportedDive::MaxEntries)
         return;
-    int tanks = 1;
-    for (const auto& extra : std::as_const(dive->extras))
-        tanks += extra.first.startsWith(QLatin1String("Tank ")) ? 1 : 0;
-    dive->addExtra({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
+    cylinder.breathedFirst = dive->details.cylinders.isEmpty();
+    dive->details.cylinders << cylinder;
 }
 
 void DivelogXmlReader::readWeight(ImportedDive* dive)
 {
     const QXmlStreamAttributes a = m_xml.attributes();
     m_xml.skipCurrentElement();
-    QString text = attribute(a, "weight");
+    const QString weight = attribute(a, "weight");
+    if (!weight.isEmpty()) {
+        std::optional<double> kilograms;
+        takeAttributeNumber(dive, QStringLiteral("weight"), DetailsValues::kilograms(weight),
+                            weight, &kilograms);
+        if (kilograms)
+            dive->details.weight = dive->details.weight.value_or(0.0) + *kilograms;
+    }
+    // What the weight was has no place of its own.
     const QString description = attribute(a, "description");
     if (!description.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + description;
-    if (!text.isEmpty())
-        dive->addExtra({QStringLiteral("Weight"), text});
+        dive->addExtra({QStringLiteral("Weight"), description});
 }
 
 void DivelogXmlReader::readSample(ImportedDive* dive, bool keep,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DiveDetails.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -42,6 +44,9 @@ struct ImportedDive
     // field name ("Weather", "Water", "Link to Pictures", ...).
     QMap<QString, QString> textFields;
     QList<DiveSample> samples;
+    // What the dive holds beside the fields of its row (cylinders, position,
+    // computer, ...), in SI; the import writes it to the details tables.
+    DiveDetails details;
     // What has no field here (label, text), kept in the memo.
     QList<QPair<QString, QString>> extras;
     // Values the file holds but that could not be read ("water temperature").

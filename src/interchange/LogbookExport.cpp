@@ -1,6 +1,7 @@
 #include "LogbookExport.h"
 
 #include "CsvWriter.h"
+#include "DetailsStore.h"
 #include "DiveMapper.h"
 #include "FieldKinds.h"
 #include "InterchangeErrors.h"
@@ -48,7 +49,7 @@ public:
         if (m_fields.isEmpty())
             throw RecordErrors::tableMissing(path, LogbookFile::tableName());
         m_select = &m_connection.prepare(
-            QStringLiteral("SELECT %1 FROM %2 ").arg(columns.join(u','), table)
+            QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(columns.join(u','), table)
             + (m_rowIds.isEmpty() ? QStringLiteral("ORDER BY rowid")
                                   : QStringLiteral("WHERE rowid = ?1")));
         if (m_rowIds.isEmpty()) {
@@ -83,10 +84,14 @@ public:
         if (rc != SQLITE_ROW)
             m_connection.fail();
         row->clear();
+        m_rowId = m_select->columnInt64(0);
         for (int i = 0; i < m_fields.size(); ++i)
-            row->insert(m_fields.at(i), m_select->column(i));
+            row->insert(m_fields.at(i), m_select->column(i + 1));
         return true;
     }
+
+    // The details of the row next() gave last.
+    DiveDetails details() { return DetailsStore::read(m_connection.db(), m_rowId); }
 
 private:
     LogbookConnection m_connection;
@@ -95,6 +100,7 @@ private:
     SqliteStatement* m_select = nullptr;
     qint64 m_total = 0;
     int m_next = 0;
+    qint64 m_rowId = 0;
 };
 
 QString csvValue(const QString& field, const QVariant& stored)
@@ -195,6 +201,7 @@ int LogbookExport::write(const QString& fileName, Format format, const QList<qin
     // Buddies and sites are written before the dives that link to them.
     QStringList buddies;
     QList<UddfWriter::Site> sites;
+    QList<UddfWriter::Mix> mixes;
     {
         RowSource names(m_path, rowIds,
                         {QStringLiteral("Dive Buddy"), QStringLiteral("Site Name"),
@@ -202,25 +209,33 @@ int LogbookExport::write(const QString& fileName, Format format, const QList<qin
         QSet<QString> seenBuddies;
         QSet<QString> seenSites;
         while (names.next(&row)) {
-            const ImportedDive dive = DiveMapper::fromRow(row, m_units);
+            const ImportedDive dive = DiveMapper::fromRow(row, m_units, names.details());
+            for (const Cylinder& cylinder : dive.details.cylinders) {
+                const UddfWriter::Mix mix{cylinder.oxygen.value_or(UddfWriter::AirOxygen),
+                                          cylinder.helium.value_or(0.0)};
+                if (!mixes.contains(mix))
+                    mixes << mix;
+            }
             for (const QString& buddy : dive.buddies) {
                 if (!seenBuddies.contains(buddy)) {
                     seenBuddies.insert(buddy);
                     buddies << buddy;
                 }
             }
-            const QString key = dive.siteName + u'\x1f' + dive.location;
+            const UddfWriter::Site site{dive.siteName, dive.location, dive.details.latitude,
+                                        dive.details.longitude};
+            const QString key = UddfWriter::siteKey(site);
             if (!seenSites.contains(key)) {
                 seenSites.insert(key);
-                sites.append({dive.siteName, dive.location});
+                sites.append(site);
             }
         }
     }
     RowSource rows(m_path, rowIds, FieldKinds::fieldNames());
     UddfWriter writer(&file);
-    writer.begin(buddies, sites);
+    writer.begin(buddies, sites, mixes);
     while (rows.next(&row)) {
-        writer.writeDive(DiveMapper::fromRow(row, m_units));
+        writer.writeDive(DiveMapper::fromRow(row, m_units, rows.details()));
         if (!step(rows.total()))
             return -1;
     }

@@ -1,5 +1,6 @@
 #include "LogbookImport.h"
 
+#include "DetailsStore.h"
 #include "DiveChecks.h"
 #include "DiveMapper.h"
 #include "FieldKinds.h"
@@ -188,8 +189,11 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             for (const QVariant& value : std::as_const(row))
                 insert->bind(index++, value);
             connection.run(*insert);
-            inserted.push_back(
-                {connection.lastInsertRowId(), dive.date, dive.time, dive.ordinal, !dive.number});
+            const qint64 rowId = connection.lastInsertRowId();
+            // In the import's own transaction: a dive and its details come
+            // in together or not at all.
+            DetailsStore::write(connection.db(), rowId, DiveMapper::toDetails(dive));
+            inserted.push_back({rowId, dive.date, dive.time, dive.ordinal, !dive.number});
         }
         if (progress && !progress(reader.progress())) {
             summary.cancelled = true;
@@ -226,6 +230,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             const qint64 moved = connection.lastInsertRowId();
             remove.bind(1, entry.rowId);
             connection.run(remove);
+            DetailsStore::move(connection.db(), entry.rowId, moved);
             entry.rowId = moved;
         }
     }

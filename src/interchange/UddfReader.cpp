@@ -1,9 +1,11 @@
 #include "UddfReader.h"
 
+#include "DetailsValues.h"
 #include "UddfWriter.h"
 #include "ValueText.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace orvane {
 
@@ -162,12 +164,15 @@ void UddfReader::readMix()
             fractions += QStringLiteral(", %1% He").arg(ValueText::shortest(*he * 100.0));
         text = text.isEmpty() ? fractions : text + QStringLiteral(" (") + fractions + u')';
     }
-    if (!id.isEmpty() && m_mixes.size() < MaxDefinitions)
+    if (!id.isEmpty() && m_mixes.size() < MaxDefinitions) {
         m_mixes.insert(id, text);
+        m_mixFractions.insert(id, {o2, he});
+    }
 }
 
 void UddfReader::readDive(ImportedDive* dive)
 {
+    m_ownDetails.reset();
     std::optional<double> lowestSampleTemperature;
     walkElement([&](QStringView name, int) {
         if (is(name, "waypoint"))
@@ -191,6 +196,8 @@ void UddfReader::readDive(ImportedDive* dive)
     });
     if (!dive->waterCelsius && lowestSampleTemperature)
         dive->waterCelsius = lowestSampleTemperature;
+    if (m_ownDetails)
+        dive->details = *std::exchange(m_ownDetails, std::nullopt);
 }
 
 // One element of a dive, whatever section it stands in: UDDF 2 and 3 put
@@ -238,15 +245,13 @@ void UddfReader::readDiveElement(ImportedDive* dive)
         readTank(dive);
     } else if (is(name, "leadquantity")) {
         if (const auto kg = readNumber(dive, QStringLiteral("weight")))
-            dive->addExtra(
-                {QStringLiteral("Weight"), QStringLiteral("%1 kg").arg(ValueText::shortest(*kg))});
+            dive->details.weight = dive->details.weight.value_or(0.0) + *kg;
     } else if (is(name, "ratingvalue")) {
         dive->addExtra(
             {QStringLiteral("Rating"), elementText().trimmed() + QStringLiteral(" of 10")});
     } else if (is(name, "visibility")) {
         if (const auto m = readNumber(dive, QStringLiteral("visibility")))
-            dive->addExtra({QStringLiteral("Visibility"),
-                            QStringLiteral("%1 m").arg(ValueText::shortest(*m))});
+            dive->details.visibility = *m;
     } else if (is(name, "current")) {
         QString text = elementText().trimmed();
         text.replace(QLatin1Char('-'), QLatin1Char(' '));
@@ -254,12 +259,15 @@ void UddfReader::readDiveElement(ImportedDive* dive)
             dive->textFields.insert(QStringLiteral("Current"), text);
     } else if (is(name, "averagedepth")) {
         if (const auto d = readNumber(dive, QStringLiteral("mean depth")))
-            dive->addExtra({QStringLiteral("Mean depth"),
-                            QStringLiteral("%1 m").arg(ValueText::shortest(*d))});
+            dive->details.meanDepth = *d;
     } else if (is(name, "equipmentused") || is(name, "rating") || is(name, "applicationdata")
                || is(name, "observations")) {
         // Containers: their children are read as they come.
         walkElement([&](QStringView child, int) {
+            if (is(child, "details")) {
+                readOwnDetails();
+                return Visit::ReadThrough;
+            }
             if (!is(child, "link") && !is(child, "leadquantity") && !is(child, "ratingvalue")
                 && !is(child, "notes"))
                 return Visit::Descend;
@@ -282,12 +290,15 @@ void UddfReader::readLink(ImportedDive* dive)
     } else if (const auto site = m_sites.constFind(ref); site != m_sites.cend()) {
         dive->siteName = site->name;
         dive->location = site->location;
-        if (!site->gps.isEmpty())
+        if (!site->gps.isEmpty() && !DetailsValues::takePosition(site->gps, &dive->details))
             dive->addExtra({QStringLiteral("GPS"), site->gps});
         if (site->density)
             dive->waterDensity = site->density;
     } else if (const auto computer = m_equipment.constFind(ref); computer != m_equipment.cend()) {
-        dive->addExtra({QStringLiteral("Dive computer"), *computer});
+        if (dive->details.computerModel.isEmpty())
+            dive->details.computerModel = *computer;
+        else
+            dive->addExtra({QStringLiteral("Dive computer"), *computer});
     } else if (!m_mixes.contains(ref) && !ref.isEmpty()) {
         // Owner, trips and the like are fine to pass over; anything else is
         // a buddy or site defined where we do not look.
@@ -367,39 +378,31 @@ void UddfReader::readWaypoint(ImportedDive* dive, std::optional<double>* lowestS
 
 void UddfReader::readTank(ImportedDive* dive)
 {
-    QStringList parts;
-    std::optional<double> begin;
-    std::optional<double> end;
+    Cylinder cylinder;
     while (m_xml.readNextStartElement()) {
         const QStringView name = m_xml.name();
         if (is(name, "link")) {
             const QString ref = m_xml.attributes().value(QStringLiteral("ref")).toString();
             m_xml.skipCurrentElement();
-            if (m_mixes.contains(ref) && !m_mixes.value(ref).isEmpty())
-                parts << m_mixes.value(ref);
+            if (const auto mix = m_mixFractions.constFind(ref); mix != m_mixFractions.cend()) {
+                cylinder.oxygen = mix->first;
+                cylinder.helium = mix->second;
+            }
         } else if (is(name, "tankvolume")) {
-            if (const auto v = ValueText::number(elementText()))
-                parts << QStringLiteral("%1 l").arg(
-                    ValueText::shortest(ValueText::rounded(*v * 1000.0, 3)));
+            cylinder.volume = readNumber(dive, QStringLiteral("tank volume"));
         } else if (is(name, "tankpressurebegin")) {
-            begin = ValueText::number(elementText());
+            cylinder.startPressure = readNumber(dive, QStringLiteral("tank pressure"));
         } else if (is(name, "tankpressureend")) {
-            end = ValueText::number(elementText());
+            cylinder.endPressure = readNumber(dive, QStringLiteral("tank pressure"));
         } else {
             m_xml.skipCurrentElement();
         }
     }
     checkError();
-    const auto bar
-        = [](double pascal) { return ValueText::shortest(ValueText::rounded(pascal / 1e5, 1)); };
-    if (begin || end)
-        parts << QStringLiteral("%1 to %2 bar")
-                     .arg(begin ? bar(*begin) : QStringLiteral("?"),
-                          end ? bar(*end) : QStringLiteral("?"));
-    int tanks = 1;
-    for (const auto& extra : std::as_const(dive->extras))
-        tanks += extra.first.startsWith(QLatin1String("Tank ")) ? 1 : 0;
-    dive->addExtra({QStringLiteral("Tank %1").arg(tanks), parts.join(QStringLiteral(", "))});
+    if (cylinder != Cylinder() && dive->details.cylinders.size() < ImportedDive::MaxEntries) {
+        cylinder.breathedFirst = dive->details.cylinders.isEmpty();
+        dive->details.cylinders << cylinder;
+    }
 }
 
 void UddfReader::readNotes(ImportedDive* dive)
@@ -447,6 +450,24 @@ bool UddfReader::readFieldsParagraph(const QString& text, ImportedDive* dive)
             dive->textFields[field] += u'\n' + line;
     }
     return true;
+}
+
+// Our own export's application data: every detail, exactly.
+void UddfReader::readOwnDetails()
+{
+    DiveDetails details = DetailsValues::fromXmlAttributes(m_xml.attributes());
+    while (m_xml.readNextStartElement()) {
+        if (is(m_xml.name(), "cylinder") && details.cylinders.size() < ImportedDive::MaxEntries) {
+            details.cylinders << DetailsValues::cylinderFromXmlAttributes(m_xml.attributes());
+            m_xml.skipCurrentElement();
+        } else if (is(m_xml.name(), "tag") && details.tags.size() < ImportedDive::MaxEntries) {
+            details.tags << elementText();
+        } else {
+            m_xml.skipCurrentElement();
+        }
+    }
+    checkError();
+    m_ownDetails = details;
 }
 
 std::optional<double> UddfReader::readNumber(ImportedDive* dive, const QString& what)

@@ -33,6 +33,7 @@ private:
     };
 
     void readGenerator();
+    void readOwnDetails();
     void readPerson(bool owner);
     void readSite();
     void readMix();
@@ -52,6 +53,11 @@ private:
     QHash<QString, QString> m_buddies;
     QHash<QString, Site> m_sites;
     QHash<QString, QString> m_mixes;
+    // Each mix's oxygen and helium fractions, by id.
+    QHash<QString, QPair<std::optional<double>, std::optional<double>>> m_mixFractions;
+    // Our own export's details of the dive being read, which hold every
+    // value exactly.
+    std::optional<DiveDetails> m_ownDetails;
     QHash<QString, QString> m_equipment;
 };
 

@@ -1,5 +1,6 @@
 #include "UddfWriter.h"
 
+#include "DetailsValues.h"
 #include "ValueText.h"
 
 #include <QDateTime>
@@ -69,9 +70,19 @@ const QStringList& UddfWriter::paragraphFields()
     return names;
 }
 
-QString UddfWriter::siteKey(const QString& name, const QString& location)
+QString UddfWriter::siteKey(const Site& site)
 {
-    return name + u'\x1f' + location;
+    const auto degrees = [](const std::optional<double>& value) {
+        return value ? ValueText::shortest(*value) : QString();
+    };
+    return site.name + u'\x1f' + site.location + u'\x1f' + degrees(site.latitude) + u'\x1f'
+        + degrees(site.longitude);
+}
+
+QString UddfWriter::mixId(const Mix& mix)
+{
+    return QStringLiteral("mix_%1_%2")
+        .arg(ValueText::shortest(mix.oxygen), ValueText::shortest(mix.helium));
 }
 
 void UddfWriter::writeText(const QString& element, const QString& text)
@@ -98,7 +109,8 @@ void UddfWriter::writeNumber(const QString& element, double value)
     m_xml.writeTextElement(element, ValueText::shortest(value));
 }
 
-void UddfWriter::begin(const QStringList& buddies, const QList<Site>& sites)
+void UddfWriter::begin(const QStringList& buddies, const QList<Site>& sites,
+                       const QList<Mix>& mixes)
 {
     m_xml.writeStartDocument();
     m_xml.writeDefaultNamespace(namespaceUri());
@@ -138,7 +150,7 @@ void UddfWriter::begin(const QStringList& buddies, const QList<Site>& sites)
 
     m_xml.writeStartElement(QStringLiteral("divesite"));
     for (const Site& site : sites) {
-        const QString key = siteKey(site.name, site.location);
+        const QString key = siteKey(site);
         if ((site.name.isEmpty() && site.location.isEmpty()) || m_siteIds.contains(key))
             continue;
         const QString id = QStringLiteral("site%1").arg(m_siteIds.size() + 1);
@@ -146,14 +158,32 @@ void UddfWriter::begin(const QStringList& buddies, const QList<Site>& sites)
         m_xml.writeStartElement(QStringLiteral("site"));
         m_xml.writeAttribute(QStringLiteral("id"), id);
         writeText(QStringLiteral("name"), site.name);
-        if (!site.location.isEmpty()) {
+        const bool position = site.latitude && site.longitude;
+        if (!site.location.isEmpty() || position) {
             m_xml.writeStartElement(QStringLiteral("geography"));
-            writeText(QStringLiteral("location"), site.location);
+            if (!site.location.isEmpty())
+                writeText(QStringLiteral("location"), site.location);
+            if (position) {
+                writeNumber(QStringLiteral("latitude"), *site.latitude);
+                writeNumber(QStringLiteral("longitude"), *site.longitude);
+            }
             m_xml.writeEndElement();
         }
         m_xml.writeEndElement();
     }
     m_xml.writeEndElement(); // divesite
+
+    if (!mixes.isEmpty()) {
+        m_xml.writeStartElement(QStringLiteral("gasdefinitions"));
+        for (const Mix& mix : mixes) {
+            m_xml.writeStartElement(QStringLiteral("mix"));
+            m_xml.writeAttribute(QStringLiteral("id"), mixId(mix));
+            writeNumber(QStringLiteral("o2"), mix.oxygen);
+            writeNumber(QStringLiteral("he"), mix.helium);
+            m_xml.writeEndElement();
+        }
+        m_xml.writeEndElement();
+    }
 
     m_xml.writeStartElement(QStringLiteral("profiledata"));
 }
@@ -174,7 +204,8 @@ void UddfWriter::writeDive(const ImportedDive& dive)
             m_xml.writeAttribute(QStringLiteral("ref"), id);
         }
     }
-    const QString site = m_siteIds.value(siteKey(dive.siteName, dive.location));
+    const QString site = m_siteIds.value(
+        siteKey({dive.siteName, dive.location, dive.details.latitude, dive.details.longitude}));
     if (!site.isEmpty()) {
         m_xml.writeEmptyElement(QStringLiteral("link"));
         m_xml.writeAttribute(QStringLiteral("ref"), site);
@@ -195,7 +226,31 @@ void UddfWriter::writeDive(const ImportedDive& dive)
                                QString::number(std::llround(*dive.surfaceIntervalSeconds)));
         m_xml.writeEndElement();
     }
+    if (dive.details.weight) {
+        m_xml.writeStartElement(QStringLiteral("equipmentused"));
+        writeNumber(QStringLiteral("leadquantity"), *dive.details.weight);
+        m_xml.writeEndElement();
+    }
     m_xml.writeEndElement(); // informationbeforedive
+
+    for (const Cylinder& cylinder : dive.details.cylinders) {
+        m_xml.writeStartElement(QStringLiteral("tankdata"));
+        m_xml.writeEmptyElement(QStringLiteral("link"));
+        m_xml.writeAttribute(
+            QStringLiteral("ref"),
+            mixId({cylinder.oxygen.value_or(AirOxygen), cylinder.helium.value_or(0.0)}));
+        // Pascals run to eight digits: written out, never with an exponent.
+        if (cylinder.volume)
+            m_xml.writeTextElement(QStringLiteral("tankvolume"),
+                                   DetailsValues::plainNumber(*cylinder.volume));
+        if (cylinder.startPressure)
+            m_xml.writeTextElement(QStringLiteral("tankpressurebegin"),
+                                   DetailsValues::plainNumber(*cylinder.startPressure));
+        if (cylinder.endPressure)
+            m_xml.writeTextElement(QStringLiteral("tankpressureend"),
+                                   DetailsValues::plainNumber(*cylinder.endPressure));
+        m_xml.writeEndElement();
+    }
 
     if (!dive.samples.isEmpty()) {
         m_xml.writeStartElement(QStringLiteral("samples"));
@@ -242,6 +297,17 @@ void UddfWriter::writeDive(const ImportedDive& dive)
     }
     if (dive.durationSeconds)
         writeNumber(QStringLiteral("diveduration"), ValueText::rounded(*dive.durationSeconds, 6));
+    if (dive.details.meanDepth)
+        writeNumber(QStringLiteral("averagedepth"), *dive.details.meanDepth);
+    if (dive.details.visibility)
+        writeNumber(QStringLiteral("visibility"), *dive.details.visibility);
+    if (!dive.details.isEmpty()) {
+        // Everything, exactly, for our own reader; other programs take the
+        // elements above.
+        m_xml.writeStartElement(QStringLiteral("applicationdata"));
+        DetailsValues::writeXml(m_xml, dive.details);
+        m_xml.writeEndElement();
+    }
     m_xml.writeEndElement(); // informationafterdive
 
     m_xml.writeEndElement(); // dive

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QXmlStreamWriter>
+#include <optional>
 
 class QIODevice;
 
@@ -23,11 +24,28 @@ public:
     {
         QString name;
         QString location;
+        std::optional<double> latitude;
+        std::optional<double> longitude;
+    };
+    static constexpr double AirOxygen = 0.21;
+    // A gas as fractions of oxygen and helium; a cylinder without an
+    // oxygen fraction breathes air.
+    struct Mix
+    {
+        double oxygen = AirOxygen;
+        double helium = 0.0;
+        bool operator==(const Mix& other) const
+        {
+            return oxygen == other.oxygen && helium == other.helium;
+        }
     };
 
     explicit UddfWriter(QIODevice* device);
 
-    void begin(const QStringList& buddies, const QList<Site>& sites);
+    // Sites are told apart by name, location and position.
+    static QString siteKey(const Site& site);
+
+    void begin(const QStringList& buddies, const QList<Site>& sites, const QList<Mix>& mixes = {});
     void writeDive(const ImportedDive& dive);
     void end();
 
@@ -42,7 +60,8 @@ public:
     static const QStringList& paragraphFields();
 
 private:
-    static QString siteKey(const QString& name, const QString& location);
+    static QString mixId(const Mix& mix);
+    void writeDetails(const DiveDetails& details);
     void writeText(const QString& element, const QString& text);
     void writeNumber(const QString& element, double value);
 

@@ -27,6 +27,7 @@ struct DataControl::Impl
     std::unique_ptr<WriterLease> lease;
     QString readOnlyReason; // empty while the logbook may be written
     DeletedRowKeeper keeper;
+    DataControl::RowRemovalStep removalStep;
     QList<BoundControl*> controls;
     QList<LogbookObserver*> observers;
     qint64 toldRowId = -1; // the current row observers were last told of
@@ -495,9 +496,12 @@ void Recordset::Delete()
     // What was typed on the row goes with it.
     const LogbookRow removed = d.row;
     d.tell([&](LogbookObserver* o) { o->rowDeleting(removed, file.columns()); });
-    LogbookFile::WriteStep keep;
-    if (d.keeper)
-        keep = [&](sqlite3* db) { d.keeper(db, file.table(), removed.rowId); };
+    const LogbookFile::WriteStep keep = [&](sqlite3* db) {
+        if (d.keeper)
+            d.keeper(db, file.table(), removed.rowId);
+        if (d.removalStep)
+            d.removalStep(db, removed.rowId);
+    };
     file.remove(removed.rowId, keep);
     d.tell([&](LogbookObserver* o) { o->rowDeleted(removed.rowId); });
     d.endChange();
@@ -668,6 +672,25 @@ qint64 DataControl::restoreRow(const RowRestorer& put)
     d->tell([restored](LogbookObserver* o) { o->rowWritten(restored); });
     d->moveTo(restored);
     return restored;
+}
+
+void DataControl::setRowRemovalStep(RowRemovalStep step)
+{
+    d->removalStep = std::move(step);
+}
+
+void DataControl::readBeside(const std::function<void(sqlite3* db)>& read)
+{
+    d->requireOpen().read(read);
+}
+
+void DataControl::writeBeside(qint64 rowId, const std::function<void(sqlite3* db)>& write)
+{
+    LogbookFile& file = d->requireWritable();
+    if (rowId <= 0 || !file.row(rowId, nullptr))
+        throw RecordErrors::noCurrentRecord();
+    file.write(write);
+    d->tell([rowId](LogbookObserver* o) { o->rowWritten(rowId); });
 }
 
 } // namespace orvane

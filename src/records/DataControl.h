@@ -142,6 +142,22 @@ public:
     using RowRestorer = std::function<qint64(sqlite3* db, const QString& table)>;
     qint64 restoreRow(const RowRestorer& put);
 
+    // Data a capability keeps beside each row, in tables of its own, goes
+    // with its row: removing runs inside each delete's transaction, after
+    // the deleted-row keeper, so the row and what is kept beside it commit
+    // or roll back together.
+    using RowRemovalStep = std::function<void(sqlite3* db, qint64 rowId)>;
+    void setRowRemovalStep(RowRemovalStep step);
+
+    // Reads tables kept beside the dive table on the logbook's own
+    // connection. Throws 3420 when no logbook is open.
+    void readBeside(const std::function<void(sqlite3* db)>& read);
+    // Writes beside the row at rowId in one transaction of its own on the
+    // logbook's own connection (the one-writer rule holds), then tells the
+    // observers that the row was written. Refused like any write when the
+    // logbook is open read-only; 3021 when there is no such row.
+    void writeBeside(qint64 rowId, const std::function<void(sqlite3* db)>& write);
+
 private:
     friend class Recordset;
     friend class Recordset::Field;

@@ -395,4 +395,9 @@ void LogbookFile::write(const WriteStep& step)
     inTransaction([&] { step(m_db); });
 }
 
+void LogbookFile::read(const WriteStep& step)
+{
+    step(m_db);
+}
+
 } // namespace orvane

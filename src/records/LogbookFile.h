@@ -73,6 +73,9 @@ public:
     void remove(qint64 rowId, const WriteStep& alongside = {});
     // Runs step in one write transaction of its own.
     void write(const WriteStep& step);
+    // Runs step on this connection outside any transaction, for reading
+    // tables kept beside the dive table; it must reset what it prepares.
+    void read(const WriteStep& step);
 
 private:
     struct Statements;

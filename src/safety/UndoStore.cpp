@@ -119,6 +119,8 @@ void UndoStore::keep(sqlite3* db, const QString& table, qint64 rowId)
     SqlSteps::step(db, copy);
     if (sqlite3_changes(db) != 1)
         throw RecordErrors::noCurrentRecord();
+    if (m_companion.keep)
+        m_companion.keep(db, rowId, sqlite3_last_insert_rowid(db));
 
     SqliteStatement trim = SqlSteps::prepare(
         db,
@@ -127,6 +129,8 @@ void UndoStore::keep(sqlite3* db, const QString& table, qint64 rowId)
             .arg(undo, quotedIdentifier(EntryColumn)));
     trim.bind(1, KeptDeletions);
     SqlSteps::step(db, trim);
+    if (m_companion.dropForgotten && sqlite3_changes(db) > 0)
+        m_companion.dropForgotten(db, tableName(), EntryColumn);
     m_keptAfterDelete = int(countKept(db));
 }
 
@@ -167,6 +171,8 @@ qint64 UndoStore::restore(sqlite3* db, const QString& table)
     put.bind(2, QVariant(entry));
     SqlSteps::step(db, put);
     const qint64 restored = sqlite3_last_insert_rowid(db);
+    if (m_companion.restore)
+        m_companion.restore(db, entry, restored);
 
     SqliteStatement drop
         = SqlSteps::prepare(db,

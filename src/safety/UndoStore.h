@@ -40,6 +40,19 @@ public:
     // the store's own when the logbook is read-only or refuses the write.
     qint64 undoLastDelete();
 
+    // Data another capability keeps beside each dive, in tables of its own,
+    // kept and brought back with the dive inside the same transactions.
+    // entry numbers the kept deletion; entries the store lets go of are
+    // those no longer in entryTable's entryColumn.
+    struct Companion
+    {
+        std::function<void(sqlite3* db, qint64 rowId, qint64 entry)> keep;
+        std::function<void(sqlite3* db, qint64 entry, qint64 rowId)> restore;
+        std::function<void(sqlite3* db, const QString& entryTable, const QString& entryColumn)>
+            dropForgotten;
+    };
+    void setCompanion(Companion companion) { m_companion = std::move(companion); }
+
     // Called whenever canUndo() may have changed.
     void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -56,6 +69,7 @@ private:
     int m_kept = 0;
     int m_keptAfterDelete = 0; // counted inside the delete's transaction
     std::function<void()> m_changed;
+    Companion m_companion;
 };
 
 } // namespace orvane

@@ -42,6 +42,31 @@ double LogbookUnits::massFromKilograms(double kilograms) const
     return m_metric ? kilograms : kilograms * PoundsPerKilogram;
 }
 
+double LogbookUnits::pressureFromPascals(double pascals) const
+{
+    return pressureFromBar(pascals / PascalsPerBar);
+}
+
+double LogbookUnits::pressureToPascals(double pressure) const
+{
+    return (m_metric ? pressure : pressure / PsiPerBar) * PascalsPerBar;
+}
+
+double LogbookUnits::volumeFromCubicMetres(double cubicMetres) const
+{
+    return m_metric ? cubicMetres * LitresPerCubicMetre : cubicMetres / CubicMetresPerCubicFoot;
+}
+
+double LogbookUnits::volumeToCubicMetres(double volume) const
+{
+    return m_metric ? volume / LitresPerCubicMetre : volume * CubicMetresPerCubicFoot;
+}
+
+double LogbookUnits::massToKilograms(double mass) const
+{
+    return m_metric ? mass : mass / PoundsPerKilogram;
+}
+
 QString LogbookUnits::depthUnit() const
 {
     return m_metric ? QStringLiteral("m") : QStringLiteral("ft");
@@ -60,6 +85,11 @@ QString LogbookUnits::pressureUnit() const
 QString LogbookUnits::massUnit() const
 {
     return m_metric ? QStringLiteral("kg") : QStringLiteral("lb");
+}
+
+QString LogbookUnits::volumeUnit() const
+{
+    return m_metric ? QStringLiteral("l") : QStringLiteral("cuft");
 }
 
 } // namespace orvane

@@ -32,10 +32,19 @@ public:
     double pressureFromBar(double bar) const;
     double massFromKilograms(double kilograms) const;
 
+    // The dive's details are kept in SI (pascal, cubic metres, kilograms,
+    // metres) and shown in bar/psi, litres/cubic feet, kg/lb and m/ft.
+    double pressureFromPascals(double pascals) const;
+    double pressureToPascals(double pressure) const;
+    double volumeFromCubicMetres(double cubicMetres) const;
+    double volumeToCubicMetres(double volume) const;
+    double massToKilograms(double mass) const;
+
     QString depthUnit() const; // "m" or "ft"
     QString temperatureUnit() const; // "ºC" or "ºF"
     QString pressureUnit() const; // "bar" or "psi"
     QString massUnit() const; // "kg" or "lb"
+    QString volumeUnit() const; // "l" or "cuft"
 
     // Times are kept in minutes whatever the units.
     static double minutesFromSeconds(double seconds) { return seconds / 60.0; }
@@ -45,6 +54,9 @@ public:
     static constexpr double KelvinAtZeroCelsius = 273.15;
     static constexpr double PsiPerBar = 14.503773773;
     static constexpr double PoundsPerKilogram = 2.2046226218;
+    static constexpr double PascalsPerBar = 100000.0;
+    static constexpr double LitresPerCubicMetre = 1000.0;
+    static constexpr double CubicMetresPerCubicFoot = 0.028316846592;
 
     static double feetToMetres(double feet) { return feet * MetresPerFoot; }
     static double fahrenheitToCelsius(double f) { return (f - 32.0) * 5.0 / 9.0; }

@@ -13,14 +13,20 @@ void addField(QCryptographicHash& hash, const QByteArray& bytes)
 }
 } // namespace
 
+QString detailsText(const QStringList& cylinders, const QStringList& tags)
+{
+    return cylinders.join(u',') + u'|' + tags.join(u',');
+}
+
 QByteArray diveDigest(double number, const QString& site, const QString& memo,
-                      const QByteArray& profile)
+                      const QByteArray& profile, const QString& details)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     addField(hash, QByteArray::number(number, 'g', 17));
     addField(hash, site.toUtf8());
     addField(hash, memo.toUtf8());
     addField(hash, profile);
+    addField(hash, details.toUtf8());
     return hash.result().toHex().left(16);
 }
 
@@ -37,7 +43,8 @@ std::optional<Step> parseStep(const QString& text)
     } else if (step.kind == QLatin1String("insert") && parts.size() == 3) {
         step.rowId = parts.at(1).toLongLong(&ok);
         step.digest = parts.at(2).toLatin1();
-    } else if (step.kind == QLatin1String("edit") && parts.size() == 3) {
+    } else if ((step.kind == QLatin1String("edit") || step.kind == QLatin1String("detail"))
+               && parts.size() == 3) {
         step.rowId = parts.at(1).toLongLong(&ok);
         step.digest = parts.at(2).toLatin1();
     } else if (step.kind == QLatin1String("delete") && parts.size() == 2) {
@@ -59,7 +66,7 @@ QString stepText(const Step& step)
         if (step.rowId)
             text += u' ' + QString::number(step.rowId);
         text += u' ' + QString::fromLatin1(step.digest);
-    } else if (step.kind == QLatin1String("edit")) {
+    } else if (step.kind == QLatin1String("edit") || step.kind == QLatin1String("detail")) {
         text += QStringLiteral(" %1 %2").arg(step.rowId).arg(QString::fromLatin1(step.digest));
     } else if (step.kind == QLatin1String("delete")) {
         text += u' ' + QString::number(step.rowId);
@@ -81,7 +88,8 @@ void Ledger::take(const QString& line)
     if (verb != QLatin1String("committed") || !step)
         return;
     inFlight.reset();
-    if (step->kind == QLatin1String("insert") || step->kind == QLatin1String("edit")) {
+    if (step->kind == QLatin1String("insert") || step->kind == QLatin1String("edit")
+        || step->kind == QLatin1String("detail")) {
         live.insert(step->rowId, step->digest);
         gone.remove(step->rowId);
     } else if (step->kind == QLatin1String("delete")) {
@@ -109,7 +117,8 @@ QStringList checkDives(const Ledger& ledger, const Dives& actual)
             continue;
         }
         const QByteArray found = actual.value(rowId);
-        if (found != it.value() && !(inFlight("edit", rowId) && found == flight->digest))
+        const bool changing = inFlight("edit", rowId) || inFlight("detail", rowId);
+        if (found != it.value() && !(changing && found == flight->digest))
             problems << QStringLiteral("dive %1 holds %2, committed %3")
                             .arg(rowId)
                             .arg(QString::fromLatin1(found), QString::fromLatin1(it.value()));

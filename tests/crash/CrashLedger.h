@@ -13,16 +13,21 @@
 // may or may not have reached the file.
 namespace CrashLedger {
 
+// The details the writer sets, as one text: the cylinders' descriptions and
+// the tags, each in order. A dive without details has "|".
+QString detailsText(const QStringList& cylinders, const QStringList& tags);
+
 // The dive fields the writer sets, as one short fingerprint. Writer and
 // checker both use it, the checker on values read with plain sqlite3.
+// details is the dive's details as detailsText() writes them.
 QByteArray diveDigest(double number, const QString& site, const QString& memo,
-                      const QByteArray& profile);
+                      const QByteArray& profile, const QString& details = detailsText({}, {}));
 
 struct Step
 {
-    QString kind; // "insert", "edit", "delete", "save", "setting"
-    qint64 rowId = 0; // edit, delete; insert once committed
-    QByteArray digest; // insert, edit
+    QString kind; // "insert", "edit", "detail", "delete", "save", "setting"
+    qint64 rowId = 0; // edit, detail, delete; insert once committed
+    QByteArray digest; // insert, edit, detail
     QString value; // setting
 };
 

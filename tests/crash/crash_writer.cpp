@@ -10,6 +10,7 @@
 #include "CrashLedger.h"
 #include "DataControl.h"
 #include "DatabaseCommands.h"
+#include "DetailsStore.h"
 #include "DiveProfile.h"
 #include "LogbookObserver.h"
 #include "RuntimeError.h"
@@ -55,13 +56,19 @@ public:
         , m_random(seed)
     {
         m_data.addObserver(&m_watch);
+        // As the program does: a dive's details go with it.
+        m_data.setRowRemovalStep(DetailsStore::remove);
         m_data.setDatabaseName(m_logbook);
         m_data.Refresh();
         Recordset& rs = m_data.recordset();
         if (!rs.Eof())
             rs.MoveFirst();
         while (!rs.Eof()) {
-            m_rows << rs.currentRowId();
+            const qint64 rowId = rs.currentRowId();
+            m_rows << rowId;
+            DiveDetails details;
+            m_data.readBeside([&](sqlite3* db) { details = DetailsStore::read(db, rowId); });
+            m_details.insert(rowId, textOf(details));
             rs.MoveNext();
         }
     }
@@ -77,8 +84,10 @@ public:
         const int roll = int(m_random.bounded(100));
         if (roll < 40 || m_rows.isEmpty())
             insert();
-        else if (roll < 58)
+        else if (roll < 50)
             edit();
+        else if (roll < 58)
+            fieldAndDetail();
         else if (roll < 65)
             closeMemo();
         else if (roll < 85)
@@ -120,6 +129,19 @@ private:
 
     QString site() { return QStringLiteral("Site %1").arg(m_random.bounded(100000)); }
 
+    static QString textOf(const DiveDetails& details)
+    {
+        QStringList cylinders;
+        for (const Cylinder& cylinder : details.cylinders)
+            cylinders << cylinder.description;
+        return CrashLedger::detailsText(cylinders, details.tags);
+    }
+
+    QString detailsOf(qint64 rowId) const
+    {
+        return m_details.value(rowId, CrashLedger::detailsText({}, {}));
+    }
+
     void insert()
     {
         const double number = double(m_random.bounded(100000));
@@ -157,7 +179,7 @@ private:
         const QString memo = this->memo();
         const Step step{QStringLiteral("edit"),
                         rowId,
-                        CrashLedger::diveDigest(number, site, memo, profile),
+                        CrashLedger::diveDigest(number, site, memo, profile, detailsOf(rowId)),
                         {}};
         report("begin", step);
         rs.Edit();
@@ -166,6 +188,41 @@ private:
         if (newProfile)
             rs.Fields(QStringLiteral("Dive Proffile")).setValue(profile);
         rs.Update();
+        report("committed", step);
+    }
+
+    // A field of a dive, then its details, each committed on its own: a kill
+    // between the two leaves the field written and the details as they were.
+    void fieldAndDetail()
+    {
+        edit();
+        Recordset& rs = m_data.recordset();
+        const qint64 rowId = rs.currentRowId();
+        DiveDetails details;
+        const int cylinders = int(m_random.bounded(4));
+        for (int i = 0; i < cylinders; ++i) {
+            Cylinder cylinder;
+            cylinder.description = QStringLiteral("Cylinder %1").arg(m_random.bounded(100000));
+            cylinder.volume = 0.001 * double(m_random.bounded(1, 20));
+            cylinder.startPressure = 2e7;
+            details.cylinders << cylinder;
+        }
+        if (m_random.bounded(2) == 0)
+            details.tags << QStringLiteral("tag %1").arg(m_random.bounded(1000))
+                         << QStringLiteral("épave");
+        details.suit = QStringLiteral("Suit %1").arg(m_random.bounded(1000));
+        const QString text = textOf(details);
+        const Step step{QStringLiteral("detail"),
+                        rowId,
+                        CrashLedger::diveDigest(
+                            rs.Fields(QStringLiteral("Dive Number")).Value().toDouble(),
+                            rs.Fields(QStringLiteral("Site Name")).Value().toString(),
+                            rs.Fields(QStringLiteral("Memo")).Value().toString(),
+                            rs.Fields(QStringLiteral("Dive Proffile")).Value().toByteArray(), text),
+                        {}};
+        report("begin", step);
+        m_data.writeBeside(rowId, [&](sqlite3* db) { DetailsStore::write(db, rowId, details); });
+        m_details.insert(rowId, text);
         report("committed", step);
     }
 
@@ -183,7 +240,7 @@ private:
             = retype ? this->memo() : rs.Fields(QStringLiteral("Memo")).Value().toString();
         const Step step{QStringLiteral("edit"),
                         rowId,
-                        CrashLedger::diveDigest(number, site, memo, profile),
+                        CrashLedger::diveDigest(number, site, memo, profile, detailsOf(rowId)),
                         {}};
         report("begin", step);
         if (!m_memo)
@@ -207,6 +264,7 @@ private:
         report("begin", step);
         rs.Delete();
         m_rows.removeOne(rowId);
+        m_details.remove(rowId);
         report("committed", step);
     }
 
@@ -243,6 +301,8 @@ private:
     DataControl m_data;
     WriteWatch m_watch;
     QList<qint64> m_rows;
+    QMap<qint64, QString> m_details; // each dive's details, as the digest takes them
+
     std::unique_ptr<frmMemo> m_memo; // bound to m_data: goes first
 };
 

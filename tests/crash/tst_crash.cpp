@@ -29,6 +29,36 @@ QString textColumn(sqlite3_stmt* statement, int column)
                              sqlite3_column_bytes(statement, column));
 }
 
+bool hasDetails(sqlite3* db)
+{
+    sqlite3_stmt* lookup = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'Orvane Cylinders'", -1,
+                       &lookup, nullptr);
+    const bool found = sqlite3_step(lookup) == SQLITE_ROW;
+    sqlite3_finalize(lookup);
+    return found;
+}
+
+// Details whose dive is gone: a delete that left them behind would hand
+// them to the next dive that gets its rowid.
+QStringList orphanDetails(sqlite3* db, const QString& path)
+{
+    QStringList problems;
+    for (const char* table : {"Orvane Dive Details", "Orvane Cylinders", "Orvane Dive Tags"}) {
+        sqlite3_stmt* count = nullptr;
+        const QByteArray sql = QByteArray("SELECT count(*) FROM \"") + table
+            + "\" WHERE \"Dive\" NOT IN (SELECT rowid FROM \"Orvane Fields Table\")";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &count, nullptr);
+        if (sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int64(count, 0) > 0)
+            problems << QStringLiteral("%1: %2 rows of \"%3\" belong to no dive")
+                            .arg(path)
+                            .arg(sqlite3_column_int64(count, 0))
+                            .arg(QLatin1String(table));
+        sqlite3_finalize(count);
+    }
+    return problems;
+}
+
 // The dives of a logbook as plain sqlite3 reads them, after an integrity
 // check. Opening read-write lets SQLite finish recovery as the next start
 // of the program would.
@@ -53,10 +83,20 @@ std::optional<Dives> readDives(const QString& path, QStringList* problems)
                          .arg(path, verdict, QString::fromUtf8(sqlite3_errmsg(db)));
     } else {
         sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT rowid, \"Dive Number\", \"Site Name\", \"Memo\", "
-                           "\"Dive Proffile\" FROM \"Orvane Fields Table\"",
-                           -1, &select, nullptr);
+        // Each dive's details as CrashLedger::detailsText() writes them.
+        const bool withDetails = hasDetails(db);
+        const QByteArray details = withDetails
+            ? QByteArrayLiteral(
+                "coalesce((SELECT group_concat(\"Description\", ',') FROM (SELECT "
+                "\"Description\" FROM \"Orvane Cylinders\" c WHERE c.\"Dive\" = f.rowid "
+                "ORDER BY \"Position\")), '') || '|' || coalesce((SELECT group_concat(\"Tag\", "
+                "',') FROM (SELECT \"Tag\" FROM \"Orvane Dive Tags\" t WHERE t.\"Dive\" = "
+                "f.rowid ORDER BY \"Position\")), '')")
+            : QByteArrayLiteral("'|'");
+        const QByteArray sql = "SELECT rowid, \"Dive Number\", \"Site Name\", \"Memo\", "
+                               "\"Dive Proffile\", "
+            + details + " FROM \"Orvane Fields Table\" f";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr);
         dives.emplace();
         int rc;
         while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -65,13 +105,15 @@ std::optional<Dives> readDives(const QString& path, QStringList* problems)
             dives->insert(sqlite3_column_int64(select, 0),
                           CrashLedger::diveDigest(sqlite3_column_double(select, 1),
                                                   textColumn(select, 2), textColumn(select, 3),
-                                                  profile));
+                                                  profile, textColumn(select, 5)));
         }
         if (rc != SQLITE_DONE) {
             *problems << QStringLiteral("%1 cannot be read: %2").arg(path, sqlite3_errmsg(db));
             dives.reset();
         }
         sqlite3_finalize(select);
+        if (withDetails && dives)
+            *problems << orphanDetails(db, path);
     }
     sqlite3_close(db);
     return dives;

@@ -7,6 +7,7 @@
 #include "InterchangeErrors.h"
 #include "LogbookImport.h"
 #include "RuntimeError.h"
+#include "SafetyFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,10 +108,14 @@ void TestImport::importsInDateOrderAndNumbersTheRest()
     QCOMPARE(third.value("Water Temperature").toDouble(), -1.5);
     QVERIFY(third.value("Outside Temperature").isNull());
     QCOMPARE(third.value("Time (TBT)").toDouble(), 40.0);
-    QCOMPARE(text(third, "Memo"),
-             QStringLiteral("Third\n\n%1\nTime of entry: 09:00\n"
-                            "Dive computer: Wrist")
-                 .arg(DiveMapper::detailsHeading()));
+    // Time of entry and computer are details, written with the dive.
+    QCOMPARE(text(third, "Memo"), QStringLiteral("Third"));
+    QCOMPARE(
+        SafetyFixture::rows(logbook,
+                            QStringLiteral(
+                                R"(SELECT "Entry Time", "Computer Model", "Duration s"
+        FROM "Orvane Dive Details" WHERE "Dive" = 7)")),
+        (QList<QVariantList>{{QStringLiteral("09:00:00"), QStringLiteral("Wrist"), qint64(2400)}}));
     const auto profile = DiveProfile::parse(third.value("Dive Proffile").toByteArray());
     QVERIFY(profile);
     QCOMPARE(profile->points(), (QList<ProfilePoint>{{0, 0}, {10, 20}, {40, 0}}));
@@ -431,8 +436,11 @@ void TestImport::whatTheFileImpliesIsFilledIn()
     QCOMPARE(row.value("Time (TBT)").toDouble(), 40.5);
     QCOMPARE(row.value("Depth").toDouble(), 9.0);
     QCOMPARE(text(row, "Water"), QStringLiteral("Fresh"));
-    QCOMPARE(text(row, "Memo"),
-             DiveMapper::detailsHeading() + QStringLiteral("\nTime of entry: 10:00"));
+    // The time of entry is a detail of the dive, not a memo line.
+    QCOMPARE(text(row, "Memo"), QString());
+    QCOMPARE(SafetyFixture::rows(logbook, QStringLiteral(R"(SELECT "Entry Time", "Duration s"
+        FROM "Orvane Dive Details")")),
+             (QList<QVariantList>{{QStringLiteral("10:00:00"), qint64(2430)}}));
 
     // A trip's name is no place from version 3 on; in version 2 it is.
     for (const char* version : {"3", "2"}) {

@@ -93,9 +93,20 @@ void TestReaders::uddf3WithLinksAndNamespace()
                 return e.second;
         return QString();
     };
-    QCOMPARE(extra("Tank 1"), QStringLiteral("EAN32 (32% O2), 12 l, 200 to 50 bar"));
-    QCOMPARE(extra("GPS"), QStringLiteral("7.13, 134.22"));
-    QCOMPARE(extra("Dive computer"), QStringLiteral("Wrist X1"));
+    // Tank, position and computer are details now, not memo lines.
+    QCOMPARE(d.details.cylinders.size(), 1);
+    const Cylinder& tank = d.details.cylinders.first();
+    QCOMPARE(*tank.oxygen, 0.32);
+    QCOMPARE(*tank.volume, 0.012);
+    QCOMPARE(*tank.startPressure, 2e7);
+    QCOMPARE(*tank.endPressure, 5e6);
+    QVERIFY(tank.breathedFirst);
+    QCOMPARE(*d.details.latitude, 7.13);
+    QCOMPARE(*d.details.longitude, 134.22);
+    QCOMPARE(d.details.computerModel, QStringLiteral("Wrist X1"));
+    QCOMPARE(extra("Tank 1"), QString());
+    QCOMPARE(extra("GPS"), QString());
+    // UDDF rates out of ten: no place in a rating of 0 to 5, so it stays.
     QCOMPARE(extra("Rating"), QStringLiteral("8 of 10"));
     QVERIFY(d.unreadable.isEmpty());
 }
@@ -136,8 +147,22 @@ void TestReaders::divelogXmlWithSitesAndTrips()
     QStringList labels;
     for (const auto& e : d.extras)
         labels << e.first;
-    for (const char* label : {"Dive computer", "GPS", "Rating", "Divemaster", "Tank 1", "Trip"})
+    // What has a place among the details goes there; the rest stays.
+    for (const char* label : {"Dive computer", "Divemaster", "Trip"})
         QVERIFY2(labels.contains(QLatin1String(label)), label);
+    for (const char* label : {"GPS", "Rating", "Tank 1", "Mean depth"})
+        QVERIFY2(!labels.contains(QLatin1String(label)), label);
+    QCOMPARE(d.details.computerModel, QStringLiteral("Uemis Zurich"));
+    QCOMPARE(*d.details.latitude, 47.4002);
+    QCOMPARE(*d.details.longitude, -123.1423);
+    QCOMPARE(d.details.rating, std::optional<int>(3));
+    QCOMPARE(d.details.trip, QStringLiteral("Hoodsport"));
+    QCOMPARE(*d.details.meanDepth, 30 * 0.3048);
+    QCOMPARE(d.details.cylinders.size(), 1);
+    QCOMPARE(*d.details.cylinders.first().volume, 0.0111);
+    QCOMPARE(*d.details.cylinders.first().oxygen, 0.32);
+    QCOMPARE(*d.details.cylinders.first().startPressure, 2e7);
+    QCOMPARE(*d.details.cylinders.first().endPressure, 6e6);
 
     // Version 2 names the site in the dive; the trip gives the place.
     const ImportedDive& v2 = dives.at(1);

@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "InterchangeFixture.h"
 
+#include "DetailsFixture.h"
+#include "DetailsStore.h"
 #include "DiveFiles.h"
 #include "DiveProfile.h"
 #include "FieldKinds.h"
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace orvane;
 
@@ -93,6 +96,8 @@ class TestRoundTrip : public QObject
 private slots:
     void exportThenImport_data();
     void exportThenImport();
+    void uddfCarriesEveryDetail_data();
+    void uddfCarriesEveryDetail();
     void csvIsUtf8WithHeaderAndQuotes();
     void csvCarriesItsUnits();
     void exportsChosenDivesInOrder();
@@ -165,6 +170,71 @@ void TestRoundTrip::exportThenImport()
                                          after[i].value(field).toString())));
         }
     }
+}
+
+void TestRoundTrip::uddfCarriesEveryDetail_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::newRow("metric") << true;
+    QTest::newRow("imperial") << false;
+}
+
+void TestRoundTrip::uddfCarriesEveryDetail()
+{
+    QFETCH(bool, metric);
+    const LogbookUnits units(metric);
+    const QString source = m_dir.filePath(QStringLiteral("details-source.mdb"));
+    QFile::remove(source);
+    InterchangeFixture::createLogbook(source, sampleDives());
+    QList<DiveDetails> written{DetailsFixture::fullDetails(1, 3), DiveDetails(),
+                               DetailsFixture::fullDetails(2, 1)};
+    // A cylinder of air with nothing else known, and one of a gas alone.
+    written[2].cylinders << Cylinder{};
+    written[2].cylinders.last().endPressure = 3.5e6;
+    written[2].trip = written[0].trip;
+    const auto withDetails = [&](const QString& path, const std::function<void(sqlite3*)>& use) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        use(db);
+        sqlite3_close(db);
+    };
+    withDetails(source, [&](sqlite3* db) {
+        for (int i = 0; i < written.size(); ++i)
+            DetailsStore::write(db, i + 1, written.at(i));
+    });
+
+    const QString file = m_dir.filePath(QStringLiteral("details.uddf"));
+    QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::Format::Uddf), 3);
+    // Other programs find the standard elements.
+    const QByteArray bytes = InterchangeFixture::fileBytes(file);
+    QVERIFY(bytes.contains("<tankvolume>0.012</tankvolume>"));
+    QVERIFY(bytes.contains("<o2>0.32</o2>"));
+    QVERIFY(bytes.contains("<latitude>-8.270999999999999</latitude>"));
+    QVERIFY(bytes.contains("<leadquantity>7.5</leadquantity>"));
+
+    const QString target = m_dir.filePath(QStringLiteral("details-target.mdb"));
+    QFile::remove(target);
+    InterchangeFixture::createLogbook(target);
+    auto reader = DiveFiles::openForImport(file, units);
+    const ImportSummary summary = LogbookImport(target, units).run(*reader);
+    QCOMPARE(summary.imported, 3);
+    QVERIFY2(summary.unreadable.isEmpty(), qPrintable(summary.unreadable.join("; ")));
+    withDetails(target, [&](sqlite3* db) {
+        for (int i = 0; i < written.size(); ++i) {
+            DiveDetails expected = written.at(i);
+            // The import also keeps the dive's time as its exact duration.
+            if (!expected.durationSeconds && i == 0)
+                expected.durationSeconds = 2730;
+            const DiveDetails back = DetailsStore::read(db, i + 1);
+            QVERIFY2(back == expected, qPrintable(QStringLiteral("dive %1").arg(i + 1)));
+        }
+    });
+    // The memo gains no lines for what the details hold.
+    const auto before = InterchangeFixture::rows(source);
+    const auto after = InterchangeFixture::rows(target);
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(after.at(i).value(QStringLiteral("Memo")).toString(),
+                 before.at(i).value(QStringLiteral("Memo")).toString());
 }
 
 void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()

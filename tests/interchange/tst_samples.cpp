@@ -73,6 +73,31 @@ void TestSamples::uddfMatchesWhatItsWriterReadBack()
         QCOMPARE(a.samples[i].metres, b.samples[i].metres);
     }
     QVERIFY(a.unreadable.isEmpty());
+
+    // The three cylinders, field by field: a trimix, oxygen and air.
+    QCOMPARE(a.details.cylinders.size(), 3);
+    QCOMPARE(b.details.cylinders.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const Cylinder& ca = a.details.cylinders.at(i);
+        const Cylinder& cb = b.details.cylinders.at(i);
+        QCOMPARE(*ca.volume, *cb.volume);
+        QCOMPARE(*ca.startPressure, *cb.startPressure);
+        QCOMPARE(*ca.endPressure, *cb.endPressure);
+        // The XML log leaves out air and a zero helium share.
+        QCOMPARE(ca.oxygen.value_or(0.21), cb.oxygen.value_or(0.21));
+        QCOMPARE(ca.helium.value_or(0.0), cb.helium.value_or(0.0));
+        QCOMPARE(ca.breathedFirst, i == 0);
+        QCOMPARE(cb.breathedFirst, i == 0);
+    }
+    QCOMPARE(*a.details.cylinders.at(0).oxygen, 0.16);
+    QCOMPARE(*a.details.cylinders.at(0).helium, 0.45);
+    QCOMPARE(*a.details.cylinders.at(1).oxygen, 1.0);
+    QCOMPARE(*a.details.cylinders.at(2).volume, 0.0111);
+    QCOMPARE(*a.details.cylinders.at(2).startPressure, 2.07e7);
+    QCOMPARE(*a.details.latitude, -43.342295);
+    QCOMPARE(*a.details.longitude, 171.545936);
+    QCOMPARE(*b.details.latitude, *a.details.latitude);
+    QCOMPARE(*b.details.longitude, *a.details.longitude);
 }
 
 void TestSamples::xmlLogbooks_data()
@@ -102,6 +127,18 @@ void TestSamples::xmlLogbooks()
         QCOMPARE(*first.waterCelsius, 10.0);
         QCOMPARE(*first.airCelsius, 9.0);
         QCOMPARE(first.samples.size(), 30);
+        QCOMPARE(first.details.suit, QStringLiteral("wet, 7mm, farmer John & jacket"));
+        QCOMPARE(*first.details.meanDepth, 6.768);
+        QCOMPARE(first.details.cylinders.size(), 1);
+        const Cylinder& lp85 = first.details.cylinders.first();
+        QCOMPARE(lp85.description, QStringLiteral("LP85"));
+        QCOMPARE(*lp85.volume, 0.013399);
+        QCOMPARE(*lp85.workingPressure, 182.022e5);
+        QVERIFY(!lp85.startPressure && !lp85.oxygen);
+        int positions = 0;
+        for (const ImportedDive& dive : read)
+            positions += dive.details.hasPosition() ? 1 : 0;
+        QVERIFY(positions > 0);
     }
 
     // The whole file into a logbook, twice: the second time adds nothing.

@@ -80,8 +80,12 @@ void TestPublishCommand::entryEndsTheToolsMenu()
     PublishFixture fixture;
     auto window = fixture.startWindow();
     const QList<QAction*> actions = window->toolsMenu()->actions();
-    QCOMPARE(actions.last()->text(), QStringLiteral("&Publish logbook..."));
-    QCOMPARE(actions.last(), publishAction(*window));
+    // Only the entries of capabilities added later follow it.
+    const qsizetype publish = actions.indexOf(publishAction(*window));
+    QVERIFY(publish >= 0);
+    QCOMPARE(actions.at(publish)->text(), QStringLiteral("&Publish logbook..."));
+    for (qsizetype later = publish + 1; later < actions.size(); ++later)
+        QCOMPARE(actions.at(later)->objectName(), QStringLiteral("mnuDiveDetails"));
     QCOMPARE(actions.first()->objectName(), QStringLiteral("mnuGenerateHTML"));
 }
 

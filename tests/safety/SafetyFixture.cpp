@@ -56,6 +56,11 @@ QList<QVariantList> query(const QString& path, const QString& sql)
 
 } // namespace
 
+QList<QVariantList> rows(const QString& path, const QString& sql)
+{
+    return query(path, sql);
+}
+
 QList<QVariantList> diveRows(const QString& path)
 {
     return query(path,

@@ -14,6 +14,8 @@ namespace SafetyFixture {
 // as stored, with its storage class kept (qint64, double, QString,
 // QByteArray, null).
 QList<QVariantList> diveRows(const QString& path);
+// The rows a query gives, each value with its storage class kept as above.
+QList<QVariantList> rows(const QString& path, const QString& sql);
 // The CREATE statement of a table, empty when there is none.
 QString tableSql(const QString& path, const QString& table);
 qint64 rowCount(const QString& path, const QString& table = QStringLiteral("Orvane Fields Table"));

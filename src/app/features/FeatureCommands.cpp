@@ -11,6 +11,7 @@ void installFeatureCommands(frmOrvane& window)
     installFirstDiveNotice(window);
     installDiveListCommands(window);
     installPublishCommands(window);
+    installDiveDetailsCommands(window);
 }
 
 } // namespace orvane

@@ -21,5 +21,6 @@ void installFirstDiveNotice(frmOrvane& window);
 // Tools menu, in this order.
 void installDiveListCommands(frmOrvane& window);
 void installPublishCommands(frmOrvane& window);
+void installDiveDetailsCommands(frmOrvane& window);
 
 } // namespace orvane

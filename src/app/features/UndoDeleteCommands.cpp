@@ -1,5 +1,6 @@
 #include "FeatureCommands.h"
 
+#include "DetailsUndo.h"
 #include "ErrorReporter.h"
 #include "LogbookSafety.h"
 #include "UndoStore.h"
@@ -14,6 +15,8 @@ namespace orvane {
 void installUndoDeleteCommands(frmOrvane& window)
 {
     auto undo = std::make_shared<UndoStore>(window.orvaneData());
+    // A deleted dive's details are kept and brought back with it.
+    undo->setCompanion({DetailsUndo::keep, DetailsUndo::restore, DetailsUndo::dropForgotten});
     window.keepFeatureState(undo);
 
     QAction* action = window.fileMenu()->addAction(QStringLiteral("&Undo delete"));
