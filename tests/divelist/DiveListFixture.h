@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ScopedEnvironment.h"
+#include "TestLogbook.h"
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,20 +14,13 @@ class DiveListFixture
 {
 public:
     DiveListFixture();
-    ~DiveListFixture();
 
     QString path(const QString& name = QStringLiteral("dives.mdb")) const;
 
-    // A logbook with the shipped schema and one row per map. With
-    // textColumns every column is declared TEXT, as in a logbook written by
-    // another program, so that numbers stay text.
-    static void createLogbook(const QString& path, const QList<QVariantMap>& rows,
-                              bool textColumns = false);
-    static void execute(const QString& path, const QString& sql);
     // The schema and every row, for proving a file was left as it was.
     static QByteArray contents(const QString& path);
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_previousCache;
+    ScopedEnvironment m_cacheHome;
 };

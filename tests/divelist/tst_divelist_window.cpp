@@ -98,7 +98,7 @@ void TestDiveListWindow::keyboardFindsAndJumps()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(40));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(40));
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -148,7 +148,7 @@ void TestDiveListWindow::jumpWritesThePendingEdit()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(5));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(5));
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -177,11 +177,11 @@ void TestDiveListWindow::thirdHeaderClickGoesBackToTheLogbooksOrder()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(4);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(4);
     const QStringList sites{"Canyon", "Arch", "Drop-off", "Bells"};
     for (int i = 0; i < dives.size(); ++i)
         dives[i].insert(QStringLiteral("Site Name"), sites[i]);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -215,10 +215,10 @@ void TestDiveListWindow::columnsTakeTheWidthOfTheirContent()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(3);
     const QString site = QStringLiteral("Hoodsport, Sund Rock Marine Preserve, WA, USA");
     dives[1].insert(QStringLiteral("Site Name"), site);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -272,12 +272,12 @@ void TestDiveListWindow::statisticsFromTheMenu()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(3);
     dives[0].insert(QStringLiteral("Depth"), 18.0);
     dives[0].insert(QStringLiteral("Date"), QStringLiteral("2019-04-01"));
     dives[1].insert(QStringLiteral("Depth"), 31.0);
     dives[1].insert(QStringLiteral("Time (TBT)"), 95.0);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
     StatisticsWindow* stats = openStatistics(*window);
@@ -308,7 +308,7 @@ void TestDiveListWindow::chartsSavedAsPng()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     StatisticsWindow* stats = openStatistics(*window);
     QVERIFY(stats);
@@ -339,7 +339,7 @@ void TestDiveListWindow::statisticsFitsTheScreenAndReadsWell()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(12);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(12);
     for (int i = 0; i < dives.size(); ++i) {
         dives[i].insert(
             QStringLiteral("Site Name"),
@@ -348,7 +348,7 @@ void TestDiveListWindow::statisticsFitsTheScreenAndReadsWell()
                         QStringLiteral("Maximiliane Alexandra von Hohenberg %1").arg(i % 3));
         dives[i].insert(QStringLiteral("Date"), QStringLiteral("20%1-05-01").arg(10 + i));
     }
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     StatisticsWindow* stats = openStatistics(*window);
     QVERIFY(stats);
@@ -386,7 +386,7 @@ void TestDiveListWindow::selectedDivesExported()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(6));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(6));
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -402,12 +402,12 @@ void TestDiveListWindow::selectedDivesExported()
     const QString file = fixture.programFolder() + QStringLiteral("/picked.csv");
     QStringList titles;
     QStringList summaries;
-    orvane::InterchangeDialogs::setStandInForTesting(
+    const orvane::InterchangeDialogs::StandInForTesting fileDialogs(
         [&](const QString& title, const QString&, QString*) {
             titles << title;
             return file;
         });
-    orvane::InterchangeDialogs::setSummarySinkForTesting(
+    const orvane::InterchangeDialogs::SummarySinkForTesting summarySink(
         [&](const QString& text) { summaries << text; });
     QAction* exportSelected = nullptr;
     for (QAction* action : list->table()->actions())
@@ -416,8 +416,6 @@ void TestDiveListWindow::selectedDivesExported()
     QVERIFY(exportSelected);
     QCOMPARE(list->table()->contextMenuPolicy(), Qt::ActionsContextMenu);
     exportSelected->trigger();
-    orvane::InterchangeDialogs::setStandInForTesting({});
-    orvane::InterchangeDialogs::setSummarySinkForTesting({});
 
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QCOMPARE(titles, QStringList{"Export dives"});

@@ -37,7 +37,7 @@ void TestStatistics::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     // Every column TEXT, as another program might write them: numbers stay
     // text, and so do values that are no numbers.
-    DiveListFixture::createLogbook(m_fixture.path(), dives(), true);
+    TestLogbook::create(m_fixture.path(), dives(), true);
 }
 
 QList<QVariantMap> TestStatistics::dives()
@@ -173,7 +173,7 @@ void TestStatistics::yearsWithoutDives()
     QList<QVariantMap> rows;
     for (const QString& date : dates)
         rows.append({{"Date", date}, {"Time (TBT)", 30}});
-    DiveListFixture::createLogbook(fixture.path(), rows);
+    TestLogbook::create(fixture.path(), rows);
     const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
     QList<int> foundYears;
     QList<qint64> foundCounts;
@@ -190,7 +190,7 @@ void TestStatistics::yearsWithoutDives()
 void TestStatistics::emptyLogbook()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), {});
+    TestLogbook::create(fixture.path(), {});
     const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
     QCOMPARE(s.dives, 0);
     QVERIFY(!s.deepest.found);

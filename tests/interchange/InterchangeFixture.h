@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportedDive.h"
+#include "TestLogbook.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,8 +17,6 @@ class LogbookUnits;
 // Small logbooks and files for the interchange tests.
 namespace InterchangeFixture {
 
-// A logbook made from the shipped schema, with one row per map.
-void createLogbook(const QString& path, const QList<QVariantMap>& rows = {});
 // Every row in table order, field name → stored value (numbers as double).
 QList<QVariantMap> rows(const QString& path);
 QByteArray fileBytes(const QString& path);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <optional>
 
 using namespace orvane;
 
@@ -43,6 +44,8 @@ private:
     QString m_answer;
     QString m_chosenFilter;
     QStringList m_summaries;
+    std::optional<InterchangeDialogs::StandInForTesting> m_fileDialogs;
+    std::optional<InterchangeDialogs::SummarySinkForTesting> m_summarySink;
 };
 
 void TestInterchangeCommands::init()
@@ -51,24 +54,20 @@ void TestInterchangeCommands::init()
     m_summaries.clear();
     m_answer.clear();
     m_chosenFilter.clear();
-    InterchangeDialogs::setStandInForTesting(
-        [this](const QString& title, const QString& filter, QString* chosen) {
-            m_titles << title;
-            Q_UNUSED(filter);
-            if (chosen)
-                *chosen = m_chosenFilter;
-            return m_answer;
-        });
-    InterchangeDialogs::setSummarySinkForTesting(
-        [this](const QString& text) { m_summaries << text; });
+    m_fileDialogs.emplace([this](const QString& title, const QString& filter, QString* chosen) {
+        m_titles << title;
+        Q_UNUSED(filter);
+        if (chosen)
+            *chosen = m_chosenFilter;
+        return m_answer;
+    });
+    m_summarySink.emplace([this](const QString& text) { m_summaries << text; });
 }
 
 void TestInterchangeCommands::cleanup()
 {
-    InterchangeDialogs::setStandInForTesting({});
-    InterchangeDialogs::setSummarySinkForTesting({});
-    InterchangeDialogs::setProgressHookForTesting({});
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    m_fileDialogs.reset();
+    m_summarySink.reset();
 }
 
 void TestInterchangeCommands::menuEntriesAtTheEndOfTheFileMenu()
@@ -96,7 +95,7 @@ void TestInterchangeCommands::menuEntriesAtTheEndOfTheFileMenu()
 void TestInterchangeCommands::importShowsTheFirstImportedDive()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     window->dlgCommonDialog().setDialogTitle(QStringLiteral("Open Database"));
     window->dlgCommonDialog().setFilter(QStringLiteral("Database files (*.mdb)|*.mdb"));
@@ -126,7 +125,7 @@ void TestInterchangeCommands::importShowsTheFirstImportedDive()
 void TestInterchangeCommands::importWritesWhatWasTypedFirst()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     window->ui()->txtSiteName->clear();
     QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("Typed site"));
@@ -142,12 +141,12 @@ void TestInterchangeCommands::importWritesWhatWasTypedFirst()
 void TestInterchangeCommands::cancelledImportChangesNothing()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + QStringLiteral("/two.ssrf");
     InterchangeFixture::writeFile(file, Fixtures::TwoDives);
     m_answer = file;
-    InterchangeDialogs::setProgressHookForTesting([](double) { return false; });
+    const InterchangeDialogs::ProgressHookForTesting cancelAtOnce([](double) { return false; });
     window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
     QCOMPARE(m_summaries, QStringList{"Import cancelled; nothing was imported."});
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Dive Number"), QVariantList({1.0, 2.0}));
@@ -157,7 +156,7 @@ void TestInterchangeCommands::cancelledImportChangesNothing()
 void TestInterchangeCommands::damagedFileIsReportedAndChangesNothing()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + QStringLiteral("/bad.uddf");
     InterchangeFixture::writeFile(
@@ -201,7 +200,7 @@ void TestInterchangeCommands::exportWritesTheChosenFormat()
     QFETCH(QString, written);
     QFETCH(QByteArray, start);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     m_answer = fixture.programFolder() + QLatin1Char('/') + name;
     m_chosenFilter = filter;
@@ -309,7 +308,7 @@ void TestInterchangeCommands::menuShortcutsWinOverTheFocusedControl()
     QFETCH(QString, action);
     QFETCH(QString, keys);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -340,23 +339,24 @@ void TestInterchangeCommands::menuShortcutsWinOverTheFocusedControl()
 void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath());
+    TestLogbook::create(fixture.logbookPath());
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + QStringLiteral("/list.csv");
     InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n1,10/1/13,18\n2,11/1/13,16\n");
     m_answer = file;
     QStringList offered;
     QStringList preview;
-    InterchangeDialogs::setDateOrderStandInForTesting([&](DateOrderDialog& dialog) {
-        for (auto* box : dialog.findChildren<QComboBox*>())
-            for (int i = 0; i < box->count(); ++i)
-                offered << box->itemText(i);
-        dialog.choose(DateOrder::Dmy);
-        preview = dialog.previewLines();
-        return true;
-    });
-    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    {
+        const InterchangeDialogs::DateOrderStandInForTesting dayFirst([&](DateOrderDialog& dialog) {
+            for (auto* box : dialog.findChildren<QComboBox*>())
+                for (int i = 0; i < box->count(); ++i)
+                    offered << box->itemText(i);
+            dialog.choose(DateOrder::Dmy);
+            preview = dialog.previewLines();
+            return true;
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    }
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QCOMPARE(offered.size(), 3);
     QVERIFY(offered.contains(QStringLiteral("day/month/year")));
@@ -369,19 +369,22 @@ void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
     QCOMPARE(m_summaries, QStringList{"Imported 2 dives"});
 
     // Cancelled: nothing is imported.
-    InterchangeDialogs::setDateOrderStandInForTesting([](DateOrderDialog&) { return false; });
-    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n3,10/2/13,18\n4,11/2/13,16\n");
-    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    {
+        const InterchangeDialogs::DateOrderStandInForTesting cancel(
+            [](DateOrderDialog&) { return false; });
+        InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n3,10/2/13,18\n4,11/2/13,16\n");
+        window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    }
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").size(), 2);
 
     // Dates that read one way only are not asked about.
     bool asked = false;
-    InterchangeDialogs::setDateOrderStandInForTesting(
-        [&](DateOrderDialog&) { return asked = true; });
-    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n5,25/12/2013,18\n");
-    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    {
+        const InterchangeDialogs::DateOrderStandInForTesting ask(
+            [&](DateOrderDialog&) { return asked = true; });
+        InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n5,25/12/2013,18\n");
+        window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    }
     QVERIFY(!asked);
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").last(), QVariant("2013-12-25"));
 }

@@ -73,7 +73,7 @@ ImportSummary TestImport::importIntoNew(const char* name, const QByteArray& byte
 {
     *path = m_dir.filePath(QString::fromLatin1(name));
     QFile::remove(*path);
-    InterchangeFixture::createLogbook(*path, rows);
+    TestLogbook::create(*path, rows);
     ImportSummary summary;
     importFile(*path, bytes, true, &summary);
     return summary;
@@ -82,7 +82,7 @@ ImportSummary TestImport::importIntoNew(const char* name, const QByteArray& byte
 void TestImport::importsInDateOrderAndNumbersTheRest()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("order.mdb"));
-    InterchangeFixture::createLogbook(logbook, {{{"Dive Number", 40}, {"Date", "2019-01-01"}}});
+    TestLogbook::create(logbook, {{{"Dive Number", 40}, {"Date", "2019-01-01"}}});
     ImportSummary summary;
     importFile(logbook, Fixtures::OutOfOrderDivelog, true, &summary);
     QCOMPARE(summary.imported, 3);
@@ -138,7 +138,7 @@ void TestImport::convertsIntoTheShownUnits()
     QFETCH(double, water);
     QFETCH(double, air);
     const QString logbook = m_dir.filePath(QStringLiteral("units.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     ImportSummary summary;
     importFile(
         logbook,
@@ -165,7 +165,7 @@ void TestImport::convertsIntoTheShownUnits()
 void TestImport::importingTwiceAddsNothing()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("twice.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     ImportSummary first;
     importFile(logbook, Fixtures::OutOfOrderDivelog, false, &first);
     ImportSummary second;
@@ -179,7 +179,7 @@ void TestImport::importingTwiceAddsNothing()
 void TestImport::cancelLeavesTheLogbookAsItWas()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("cancel.mdb"));
-    InterchangeFixture::createLogbook(logbook, {{{"Dive Number", 1}}});
+    TestLogbook::create(logbook, {{{"Dive Number", 1}}});
     const auto before = InterchangeFixture::rows(logbook);
     int calls = 0;
     ImportSummary summary;
@@ -193,7 +193,7 @@ void TestImport::cancelLeavesTheLogbookAsItWas()
 void TestImport::damagedFileLeavesTheLogbookAsItWas()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("damaged.mdb"));
-    InterchangeFixture::createLogbook(logbook, {{{"Dive Number", 1}}});
+    TestLogbook::create(logbook, {{{"Dive Number", 1}}});
     const auto before = InterchangeFixture::rows(logbook);
     QByteArray damaged = Fixtures::OutOfOrderDivelog;
     damaged.replace("<dive date='2020-05-02'", "<dive date='2020-05-02'<"); // after two dives

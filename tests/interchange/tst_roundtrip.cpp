@@ -125,18 +125,22 @@ void TestRoundTrip::exportThenImport()
     QFETCH(bool, metric);
     const LogbookUnits units(metric);
     const QString source = m_dir.filePath(QStringLiteral("source.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     const QString file = m_dir.filePath(QStringLiteral("out.") + suffix);
     QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::formatFor(file)), 3);
 
     if (suffix == QLatin1String("uddf")) {
+        // Only the well-formedness check needs xmllint; the rest of the round
+        // trip runs without it.
         const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-        if (xmllint.isEmpty())
-            QSKIP("xmllint (libxml2-utils) is not installed");
-        QProcess check;
-        check.start(xmllint, {QStringLiteral("--noout"), file});
-        QVERIFY(check.waitForFinished(30000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        if (xmllint.isEmpty()) {
+            qWarning("xmllint (libxml2-utils) is not installed: well-formedness not checked");
+        } else {
+            QProcess check;
+            check.start(xmllint, {QStringLiteral("--noout"), file});
+            QVERIFY(check.waitForFinished(30000));
+            QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        }
         const QByteArray bytes = InterchangeFixture::fileBytes(file);
         QVERIFY(
             bytes.contains("<uddf xmlns=\"http://www.streit.cc/uddf/3.2/\" version=\"3.2.0\">"));
@@ -150,7 +154,7 @@ void TestRoundTrip::exportThenImport()
     }
 
     const QString target = m_dir.filePath(QStringLiteral("target.mdb"));
-    InterchangeFixture::createLogbook(target);
+    TestLogbook::create(target);
     auto reader = DiveFiles::openForImport(file, units);
     const ImportSummary summary = LogbookImport(target, units).run(*reader);
     QCOMPARE(summary.imported, 3);
@@ -185,7 +189,7 @@ void TestRoundTrip::uddfCarriesEveryDetail()
     const LogbookUnits units(metric);
     const QString source = m_dir.filePath(QStringLiteral("details-source.mdb"));
     QFile::remove(source);
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     QList<DiveDetails> written{DetailsFixture::fullDetails(1, 3), DiveDetails(),
                                DetailsFixture::fullDetails(2, 1)};
     // A cylinder of air with nothing else known, and one of a gas alone.
@@ -214,7 +218,7 @@ void TestRoundTrip::uddfCarriesEveryDetail()
 
     const QString target = m_dir.filePath(QStringLiteral("details-target.mdb"));
     QFile::remove(target);
-    InterchangeFixture::createLogbook(target);
+    TestLogbook::create(target);
     auto reader = DiveFiles::openForImport(file, units);
     const ImportSummary summary = LogbookImport(target, units).run(*reader);
     QCOMPARE(summary.imported, 3);
@@ -240,7 +244,7 @@ void TestRoundTrip::uddfCarriesEveryDetail()
 void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
 {
     const QString source = m_dir.filePath(QStringLiteral("csv.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives().mid(0, 1));
+    TestLogbook::create(source, sampleDives().mid(0, 1));
     const QString file = m_dir.filePath(QStringLiteral("out.csv"));
     LogbookExport(source, LogbookUnits(true)).write(file, LogbookExport::Format::Csv);
     const QByteArray bytes = InterchangeFixture::fileBytes(file);
@@ -263,7 +267,7 @@ void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
 void TestRoundTrip::csvCarriesItsUnits()
 {
     const QString source = m_dir.filePath(QStringLiteral("imperial.mdb"));
-    InterchangeFixture::createLogbook(
+    TestLogbook::create(
         source,
         {{{"Dive Number", 1}, {"Date", "2013-10-01"}, {"Depth", 60}, {"Water Temperature", 54}}});
     const QString file = m_dir.filePath(QStringLiteral("imperial.csv"));
@@ -272,7 +276,7 @@ void TestRoundTrip::csvCarriesItsUnits()
                                                          "F),Surface,Surf,Current,Depth (ft),"));
 
     const QString metric = m_dir.filePath(QStringLiteral("metric.mdb"));
-    InterchangeFixture::createLogbook(metric);
+    TestLogbook::create(metric);
     auto reader = DiveFiles::openForImport(file, LogbookUnits(true));
     ImportSummary summary = LogbookImport(metric, LogbookUnits(true)).run(*reader);
     QCOMPARE(summary.text(), QStringLiteral("Imported 1 dive"));
@@ -283,7 +287,7 @@ void TestRoundTrip::csvCarriesItsUnits()
     const QString bare = m_dir.filePath(QStringLiteral("bare.csv"));
     InterchangeFixture::writeFile(bare, "Date,Depth,Water Temp\n2013-10-02,60,54\n");
     const QString imperial = m_dir.filePath(QStringLiteral("imperial-target.mdb"));
-    InterchangeFixture::createLogbook(imperial);
+    TestLogbook::create(imperial);
     reader = DiveFiles::openForImport(bare, LogbookUnits(false));
     summary = LogbookImport(imperial, LogbookUnits(false)).run(*reader);
     QCOMPARE(summary.text(),
@@ -295,7 +299,7 @@ void TestRoundTrip::csvCarriesItsUnits()
 void TestRoundTrip::exportsChosenDivesInOrder()
 {
     const QString source = m_dir.filePath(QStringLiteral("chosen.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     const QString file = m_dir.filePath(QStringLiteral("chosen.csv"));
     // A rowid that is gone is passed over.
     QCOMPARE(LogbookExport(source, LogbookUnits(true))
@@ -309,7 +313,7 @@ void TestRoundTrip::exportsChosenDivesInOrder()
 void TestRoundTrip::failedWriteLeavesNoFile()
 {
     const QString source = m_dir.filePath(QStringLiteral("fail.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     const QString file = m_dir.filePath(QStringLiteral("no such folder/out.uddf"));
     QVERIFY_THROWS_EXCEPTION(
         RuntimeError,
@@ -352,7 +356,7 @@ void TestRoundTrip::fullDiskIsReported()
             dive.insert(QStringLiteral("Dive Number"), dives.size() + 1);
             dives << dive;
         }
-    InterchangeFixture::createLogbook(source, dives);
+    TestLogbook::create(source, dives);
     QTemporaryDir folder(m_dir.filePath(QStringLiteral("fullXXXXXX")));
     const QString file = folder.filePath(QStringLiteral("out"));
     QCOMPARE(LogbookExport(source, LogbookUnits(true)).write(file, format), dives.size());

@@ -23,7 +23,6 @@ public:
     // Dives 1..count on consecutive days, every field filled, with a profile.
     static QList<QVariantMap> dives(int count);
 
-    static void execute(const QString& logbook, const QString& sql);
     // A logbook of dives 1..count like dives(), made in one statement.
     static void createManyDives(const QString& logbook, int count);
     // The pages of dives in the output folder.
