@@ -551,6 +551,7 @@ void frmOrvane::mnuSetupBackground_Click(qint16)
 void frmOrvane::mnuSetupTextColor_Click(qint16)
 {
     guarded(this, [this] {
+        // Spelled so on purpose: the dialog's title as divers know it.
         m_dialog->setDialogTitle(QStringLiteral("Chose collor for the text"));
         if (!m_dialog->ShowColor(this))
             return;
