@@ -19,6 +19,7 @@
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
 #include "ProgramFolder.h"
+#include "ProgramSettings.h"
 #include "RuntimeError.h"
 #include "SettingsFileCheck.h"
 #include "ShellOpen.h"
@@ -44,8 +45,6 @@ using orvane::ErrorReporter::guarded;
 
 namespace {
 
-const QString Root = QStringLiteral("HKLM");
-const QString Key = QStringLiteral("Software\\Orvane");
 // 9840 x 6780 twips at 15 twips a pixel.
 const QSize DesignedClientSize(656, 452);
 
@@ -111,11 +110,8 @@ bool frmOrvane::showsMetricUnits() const
     // the captions are the form's own and say nothing of the logbook: the
     // stored choice does.
     if (!m_unitsApplied) {
-        QVariant metric;
-        modRegistry::ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"),
-                                      true, metric);
         try {
-            return orvane::Variant::toBoolean(metric);
+            return orvane::Variant::toBoolean(orvane::readSetting(orvane::Settings::MetricUnits));
         } catch (const RuntimeError&) {
             return true;
         }
@@ -207,52 +203,43 @@ void frmOrvane::bindControls()
 
 void frmOrvane::Form_Load()
 {
-    using modRegistry::ReadSettingValue;
+    using orvane::readSetting;
+    namespace Settings = orvane::Settings;
     const QString programFolder = orvane::ProgramFolder::path();
     // The logbook and the web pages default to the diver's data folder when
     // the program is installed where the diver may not write.
-    const QString defaultsFolder = orvane::DataFolder::forDefaults(programFolder);
+    const orvane::SettingDefaults folders{programFolder,
+                                          orvane::DataFolder::forDefaults(programFolder)};
     // A damaged settings file is repaired first, keeping what can be read.
     QStringList notices{orvane::SettingsFileCheck::atStartup()};
     int step = 1;
     try {
         // 1. The logbook.
-        QVariant fileName;
-        ReadSettingValue(Root, Key, QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
-                         defaultsFolder + QStringLiteral("/orvane.mdb"), fileName);
-        m_data.setDatabaseName(orvane::Variant::toText(fileName));
+        m_data.setDatabaseName(
+            orvane::Variant::toText(readSetting(Settings::LogbookFile, folders)));
         m_data.Refresh();
 
         // 2. Units.
         step = 2;
-        QVariant metric;
-        ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"), true, metric);
-        m_metricUnits = orvane::Variant::toBoolean(metric);
+        m_metricUnits = orvane::Variant::toBoolean(readSetting(Settings::MetricUnits, folders));
         orvane::UnitCaptions::apply(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp,
                                     m_metricUnits);
         m_unitsApplied = true;
 
         // 3. Background picture.
         step = 3;
-        QVariant background;
-        ReadSettingValue(Root, Key, QStringLiteral("Background"), QStringLiteral("S"),
-                         programFolder + QStringLiteral("/school of fish.jpg"), background);
-        m_backgroundPath = orvane::Variant::toText(background);
+        m_backgroundPath = orvane::Variant::toText(readSetting(Settings::Background, folders));
         setBackground(orvane::loadPictureFile(m_backgroundPath));
 
         // 4. Caption colour, stored as text such as " 255".
         step = 4;
-        QVariant color;
-        ReadSettingValue(Root, Key, QStringLiteral("Color"), QStringLiteral("S"), 0, color);
-        const quint32 colorNumber = static_cast<quint32>(orvane::Variant::toLong(color));
+        const quint32 colorNumber = static_cast<quint32>(
+            orvane::Variant::toLong(readSetting(Settings::CaptionColor, folders)));
         ApplyTextColor(colorNumber);
 
         // 5. Web output folder.
         step = 5;
-        QVariant htmlPath;
-        ReadSettingValue(Root, Key, QStringLiteral("HTMLPath"), QStringLiteral("S"),
-                         defaultsFolder + QStringLiteral("/Orvane Web/"), htmlPath);
-        m_htmlPath = orvane::Variant::toText(htmlPath);
+        m_htmlPath = orvane::Variant::toText(readSetting(Settings::HtmlPath, folders));
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());
         // Start-up stays quiet, but what went wrong and what it left undone
@@ -268,7 +255,7 @@ QString frmOrvane::startupFailureNotice(int failedStep, const RuntimeError& erro
 {
     QString text;
     if (failedStep == 1 && !m_data.isOpen()) {
-        const QString name = QStringLiteral("OrvaneFileName");
+        const QString name = orvane::Settings::LogbookFile.valueName();
         text = orvane::SettingsFileCheck::isStoredAsNonText(name)
             ? QStringLiteral("The setting %1 is not text, so it names no logbook.").arg(name)
             : error.text();
@@ -541,10 +528,9 @@ void frmOrvane::mnuSetupBackground_Click(qint16)
         // as they were.
         setBackground(orvane::loadPictureFile(m_dialog->FileName()));
         m_backgroundPath = m_dialog->FileName();
-        const QString name = QStringLiteral("Background");
         orvane::SettingsWriteStatus::report(
-            settingsWriteReport(), name,
-            modRegistry::WriteSettingValue(Root, Key, name, QStringLiteral("S"), m_backgroundPath));
+            settingsWriteReport(), orvane::Settings::Background.valueName(),
+            orvane::writeSetting(orvane::Settings::Background, m_backgroundPath));
     });
 }
 
@@ -557,11 +543,9 @@ void frmOrvane::mnuSetupTextColor_Click(qint16)
             return;
         const quint32 color = m_dialog->Color();
         ApplyTextColor(color);
-        const QString name = QStringLiteral("Color");
         orvane::SettingsWriteStatus::report(
-            settingsWriteReport(), name,
-            modRegistry::WriteSettingValue(Root, Key, name, QStringLiteral("S"),
-                                           QStringLiteral(" %1").arg(color)));
+            settingsWriteReport(), orvane::Settings::CaptionColor.valueName(),
+            orvane::writeSetting(orvane::Settings::CaptionColor, QStringLiteral(" %1").arg(color)));
     });
 }
 
