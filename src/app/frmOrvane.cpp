@@ -14,6 +14,8 @@
 #include "FieldKinds.h"
 #include "FontFit.h"
 #include "FormScale.h"
+#include "GenerateHtmlCommand.h"
+#include "MenuPlaces.h"
 #include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
 #include "PictureFile.h"
@@ -27,7 +29,6 @@
 #include "UnitCaptions.h"
 #include "VariantConversion.h"
 #include "WebFileNames.h"
-#include "WebPageGenerator.h"
 #include "frmAbout.h"
 #include "frmGetPath.h"
 #include "frmMemo.h"
@@ -56,6 +57,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
     m_ui->setupUi(this);
+    connectMenus();
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
                 m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
                 m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
@@ -478,18 +480,7 @@ void frmOrvane::mnuSaveFile_Click(qint16)
 void frmOrvane::mnuGenerateHTML_Click(qint16)
 {
     guarded(this, [this] {
-        orvane::Recordset& set = recordset();
-        if (set.BOF() || set.Eof())
-            throw RuntimeError(
-                orvane::Err::NoCurrentRecord,
-                QStringLiteral("There is no current dive to publish. Move to a dive first."));
-        orvane::WebPageRequest request;
-        request.programFolder = orvane::ProgramFolder::path();
-        request.htmlPath = m_htmlPath;
-        request.today = QDate::currentDate();
-        request.fieldValue = [&set](const QString& field) { return set.Fields(field).Value(); };
-        request.exportProfileImage = [this] { ExportProfileImage(); };
-        orvane::generateWebPage(request);
+        orvane::GenerateHtmlCommand::run(recordset(), m_htmlPath, [this] { ExportProfileImage(); });
     });
 }
 
@@ -594,45 +585,33 @@ void frmOrvane::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-qint16 frmOrvane::menuIndexOf(const char* actionName) const
+void frmOrvane::connectMenus()
 {
-    const auto* action = findChild<QAction*>(QString::fromLatin1(actionName));
-    return action ? static_cast<qint16>(action->property("menuIndex").toInt()) : 0;
+    // Each entry calls its handler with the index number it carries.
+    const std::pair<QAction*, void (frmOrvane::*)(qint16)> handlers[] = {
+        {m_ui->mnuOpenFile, &frmOrvane::mnuOpenFile_Click},
+        {m_ui->mnuSaveFile, &frmOrvane::mnuSaveFile_Click},
+        {m_ui->mnuGenerateHTML, &frmOrvane::mnuGenerateHTML_Click},
+        {m_ui->mnuSetupUnits, &frmOrvane::mnuSetupUnits_Click},
+        {m_ui->mnuSetupBackground, &frmOrvane::mnuSetupBackground_Click},
+        {m_ui->mnuSetupTextColor, &frmOrvane::mnuSetupTextColor_Click},
+        {m_ui->mnuSetupHTMLPath, &frmOrvane::mnuSetupHTMLPath_Click},
+        {m_ui->mnuAbout, &frmOrvane::mnuAbout_Click},
+        {m_ui->mnuExit, &frmOrvane::mnuExit_Click},
+    };
+    for (const auto& [action, handler] : handlers) {
+        const auto index = static_cast<qint16>(action->property("menuIndex").toInt());
+        connect(action, &QAction::triggered, this,
+                [this, handler = handler, index] { (this->*handler)(index); });
+    }
 }
 
-void frmOrvane::on_mnuOpenFile_triggered()
+QAction* frmOrvane::addMenuEntry(Menu menu, Place place, const QString& text)
 {
-    mnuOpenFile_Click(menuIndexOf("mnuOpenFile"));
+    return orvane::addPlacedEntry(menu == Menu::File ? *fileMenu() : *toolsMenu(), place, text);
 }
-void frmOrvane::on_mnuSaveFile_triggered()
+
+void frmOrvane::openAnotherLogbook()
 {
-    mnuSaveFile_Click(menuIndexOf("mnuSaveFile"));
-}
-void frmOrvane::on_mnuGenerateHTML_triggered()
-{
-    mnuGenerateHTML_Click(menuIndexOf("mnuGenerateHTML"));
-}
-void frmOrvane::on_mnuSetupUnits_triggered()
-{
-    mnuSetupUnits_Click(menuIndexOf("mnuSetupUnits"));
-}
-void frmOrvane::on_mnuSetupBackground_triggered()
-{
-    mnuSetupBackground_Click(menuIndexOf("mnuSetupBackground"));
-}
-void frmOrvane::on_mnuSetupTextColor_triggered()
-{
-    mnuSetupTextColor_Click(menuIndexOf("mnuSetupTextColor"));
-}
-void frmOrvane::on_mnuSetupHTMLPath_triggered()
-{
-    mnuSetupHTMLPath_Click(menuIndexOf("mnuSetupHTMLPath"));
-}
-void frmOrvane::on_mnuAbout_triggered()
-{
-    mnuAbout_Click(menuIndexOf("mnuAbout"));
-}
-void frmOrvane::on_mnuExit_triggered()
-{
-    mnuExit_Click(menuIndexOf("mnuExit"));
+    mnuOpenFile_Click(2);
 }

@@ -1,12 +1,11 @@
 #include "FeatureCommands.h"
 
 #include "DiveListWindow.h"
+#include "FeatureHost.h"
 #include "InterchangeCommands.h"
 #include "StatisticsWindow.h"
-#include "frmOrvane.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QTableView>
 
 namespace orvane {
@@ -15,24 +14,24 @@ namespace {
 
 // The one window of its kind beside the main window, made when first asked
 // for and kept (hidden when closed) so that it goes on following the logbook.
-template <typename Window> Window& windowBeside(frmOrvane& main)
+template <typename Window> Window& windowBeside(FeatureHost& main)
 {
-    if (auto* existing = main.findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* existing = main.widget().findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
     return *new Window(
-        main.orvaneData(), [&main] { return main.showsMetricUnits(); }, &main);
+        main.records(), [&main] { return main.showsMetricUnits(); }, &main.widget());
 }
 
 // The list's own command: the dives selected in it go out as Export would
 // write the whole logbook.
-void addExportSelected(frmOrvane& main, DiveListWindow& list)
+void addExportSelected(FeatureHost& main, DiveListWindow& list)
 {
     auto* exportSelected = new QAction(QObject::tr("&Export selected dives..."), &list);
     exportSelected->setObjectName(QStringLiteral("mnuExportSelected"));
     QObject::connect(exportSelected, &QAction::triggered, &list, [&main, &list] {
         const QList<qint64> rowIds = list.selectedRowIds();
         if (!rowIds.isEmpty())
-            InterchangeCommands::exportDives(&list, main.orvaneData(), main.showsMetricUnits(),
+            InterchangeCommands::exportDives(&list, main.records(), main.showsMetricUnits(),
                                              rowIds);
     });
     list.table()->addAction(exportSelected);
@@ -41,26 +40,25 @@ void addExportSelected(frmOrvane& main, DiveListWindow& list)
 
 } // namespace
 
-void installDiveListCommands(frmOrvane& window)
+void installDiveListCommands(FeatureHost& window)
 {
-    QMenu* tools = window.toolsMenu();
-
-    QAction* list = tools->addAction(QObject::tr("Dive &list"));
+    QAction* list = window.addMenuEntry(FeatureHost::Menu::Tools, FeatureHost::Place::DiveList,
+                                        QObject::tr("Dive &list"));
     list->setObjectName(QStringLiteral("mnuDiveList"));
     list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    QObject::connect(list, &QAction::triggered, &window,
-                     [&window] {
-                         const bool first = !window.findChild<DiveListWindow*>(
-                             QString(), Qt::FindDirectChildrenOnly);
-                         DiveListWindow& list = windowBeside<DiveListWindow>(window);
-                         if (first)
-                             addExportSelected(window, list);
-                         list.showAndRaise();
-                     });
+    QObject::connect(list, &QAction::triggered, &window.widget(), [&window] {
+        const bool first
+            = !window.widget().findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        DiveListWindow& list = windowBeside<DiveListWindow>(window);
+        if (first)
+            addExportSelected(window, list);
+        list.showAndRaise();
+    });
 
-    QAction* statistics = tools->addAction(QObject::tr("&Statistics"));
+    QAction* statistics = window.addMenuEntry(
+        FeatureHost::Menu::Tools, FeatureHost::Place::Statistics, QObject::tr("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
-    QObject::connect(statistics, &QAction::triggered, &window,
+    QObject::connect(statistics, &QAction::triggered, &window.widget(),
                      [&window] { windowBeside<StatisticsWindow>(window).refreshAndRaise(); });
 }
 

@@ -1,28 +1,31 @@
 #include "FeatureCommands.h"
 
+#include "FeatureHost.h"
 #include "InterchangeCommands.h"
-#include "frmOrvane.h"
 
 #include <QAction>
-#include <QMenu>
+#include <QWidget>
 
 namespace orvane {
 
-void installImportExportCommands(frmOrvane& window)
+void installImportExportCommands(FeatureHost& window)
 {
-    QMenu* menu = window.fileMenu();
-    QAction* importAction = menu->addAction(QStringLiteral("&Import..."));
+    QAction* importAction = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::Import,
+                                                QStringLiteral("&Import..."));
     importAction->setObjectName(QStringLiteral("mnuImportDives"));
     importAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
-    QObject::connect(importAction, &QAction::triggered, &window, [&window] {
-        InterchangeCommands::importDives(&window, window.orvaneData(), window.showsMetricUnits());
+    QObject::connect(importAction, &QAction::triggered, &window.widget(), [&window] {
+        InterchangeCommands::importDives(&window.widget(), window.records(),
+                                         window.showsMetricUnits());
     });
 
-    QAction* exportAction = menu->addAction(QStringLiteral("&Export..."));
+    QAction* exportAction = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::Export,
+                                                QStringLiteral("&Export..."));
     exportAction->setObjectName(QStringLiteral("mnuExportDives"));
     exportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    QObject::connect(exportAction, &QAction::triggered, &window, [&window] {
-        InterchangeCommands::exportDives(&window, window.orvaneData(), window.showsMetricUnits());
+    QObject::connect(exportAction, &QAction::triggered, &window.widget(), [&window] {
+        InterchangeCommands::exportDives(&window.widget(), window.records(),
+                                         window.showsMetricUnits());
     });
 }
 
