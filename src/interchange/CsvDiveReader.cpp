@@ -431,8 +431,12 @@ void CsvDiveReader::readRow(const QStringList& row, ImportedDive* dive)
         case Column::Detail: {
             const QString unread = CsvDetailsColumns::take(info.detail, raw, m_units,
                                                            &dive->details, &m_detailInLogbookUnit);
-            if (!unread.isEmpty())
+            // What cannot be read stays in the memo as written, and the
+            // summary names it.
+            if (!unread.isEmpty()) {
                 dive->unreadable << unread;
+                dive->addExtra({info.name, text});
+            }
             break;
         }
         case Column::SampleTime:

@@ -288,9 +288,11 @@ void TestReaders::csvDetailColumns()
     QCOMPARE(dives.size(), 1);
     QVERIFY2(dives[0].details == expected, qPrintable(header));
     QCOMPARE(dives[0].unreadable.join(", "), unreadable);
-    // A column that is none of the details' is kept in the memo as before.
-    if (expected.isEmpty() && unreadable.isEmpty())
-        QCOMPARE(dives[0].extras.value(0), qMakePair(header, cell));
+    // A column that is none of the details', or a value that cannot be
+    // read, is kept in the memo.
+    const bool inMemo = (expected.isEmpty() && unreadable.isEmpty()) || !unreadable.isEmpty();
+    QCOMPARE(dives[0].extras.value(0),
+             inMemo ? qMakePair(header, cell) : qMakePair(QString(), QString()));
 }
 
 void TestReaders::csvProfileBecomesOneDive()
