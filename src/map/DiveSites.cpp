@@ -1,0 +1,142 @@
+#include "DiveSites.h"
+
+#include "FieldKinds.h"
+#include "MapView.h"
+#include "ReadOnlyLogbook.h"
+#include "StoredValues.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace orvane::DiveSites {
+
+namespace {
+
+bool hasDetails(const ReadOnlyLogbook& logbook)
+{
+    sqlite3_stmt* statement = logbook.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Orvane Dive Details'"));
+    StatementGuard guard{statement};
+    return sqlite3_step(statement) == SQLITE_ROW;
+}
+
+// Positions within about a centimetre are one place.
+qint64 grid(double degrees)
+{
+    return qint64(std::llround(degrees * 1e7));
+}
+
+struct SiteKey
+{
+    QString name;
+    qint64 latitude;
+    qint64 longitude;
+    bool operator==(const SiteKey& other) const
+    {
+        return latitude == other.latitude && longitude == other.longitude && name == other.name;
+    }
+};
+
+size_t qHash(const SiteKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.latitude, key.longitude);
+}
+
+} // namespace
+
+std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
+{
+    std::vector<DiveSite> sites;
+    if (!hasDetails(logbook))
+        return sites;
+    const QString site = logbook.columnOrNull(QStringLiteral("Site Name"));
+    sqlite3_stmt* statement = logbook.prepare(
+        QStringLiteral("SELECT d.\"Dive\", %1, d.\"Latitude deg\", d.\"Longitude deg\" "
+                       "FROM \"Orvane Dive Details\" d JOIN %2 t ON t.rowid = d.\"Dive\" "
+                       "WHERE d.\"Latitude deg\" IS NOT NULL AND d.\"Longitude deg\" IS NOT NULL "
+                       "ORDER BY d.\"Dive\"")
+            .arg(site == QLatin1String("NULL") ? site : QStringLiteral("t.") + site,
+                 logbook.table()));
+    StatementGuard guard{statement};
+    QHash<SiteKey, size_t> byKey;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const GeoPoint position{sqlite3_column_double(statement, 2),
+                                sqlite3_column_double(statement, 3)};
+        if (sqlite3_column_type(statement, 2) == SQLITE_TEXT
+            || sqlite3_column_type(statement, 3) == SQLITE_TEXT || !position.isValid())
+            continue;
+        const auto* text = reinterpret_cast<const char16_t*>(sqlite3_column_text16(statement, 1));
+        const QString name = text ? QString::fromUtf16(text).trimmed() : QString();
+        SiteKey key{name, grid(position.latitude), grid(position.longitude)};
+        auto found = byKey.constFind(key);
+        if (found == byKey.cend()) {
+            found = byKey.insert(std::move(key), sites.size());
+            sites.push_back({name, position, Mercator::toWorld(position), {}});
+        }
+        sites[*found].dives.push_back(sqlite3_column_int64(statement, 0));
+    }
+    if (rc != SQLITE_DONE)
+        logbook.fail(rc);
+    return sites;
+}
+
+std::vector<DiveSite> only(const std::vector<DiveSite>& sites, const std::vector<qint64>& shown)
+{
+    std::vector<DiveSite> kept;
+    for (const DiveSite& site : sites) {
+        DiveSite part{site.name, site.position, site.world, {}};
+        for (const qint64 dive : site.dives) {
+            if (std::binary_search(shown.begin(), shown.end(), dive))
+                part.dives.push_back(dive);
+        }
+        if (!part.dives.empty())
+            kept.push_back(std::move(part));
+    }
+    return kept;
+}
+
+QRectF bounds(const std::vector<DiveSite>& sites)
+{
+    if (sites.empty())
+        return QRectF();
+    double left = 1, top = 1, right = 0, bottom = 0;
+    for (const DiveSite& site : sites) {
+        left = std::min(left, site.world.x());
+        right = std::max(right, site.world.x());
+        top = std::min(top, site.world.y());
+        bottom = std::max(bottom, site.world.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+std::vector<SiteDive> describe(const ReadOnlyLogbook& logbook, const std::vector<qint64>& rowIds)
+{
+    static const QStringList fields
+        = {QStringLiteral("Dive Number"), QStringLiteral("Date"), QStringLiteral("Depth")};
+    QStringList columns;
+    for (const QString& field : fields)
+        columns << logbook.columnOrNull(field);
+    sqlite3_stmt* statement = logbook.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                                  .arg(columns.join(u','), logbook.table()));
+    StatementGuard guard{statement};
+    std::vector<SiteDive> dives;
+    for (const qint64 rowId : rowIds) {
+        sqlite3_bind_int64(statement, 1, rowId);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList texts;
+            for (int i = 0; i < int(fields.size()); ++i) {
+                const FieldKind kind = FieldKinds::kindOf(fields[i]);
+                texts << FieldKinds::toDisplayText(
+                    kind, StoredValues::toFieldValue(kind, storedValue(statement, i)));
+            }
+            dives.push_back({rowId, texts[0], texts[1], texts[2]});
+        }
+        sqlite3_reset(statement);
+    }
+    return dives;
+}
+
+} // namespace orvane::DiveSites
