@@ -100,16 +100,11 @@ std::vector<DiveSite> only(const std::vector<DiveSite>& sites, const std::vector
 
 QRectF bounds(const std::vector<DiveSite>& sites)
 {
-    if (sites.empty())
-        return QRectF();
-    double left = 1, top = 1, right = 0, bottom = 0;
-    for (const DiveSite& site : sites) {
-        left = std::min(left, site.world.x());
-        right = std::max(right, site.world.x());
-        top = std::min(top, site.world.y());
-        bottom = std::max(bottom, site.world.y());
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
+    std::vector<QPointF> points;
+    points.reserve(sites.size());
+    for (const DiveSite& site : sites)
+        points.push_back(site.world);
+    return Mercator::bounds(points);
 }
 
 std::vector<SiteDive> describe(const ReadOnlyLogbook& logbook, const std::vector<qint64>& rowIds)

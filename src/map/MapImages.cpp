@@ -45,16 +45,15 @@ Overview sites(const std::vector<GeoPoint>& positions, const QSize& size)
     MapView view;
     view.setViewport(size);
     std::vector<SiteCluster> pins;
-    QRectF bounds;
+    std::vector<QPointF> points;
     for (int i = 0; i < int(positions.size()); ++i) {
-        const QPointF world = Mercator::toWorld(positions[size_t(i)]);
-        pins.push_back(pinAt(world, i));
-        bounds = i == 0 ? QRectF(world, QSizeF(0, 0)) : bounds.united(QRectF(world, QSizeF(0, 0)));
+        points.push_back(Mercator::toWorld(positions[size_t(i)]));
+        pins.push_back(pinAt(points.back(), i));
     }
     if (pins.empty())
         view.fitWorld();
     else
-        view.fit(bounds, 40, 10);
+        view.fit(Mercator::bounds(points), 40, 10);
     Overview overview;
     overview.image = QImage(size, QImage::Format_RGB32);
     QPainter painter(&overview.image);

@@ -23,6 +23,23 @@ GeoPoint toGeo(const QPointF& world)
     return {latitude, longitude};
 }
 
+QRectF bounds(const std::vector<QPointF>& points)
+{
+    // Not QRectF::united: it passes over rectangles of no size, as one
+    // point is.
+    if (points.empty())
+        return QRectF();
+    double left = points.front().x(), right = left;
+    double top = points.front().y(), bottom = top;
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 } // namespace Mercator
 
 void MapView::setZoom(double zoom)

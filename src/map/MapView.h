@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <vector>
 
 namespace orvane {
 
@@ -17,6 +18,9 @@ constexpr double MaxLatitude = 85.0511287798066;
 
 QPointF toWorld(const GeoPoint& point);
 GeoPoint toGeo(const QPointF& world);
+// The smallest rectangle holding every point (of no size for one point);
+// an empty one when there are none.
+QRectF bounds(const std::vector<QPointF>& points);
 
 } // namespace Mercator
 

@@ -25,7 +25,9 @@ QString axisName(Axis axis)
 // there is none.
 QChar takeHemisphere(QString& text)
 {
-    static const QRegularExpression letter(QStringLiteral("^\\s*([NSEWnsew])|([NSEWnsew])\\s*$"));
+    // A letter of a word ("near") is no hemisphere.
+    static const QRegularExpression letter(
+        QStringLiteral("^\\s*([NSEWnsew])(?![A-Za-z])|(?<![A-Za-z])([NSEWnsew])\\s*$"));
     const QRegularExpressionMatch match = letter.match(text);
     if (!match.hasMatch())
         return QChar();
