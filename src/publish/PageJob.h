@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GeoPoint.h"
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
 #include "WebFiles.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <atomic>
+#include <optional>
 
 namespace orvane {
 
@@ -30,6 +32,7 @@ struct PageJob
     DiveFileNames names;
     QString previousPage; // empty at the ends
     QString nextPage;
+    std::optional<GeoPoint> position; // a map of the site goes on the page
 };
 
 struct PageOutcome
