@@ -28,20 +28,21 @@ qint64 grid(double degrees)
     return qint64(std::llround(degrees * 1e7));
 }
 
-struct SiteKey
+// A site is found by its place first; names are compared as the bytes
+// SQLite holds, so that a QString is made once a site, not once a dive.
+struct Place
 {
-    QString name;
     qint64 latitude;
     qint64 longitude;
-    bool operator==(const SiteKey& other) const
+    bool operator==(const Place& other) const
     {
-        return latitude == other.latitude && longitude == other.longitude && name == other.name;
+        return latitude == other.latitude && longitude == other.longitude;
     }
 };
 
-size_t qHash(const SiteKey& key, size_t seed = 0)
+size_t qHash(const Place& place, size_t seed = 0)
 {
-    return qHashMulti(seed, key.name, key.latitude, key.longitude);
+    return qHashMulti(seed, place.latitude, place.longitude);
 }
 
 } // namespace
@@ -60,7 +61,8 @@ std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
             .arg(site == QLatin1String("NULL") ? site : QStringLiteral("t.") + site,
                  logbook.table()));
     StatementGuard guard{statement};
-    QHash<SiteKey, size_t> byKey;
+    QHash<Place, std::vector<size_t>> byPlace;
+    std::vector<QByteArray> names; // as stored, by site
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const GeoPoint position{sqlite3_column_double(statement, 2),
@@ -68,15 +70,33 @@ std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
         if (sqlite3_column_type(statement, 2) == SQLITE_TEXT
             || sqlite3_column_type(statement, 3) == SQLITE_TEXT || !position.isValid())
             continue;
-        const auto* text = reinterpret_cast<const char16_t*>(sqlite3_column_text16(statement, 1));
-        const QString name = text ? QString::fromUtf16(text).trimmed() : QString();
-        SiteKey key{name, grid(position.latitude), grid(position.longitude)};
-        auto found = byKey.constFind(key);
-        if (found == byKey.cend()) {
-            found = byKey.insert(std::move(key), sites.size());
-            sites.push_back({name, position, Mercator::toWorld(position), {}});
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        const QByteArrayView stored(text ? text : "", sqlite3_column_bytes(statement, 1));
+        std::vector<size_t>& here = byPlace[{grid(position.latitude), grid(position.longitude)}];
+        size_t site = sites.size();
+        for (const size_t candidate : here) {
+            if (names[candidate] == stored) {
+                site = candidate;
+                break;
+            }
         }
-        sites[*found].dives.push_back(sqlite3_column_int64(statement, 0));
+        if (site == sites.size()) {
+            // Names that differ in blanks only are one site; rare enough to
+            // look for only when the bytes differ.
+            const QString name = QString::fromUtf8(stored).trimmed();
+            for (const size_t candidate : here) {
+                if (sites[candidate].name == name) {
+                    site = candidate;
+                    break;
+                }
+            }
+            if (site == sites.size()) {
+                here.push_back(site);
+                names.emplace_back(stored.toByteArray());
+                sites.push_back({name, position, Mercator::toWorld(position), {}});
+            }
+        }
+        sites[site].dives.push_back(sqlite3_column_int64(statement, 0));
     }
     if (rc != SQLITE_DONE)
         logbook.fail(rc);

@@ -4,6 +4,7 @@
 #include "MapView.h"
 #include "TileSource.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -93,42 +94,73 @@ QRectF markerRect(const MapView& view, const SiteCluster& cluster)
     return QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r);
 }
 
+namespace {
+
+// A marker drawn once into a picture and then copied: thousands of pins
+// and numbers are drawn for every step of a pan.
+QImage markerPicture(const SiteCluster& cluster, bool highlighted, qreal scale)
+{
+    const bool pin = cluster.sites.size() == 1;
+    const QColor fill = highlighted ? Highlight : pin ? Pin : Cluster;
+    const QRectF box = pin
+        ? QRectF(-PinRadius - 2, -3 * PinRadius - 2, 2 * PinRadius + 4, 3 * PinRadius + 4)
+        : QRectF(-clusterRadius(cluster) - 2, -clusterRadius(cluster) - 2,
+                 2 * clusterRadius(cluster) + 4, 2 * clusterRadius(cluster) + 4);
+    QImage image((box.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(-box.topLeft());
+    painter.setBrush(fill);
+    if (pin) {
+        const QPointF head(0, -2 * PinRadius);
+        const QPointF tail[3] = {QPointF(0, 0), head + QPointF(-PinRadius * 0.8, PinRadius * 0.6),
+                                 head + QPointF(PinRadius * 0.8, PinRadius * 0.6)};
+        painter.setPen(Qt::NoPen);
+        painter.drawPolygon(tail, 3);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.drawEllipse(head, PinRadius, PinRadius);
+    } else {
+        const double r = clusterRadius(cluster);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.drawEllipse(QPointF(0, 0), r, r);
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(-r, -r, 2 * r, 2 * r), Qt::AlignCenter,
+                         QString::number(cluster.sites.size()));
+    }
+    return image;
+}
+
+} // namespace
+
 void drawClusters(QPainter& painter, const MapView& view, const std::vector<SiteCluster>& clusters,
                   int highlighted)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Per thread: pages are published on several at once.
+    thread_local QHash<quint64, QImage> pictures;
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QRectF screen = QRectF(QPointF(0, 0), QSizeF(view.viewport())).adjusted(-30, -30, 30, 30);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
     for (int i = 0; i < int(clusters.size()); ++i) {
         const SiteCluster& cluster = clusters[size_t(i)];
         const QPointF at = view.toScreen(cluster.world);
         if (!screen.contains(at))
             continue;
-        const QColor fill = i == highlighted ? Highlight
-            : cluster.sites.size() == 1      ? Pin
-                                             : Cluster;
-        painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(fill);
-        if (cluster.sites.size() == 1) {
-            const QPointF head(at.x(), at.y() - 2 * PinRadius);
-            const QPointF tail[3] = {at, head + QPointF(-PinRadius * 0.8, PinRadius * 0.6),
-                                     head + QPointF(PinRadius * 0.8, PinRadius * 0.6)};
-            painter.setPen(Qt::NoPen);
-            painter.drawPolygon(tail, 3);
-            painter.setPen(QPen(Qt::white, 1.5));
-            painter.drawEllipse(head, PinRadius, PinRadius);
-        } else {
-            const double r = clusterRadius(cluster);
-            painter.drawEllipse(at, r, r);
-            painter.drawText(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
-                             QString::number(cluster.sites.size()));
+        const bool lit = i == highlighted;
+        const quint64 key = (quint64(cluster.sites.size()) << 8) | (lit ? 1 : 0)
+            | (quint64(qRound(scale * 16)) << 1);
+        auto picture = pictures.constFind(key);
+        if (picture == pictures.cend()) {
+            if (pictures.size() > 4096)
+                pictures.clear();
+            picture = pictures.insert(key, markerPicture(cluster, lit, scale));
         }
+        const QRectF box = markerRect(view, cluster);
+        painter.drawImage(QPointF(std::round(box.left() - 2), std::round(box.top() - 2)), *picture);
     }
-    painter.restore();
 }
 
 } // namespace orvane::MapPainter
