@@ -59,27 +59,41 @@ void setRatio(benchmark::State& state, double floorMs)
                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void draw(QImage& image, const MapView& view, const std::vector<SiteCluster>& clusters)
+// 10,000 sites of three dives each, a window's picture and a view at a zoom.
+struct Scene
 {
-    QPainter painter(&image);
-    MapPainter::drawSeaAndLand(painter, view);
-    MapPainter::drawClusters(painter, view, clusters);
-}
+    explicit Scene(double zoom)
+        : points(sitePoints(Sites))
+        , weights(points.size(), 3)
+        , image(1280, 800, QImage::Format_RGB32)
+    {
+        view.setViewport(image.size());
+        view.setZoom(zoom);
+    }
+    std::vector<SiteCluster> gather() const
+    {
+        return SiteClusters::gather(points, weights, view.worldSize());
+    }
+    void draw(const std::vector<SiteCluster>& clusters)
+    {
+        QPainter painter(&image);
+        MapPainter::drawSeaAndLand(painter, view);
+        MapPainter::drawClusters(painter, view, clusters);
+    }
+
+    std::vector<QPointF> points;
+    std::vector<int> weights;
+    QImage image;
+    MapView view;
+};
 
 // A whole picture at a zoom level: the world (2), a sea (5), a coast (8).
 void BM_DrawMap(benchmark::State& state)
 {
-    const std::vector<QPointF> points = sitePoints(Sites);
-    const std::vector<int> weights(points.size(), 3);
-    QImage image(1280, 800, QImage::Format_RGB32);
-    MapView view;
-    view.setViewport(image.size());
-    view.setZoom(double(state.range(0)));
-    view.setCenter(Mercator::toWorld({-8.3, 115.6}));
-    for (auto _ : state) {
-        const auto clusters = SiteClusters::gather(points, weights, view.worldSize());
-        draw(image, view, clusters);
-    }
+    Scene scene(double(state.range(0)));
+    scene.view.setCenter(Mercator::toWorld({-8.3, 115.6}));
+    for (auto _ : state)
+        scene.draw(scene.gather());
     setRatio(state, FrameMs);
 }
 
@@ -88,21 +102,16 @@ QString placedLogbook();
 // The parts of a picture on their own, at the zoom of the steps below.
 void BM_DrawPart(benchmark::State& state)
 {
-    const std::vector<QPointF> points = sitePoints(Sites);
-    const std::vector<int> weights(points.size(), 3);
-    QImage image(1280, 800, QImage::Format_RGB32);
-    MapView view;
-    view.setViewport(image.size());
-    view.setZoom(3);
-    const auto clusters = SiteClusters::gather(points, weights, view.worldSize());
+    Scene scene(3);
+    const auto clusters = scene.gather();
     for (auto _ : state) {
-        QPainter painter(&image);
+        QPainter painter(&scene.image);
         if (state.range(0) == 0)
-            MapPainter::drawSeaAndLand(painter, view);
+            MapPainter::drawSeaAndLand(painter, scene.view);
         else if (state.range(0) == 1)
-            MapPainter::drawClusters(painter, view, clusters);
+            MapPainter::drawClusters(painter, scene.view, clusters);
         else
-            benchmark::DoNotOptimize(SiteClusters::gather(points, weights, view.worldSize()));
+            benchmark::DoNotOptimize(scene.gather());
     }
     state.SetLabel(state.range(0) == 0 ? "land" : state.range(0) == 1 ? "markers" : "clusters");
 }
@@ -118,24 +127,20 @@ void BM_ReadSites(benchmark::State& state)
 void BM_PanOrZoomStep(benchmark::State& state)
 {
     const bool zoom = state.range(0) == 1;
-    const std::vector<QPointF> points = sitePoints(Sites);
-    const std::vector<int> weights(points.size(), 3);
-    QImage image(1280, 800, QImage::Format_RGB32);
-    MapView view;
-    view.setViewport(image.size());
-    view.setZoom(3);
-    std::vector<SiteCluster> clusters = SiteClusters::gather(points, weights, view.worldSize());
+    Scene scene(3);
+    MapView& view = scene.view;
+    std::vector<SiteCluster> clusters = scene.gather();
     int step = 0;
     for (auto _ : state) {
         if (zoom) {
             // In and out between the world and a coast.
             const double by = (step++ / 8) % 2 == 0 ? 0.5 : -0.5;
             view.zoomBy(by, QPointF(700, 420));
-            clusters = SiteClusters::gather(points, weights, view.worldSize());
+            clusters = scene.gather();
         } else {
             view.panBy(QPointF((step++ % 40) < 20 ? 12 : -12, 5 * ((step % 10) < 5 ? 1 : -1)));
         }
-        draw(image, view, clusters);
+        scene.draw(clusters);
     }
     setRatio(state, FrameMs);
 }

@@ -2,6 +2,7 @@
 
 #include "CountryBorders.h"
 #include "DetailsStore.h"
+#include "DetailsValues.h"
 #include "DiveSites.h"
 #include "LandShapes.h"
 #include "MapImages.h"
@@ -73,6 +74,11 @@ void TestMapCore::positionsInEveryForm()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     const GeoPoint point = PositionText::takePair(text);
+    // Imports take the same forms.
+    DiveDetails imported;
+    QVERIFY(DetailsValues::takePosition(text, &imported));
+    QCOMPARE(imported.latitude, point.latitude);
+    QCOMPARE(imported.longitude, point.longitude);
     QVERIFY2(qAbs(point.latitude - latitude) < 1e-9,
              qPrintable(QString::number(point.latitude, 'g', 12)));
     QVERIFY2(qAbs(point.longitude - longitude) < 1e-9,
