@@ -4,6 +4,7 @@
 #include "DiveSnapshot.h"
 #include "PageJob.h"
 #include "PublishManifest.h"
+#include "SiteMaps.h"
 
 #include <QDate>
 #include <QFuture>
@@ -77,6 +78,7 @@ public:
 
 private:
     void planPages();
+    QList<SiteMaps::Pin> mapPins() const;
 
     PublishRequest m_request;
     SiteContext m_site;
@@ -85,6 +87,7 @@ private:
     PublishManifest m_manifest;
     QList<int> m_chronological; // dive indexes, oldest first
     QList<DiveFileNames> m_names; // by dive index
+    QHash<qint64, GeoPoint> m_positions; // by rowid
     QList<PageJob> m_jobs;
     QList<QString> m_jobHashes;
     QList<int> m_jobIndexes; // what the workers map over; lives as long as they run

@@ -6,6 +6,7 @@
 #include "ProfileRenderer.h"
 #include "RuntimeError.h"
 #include "SearchAndReplace.h"
+#include "SiteMaps.h"
 #include "WebFiles.h"
 
 namespace orvane::PageJobs {
@@ -68,8 +69,9 @@ QString pageText(const PageJob& job, const SiteContext& site)
                      link(SiteFileNames::indexName(), QStringLiteral("All dives")));
     page = fillEvery(page, previousPlaceholder(),
                      link(job.previousPage, QStringLiteral("&larr; Previous dive")));
-    return fillEvery(page, nextPlaceholder(),
+    page = fillEvery(page, nextPlaceholder(),
                      link(job.nextPage, QStringLiteral("Next dive &rarr;")));
+    return job.position ? SiteMaps::pageWithMap(page, SiteMaps::pictureFor(job.names.image)) : page;
 }
 
 PageOutcome write(const PageJob& job, const SiteContext& site)
@@ -82,6 +84,9 @@ PageOutcome write(const PageJob& job, const SiteContext& site)
         QImage picture
             = renderProfileImage(job.profile, QSize(PictureWidth, PictureHeight), site.depthUnit);
         GifWriter::writeGif(picture, site.outputFolder + job.names.image);
+        if (job.position)
+            SiteMaps::writeSiteMap(*job.position,
+                                   site.outputFolder + SiteMaps::pictureFor(job.names.image));
         WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark);
         outcome.state = PageOutcome::State::Written;
     } catch (const RuntimeError& error) {

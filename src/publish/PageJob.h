@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetailsReport.h"
+#include "GeoPoint.h"
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
 #include "WebFiles.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <atomic>
+#include <optional>
 
 namespace orvane {
 
@@ -32,6 +34,7 @@ struct PageJob
     QString previousPage; // empty at the ends
     QString nextPage;
     DetailsReport details; // empty for a dive without details
+    std::optional<GeoPoint> position; // a map of the site goes on the page
 };
 
 struct PageOutcome
