@@ -13,6 +13,7 @@ void installFeatureCommands(FeatureHost& window)
     installDiveListCommands(window);
     installPublishCommands(window);
     installDiveDetailsCommands(window);
+    installDiveMapCommands(window);
 }
 
 } // namespace orvane

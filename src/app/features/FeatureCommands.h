@@ -28,5 +28,6 @@ void installFirstDiveNotice(FeatureHost& window);
 void installDiveListCommands(FeatureHost& window);
 void installPublishCommands(FeatureHost& window);
 void installDiveDetailsCommands(FeatureHost& window);
+void installDiveMapCommands(FeatureHost& window);
 
 } // namespace orvane

@@ -32,6 +32,7 @@ public:
         Statistics,
         Publish,
         DiveDetails,
+        DiveMap,
     };
 
     // What a capability keeps for as long as the window lives. It goes
