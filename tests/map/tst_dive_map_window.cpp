@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "InterchangeFixture.h"
 #include "MapFixture.h"
+#include "ScopedEnvironment.h"
 
 #include "DataControl.h"
 #include "DiveDetailsWindow.h"
@@ -357,7 +358,7 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
 {
     AppFixture fixture;
     QTemporaryDir cache;
-    MapFixture::ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path().toUtf8());
+    const ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path());
     writeLogbook(fixture.logbookPath());
     const QColor tileColour(0x12, 0x9e, 0x47);
     LoopbackTiles server(tileColour);
@@ -390,7 +391,7 @@ void TestDiveMapWindow::noRequestLeavesWhileTilesAreOff()
 {
     AppFixture fixture;
     QTemporaryDir cache;
-    MapFixture::ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path().toUtf8());
+    const ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path());
     writeLogbook(fixture.logbookPath());
     LoopbackTiles server(Qt::magenta);
     // A template was given once and then cleared: off again.
