@@ -24,6 +24,10 @@ public:
     // import's summary ("depths without a unit were read as m").
     virtual QStringList notices() const { return {}; }
 
+    // The logbook file whose dives this reader yields, when it reads one of
+    // ours; an import into that same file is refused.
+    virtual QString sourceLogbook() const { return {}; }
+
     // Dates whose order of day, month and year the file leaves open: the
     // orders under which every date reads, the one in use, and the first
     // dates as an order reads them. Fewer than two orders: nothing to ask.

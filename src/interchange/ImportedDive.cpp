@@ -26,6 +26,12 @@ void ImportedDive::noteCut(const QString& what, qint64 leftOut)
         cut << QStringLiteral("%1, %2 left out").arg(what, amount);
 }
 
+void ImportedDive::noteNotCarried(const QString& what)
+{
+    if (notCarried.size() < MaxEntries && !notCarried.contains(what))
+        notCarried << what;
+}
+
 void ImportedDive::addSample(const DiveSample& sample)
 {
     if (samples.size() < MaxSamples)

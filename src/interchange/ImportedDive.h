@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 #include <optional>
 
 namespace orvane {
@@ -55,6 +56,13 @@ struct ImportedDive
     QStringList outOfRange;
     // Texts cut to the limits below ("notes, 196 MB left out").
     QStringList cut;
+    // A dive from another logbook of ours: its row as stored there (field
+    // name → value, in the units both logbooks share), copied as it is
+    // instead of being mapped, with its details as they are.
+    QMap<QString, QVariant> storedRow;
+    // Values the file holds that have no place here ("tank pressure
+    // samples", "deco model settings").
+    QStringList notCarried;
 
     // How the summary names this dive: its number, or its place in the file.
     QString label() const;
@@ -74,6 +82,7 @@ struct ImportedDive
     void appendNotes(const QString& text);
     // Notes that a text was cut by `left out` characters.
     void noteCut(const QString& what, qint64 leftOut);
+    void noteNotCarried(const QString& what);
 };
 
 } // namespace orvane

@@ -40,4 +40,20 @@ RuntimeError cannotWrite(const QString& path, const QString& reason)
                             .arg(QDir::toNativeSeparators(path), reason));
 }
 
+RuntimeError notExpectedFile(const QString& path, const QString& format, const QString& detail)
+{
+    return RuntimeError(NotADiveLog,
+                        QStringLiteral("\"%1\" is not a %2 file that Orvane can read: %3. Nothing "
+                                       "was imported.")
+                            .arg(QDir::toNativeSeparators(path), format, detail));
+}
+
+RuntimeError damagedFile(const QString& path, const QString& format, const QString& reason)
+{
+    return RuntimeError(Malformed,
+                        QStringLiteral("The %1 file \"%2\" cannot be read: %3. Nothing was "
+                                       "imported.")
+                            .arg(format, QDir::toNativeSeparators(path), reason));
+}
+
 } // namespace orvane::InterchangeErrors

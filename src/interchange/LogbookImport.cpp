@@ -4,6 +4,7 @@
 #include "DiveChecks.h"
 #include "DiveMapper.h"
 #include "FieldKinds.h"
+#include "InterchangeErrors.h"
 #include "KnownDives.h"
 #include "LogbookConnection.h"
 #include "LogbookFile.h"
@@ -13,6 +14,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -60,6 +62,12 @@ LogbookImport::LogbookImport(QString logbookPath, LogbookUnits units)
 ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
 {
     ImportSummary summary;
+    if (!reader.sourceLogbook().isEmpty()
+        && QFileInfo(reader.sourceLogbook()).canonicalFilePath()
+            == QFileInfo(m_path).canonicalFilePath())
+        throw InterchangeErrors::notExpectedFile(
+            reader.sourceLogbook(), reader.formatName(),
+            QStringLiteral("it is the logbook open here, whose dives are in it already"));
     LogbookConnection connection(m_path, LogbookConnection::Mode::ReadWrite);
 
     // The table's own spelling of each of our fields.
@@ -123,7 +131,10 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
     std::vector<Inserted> inserted;
     ImportedDive dive;
     while (reader.next(&dive)) {
-        DiveChecks::complete(&dive);
+        // A row of another logbook of ours is copied as the diver kept it.
+        const bool stored = !dive.storedRow.isEmpty();
+        if (!stored)
+            DiveChecks::complete(&dive);
         const auto named = [&](QStringList* into, const QStringList& what) {
             for (const QString& value : what)
                 *into << QStringLiteral("dive %1: %2").arg(dive.label(), value);
@@ -140,7 +151,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             }
             continue;
         }
-        QMap<QString, QVariant> row = DiveMapper::toRow(dive, m_units);
+        QMap<QString, QVariant> row = stored ? dive.storedRow : DiveMapper::toRow(dive, m_units);
         for (auto it = row.begin(); it != row.end();) {
             if (columnOf.contains(it.key()))
                 ++it;
@@ -192,7 +203,8 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             const qint64 rowId = connection.lastInsertRowId();
             // In the import's own transaction: a dive and its details come
             // in together or not at all.
-            DetailsStore::write(connection.db(), rowId, DiveMapper::toDetails(dive));
+            DetailsStore::write(connection.db(), rowId,
+                                stored ? dive.details : DiveMapper::toDetails(dive));
             inserted.push_back({rowId, dive.date, dive.time, dive.ordinal, !dive.number});
         }
         if (progress && !progress(reader.progress())) {
