@@ -46,6 +46,12 @@ void ImportedDive::addBuddy(const QString& buddy)
         buddies << buddy;
 }
 
+void ImportedDive::addNotCarried(const QString& what)
+{
+    if (notCarried.size() < MaxEntries && !notCarried.contains(what))
+        notCarried << what;
+}
+
 void ImportedDive::appendNotes(const QString& text)
 {
     const qsizetype room = MaxNotes - notes.size() - (notes.isEmpty() ? 0 : 1);

@@ -55,6 +55,10 @@ struct ImportedDive
     QStringList outOfRange;
     // Texts cut to the limits below ("notes, 196 MB left out").
     QStringList cut;
+    // Values the file holds that have no place in the logbook, so that the
+    // diver learns what stayed behind ("3 tank pressure sensors", "deco
+    // model settings").
+    QStringList notCarried;
 
     // How the summary names this dive: its number, or its place in the file.
     QString label() const;
@@ -72,6 +76,8 @@ struct ImportedDive
     void addExtra(const QPair<QString, QString>& extra);
     void addBuddy(const QString& buddy);
     void appendNotes(const QString& text);
+    // Names a value left behind, once however often the file holds it.
+    void addNotCarried(const QString& what);
     // Notes that a text was cut by `left out` characters.
     void noteCut(const QString& what, qint64 leftOut);
 };
