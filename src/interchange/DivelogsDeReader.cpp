@@ -226,7 +226,7 @@ bool DivelogsDeReader::readDive(const QByteArray& bytes, ImportedDive* dive)
         else if (is(name, "GOOGLEMAPSZOOMLEVEL"))
             ; // how the site's map was shown, not a value of the dive
         else if (!text.trimmed().isEmpty() && ValueText::number(text) != 0.0)
-            dive->noteNotCarried(name.toLower().left(40));
+            dive->addNotCarried(name.toLower().left(40));
     }
     if (xml.hasError())
         throw InterchangeErrors::malformed(QStringLiteral("divelogs.de"), xml.lineNumber(),
@@ -272,12 +272,12 @@ void DivelogsDeReader::readSample(QXmlStreamReader& xml, double at, ImportedDive
             if (depth && *depth >= 0.0)
                 dive->addSample({at, *depth});
         } else if (is(name, "TEMPERATURE") || is(name, "TEMP")) {
-            dive->noteNotCarried(QStringLiteral("temperature samples"));
+            dive->addNotCarried(QStringLiteral("temperature samples"));
             const auto celsius = temperature(text);
             if (celsius && (!*lowest || *celsius < **lowest))
                 *lowest = celsius;
         } else if (!text.trimmed().isEmpty()) {
-            dive->noteNotCarried(QStringLiteral("sample values (%1)").arg(name.toLower().left(40)));
+            dive->addNotCarried(QStringLiteral("sample values (%1)").arg(name.toLower().left(40)));
         }
     }
 }
@@ -289,7 +289,7 @@ void DivelogsDeReader::readCylinder(QXmlStreamReader& xml, ImportedDive* dive)
         const QString name = xml.name().toString();
         const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
         if (!values.take(name, text) && !text.trimmed().isEmpty())
-            dive->noteNotCarried(
+            dive->addNotCarried(
                 QStringLiteral("cylinder values (%1)").arg(name.toLower().left(40)));
     }
     const Cylinder cylinder = values.result();

@@ -260,11 +260,11 @@ bool DivingLogReader::next(ImportedDive* dive)
     if (!dive->waterCelsius)
         dive->waterCelsius = profile.lowestCelsius;
     if (profile.lowestCelsius)
-        dive->noteNotCarried(QStringLiteral("temperature samples"));
+        dive->addNotCarried(QStringLiteral("temperature samples"));
     if (profile.warnings)
-        dive->noteNotCarried(QStringLiteral("ascent and deco marks in the profile"));
+        dive->addNotCarried(QStringLiteral("ascent and deco marks in the profile"));
     if (profile.tankChanges)
-        dive->noteNotCarried(QStringLiteral("tank switches in the profile"));
+        dive->addNotCarried(QStringLiteral("tank switches in the profile"));
 
     readTanks(id, dive);
     if (dive->details.cylinders.isEmpty()) {
@@ -279,7 +279,7 @@ bool DivingLogReader::next(ImportedDive* dive)
     const auto notCarried = [&](std::initializer_list<Column> columns, const char* what) {
         for (Column column : columns) {
             if (isSet(value(column))) {
-                dive->noteNotCarried(QString::fromLatin1(what));
+                dive->addNotCarried(QString::fromLatin1(what));
                 return;
             }
         }
@@ -302,7 +302,7 @@ bool DivingLogReader::next(ImportedDive* dive)
         const qint64 pictures = m_db.step(*m_pictures) ? m_pictures->columnInt64(0) : 0;
         m_pictures->reset();
         if (pictures > 0)
-            dive->noteNotCarried(QStringLiteral("%1 picture(s)").arg(pictures));
+            dive->addNotCarried(QStringLiteral("%1 picture(s)").arg(pictures));
     }
     return true;
 }

@@ -26,12 +26,6 @@ void ImportedDive::noteCut(const QString& what, qint64 leftOut)
         cut << QStringLiteral("%1, %2 left out").arg(what, amount);
 }
 
-void ImportedDive::noteNotCarried(const QString& what)
-{
-    if (notCarried.size() < MaxEntries && !notCarried.contains(what))
-        notCarried << what;
-}
-
 void ImportedDive::addSample(const DiveSample& sample)
 {
     if (samples.size() < MaxSamples)
@@ -50,6 +44,12 @@ void ImportedDive::addBuddy(const QString& buddy)
 {
     if (buddies.size() < MaxEntries)
         buddies << buddy;
+}
+
+void ImportedDive::addNotCarried(const QString& what)
+{
+    if (notCarried.size() < MaxEntries && !notCarried.contains(what))
+        notCarried << what;
 }
 
 void ImportedDive::appendNotes(const QString& text)

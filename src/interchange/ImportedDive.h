@@ -60,8 +60,9 @@ struct ImportedDive
     // name → value, in the units both logbooks share), copied as it is
     // instead of being mapped, with its details as they are.
     QMap<QString, QVariant> storedRow;
-    // Values the file holds that have no place here ("tank pressure
-    // samples", "deco model settings").
+    // Values the file holds that have no place in the logbook, so that the
+    // diver learns what stayed behind ("3 tank pressure sensors", "deco
+    // model settings").
     QStringList notCarried;
 
     // How the summary names this dive: its number, or its place in the file.
@@ -80,9 +81,10 @@ struct ImportedDive
     void addExtra(const QPair<QString, QString>& extra);
     void addBuddy(const QString& buddy);
     void appendNotes(const QString& text);
+    // Names a value left behind, once however often the file holds it.
+    void addNotCarried(const QString& what);
     // Notes that a text was cut by `left out` characters.
     void noteCut(const QString& what, qint64 leftOut);
-    void noteNotCarried(const QString& what);
 };
 
 } // namespace orvane

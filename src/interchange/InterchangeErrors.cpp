@@ -26,6 +26,13 @@ RuntimeError malformed(const QString& what, qint64 line, qint64 column, const QS
                             .arg(detail));
 }
 
+RuntimeError damaged(const QString& what, const QString& detail)
+{
+    return RuntimeError(
+        Malformed,
+        QStringLiteral("The %1 file is damaged: %2. Nothing was imported.").arg(what, detail));
+}
+
 RuntimeError cannotRead(const QString& path, const QString& reason)
 {
     return RuntimeError(

@@ -1,6 +1,7 @@
 #include "LogbookImport.h"
 
 #include "DetailsStore.h"
+#include "DetailsTables.h"
 #include "DiveChecks.h"
 #include "DiveMapper.h"
 #include "FieldKinds.h"
@@ -40,6 +41,37 @@ std::optional<int> minuteOfDay(const QTime& time)
     if (!time.isValid() || time == QTime(0, 0))
         return std::nullopt;
     return time.hour() * 60 + time.minute();
+}
+
+std::optional<int> secondOfDay(const QTime& time)
+{
+    if (!time.isValid() || time == QTime(0, 0))
+        return std::nullopt;
+    return time.msecsSinceStartOfDay() / 1000;
+}
+
+// The computer and the second of entry of the dives here that have them,
+// which tell a downloaded dive that is already here.
+void readDownloads(LogbookConnection& connection, QHash<qint64, KnownDives::Dive>* here)
+{
+    if (!DetailsTables::exist(connection.db()))
+        return;
+    SqliteStatement& downloads = connection.prepare(
+        QStringLiteral("SELECT \"Dive\", \"Computer Serial\", \"Entry Time\" FROM %1 "
+                       "WHERE \"Computer Serial\" <> ''")
+            .arg(quotedIdentifier(DetailsTables::values())));
+    int rc;
+    while ((rc = downloads.step()) == SQLITE_ROW) {
+        const auto dive = here->find(downloads.column(0).toLongLong());
+        if (dive == here->end())
+            continue;
+        dive->computerSerial = downloads.column(1).toString();
+        dive->secondOfDay = secondOfDay(
+            QTime::fromString(downloads.column(2).toString(), QStringLiteral("HH:mm:ss")));
+    }
+    downloads.reset();
+    if (rc != SQLITE_DONE)
+        connection.fail();
 }
 
 struct Inserted
@@ -95,6 +127,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
     KnownDives known;
     QSet<double> numbersHere;
     double highest = 0.0;
+    QHash<qint64, KnownDives::Dive> here;
     {
         const auto column = [&](const char* name) {
             const QString c = columnOf.value(QString::fromLatin1(name));
@@ -102,28 +135,32 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         };
         const QString memo = column("Memo");
         SqliteStatement& existing = connection.prepare(
-            QStringLiteral("SELECT %1, %2, %3, %4, substr(%5, nullif(instr(%5, ?1), 0)) FROM %6")
+            QStringLiteral(
+                "SELECT rowid, %1, %2, %3, %4, substr(%5, nullif(instr(%5, ?1), 0)) FROM %6")
                 .arg(column("Date"), column("Dive Number"), column("Depth"), column("Time (TBT)"),
                      memo, table));
         existing.bind(1, DiveMapper::detailsHeading());
         int rc;
         while ((rc = existing.step()) == SQLITE_ROW) {
             KnownDives::Dive dive;
-            dive.date = ValueText::date(existing.column(0).toString());
-            dive.number = optionalNumber(existing.column(1));
-            dive.depth = optionalNumber(existing.column(2));
-            dive.minutes = optionalNumber(existing.column(3));
-            dive.minuteOfDay = minuteOfDay(DiveMapper::timeOfEntry(existing.column(4).toString()));
+            dive.date = ValueText::date(existing.column(1).toString());
+            dive.number = optionalNumber(existing.column(2));
+            dive.depth = optionalNumber(existing.column(3));
+            dive.minutes = optionalNumber(existing.column(4));
+            dive.minuteOfDay = minuteOfDay(DiveMapper::timeOfEntry(existing.column(5).toString()));
             if (dive.number) {
                 highest = std::max(highest, *dive.number);
                 numbersHere.insert(*dive.number);
             }
-            known.add(dive);
+            here.insert(existing.column(0).toLongLong(), dive);
         }
         existing.reset();
         if (rc != SQLITE_DONE)
             connection.fail();
     }
+    readDownloads(connection, &here);
+    for (const KnownDives::Dive& dive : std::as_const(here))
+        known.add(dive);
     QSet<double> shared;
 
     // One prepared insert per set of fields; a file mostly gives the same set.
@@ -164,6 +201,8 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         key.depth = optionalNumber(row.value(QStringLiteral("Depth")));
         key.minutes = optionalNumber(row.value(QStringLiteral("Time (TBT)")));
         key.number = dive.number;
+        key.computerSerial = dive.details.computerSerial;
+        key.secondOfDay = secondOfDay(dive.time);
         const KnownDives::Found found = known.find(key);
         if (found.match == KnownDives::Match::Same) {
             ++summary.duplicates;
@@ -176,6 +215,10 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
                                                                     : QStringLiteral("a dive of ")
                                                                + dive.date.toString(Qt::ISODate));
             known.add(key);
+            if (!dive.notCarried.isEmpty())
+                summary.notCarried
+                    << QStringLiteral("dive %1: %2")
+                           .arg(dive.label(), dive.notCarried.join(QStringLiteral(", ")));
             if (dive.number) {
                 highest = std::max(highest, *dive.number);
                 if (numbersHere.contains(*dive.number)) {
@@ -267,6 +310,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
     summary.sharedNumbers = QList<double>(shared.cbegin(), shared.cend());
     std::sort(summary.sharedNumbers.begin(), summary.sharedNumbers.end());
     summary.notices = reader.notices();
+    summary.notDives = reader.notDives();
     summary.imported = int(ordered.size());
     summary.firstRowId = ordered.empty() ? 0 : ordered.front().rowId;
     return summary;

@@ -255,11 +255,11 @@ bool SuuntoDmReader::next(ImportedDive* dive)
         if (!dive->waterCelsius)
             dive->waterCelsius = profile.lowestCelsius;
         if (profile.pressures || isSet(value(PressureBlob)))
-            dive->noteNotCarried(QStringLiteral("tank pressure samples"));
+            dive->addNotCarried(QStringLiteral("tank pressure samples"));
         if (profile.lowestCelsius || isSet(value(TemperatureBlob)))
-            dive->noteNotCarried(QStringLiteral("temperature samples"));
+            dive->addNotCarried(QStringLiteral("temperature samples"));
         if (profile.otherValues)
-            dive->noteNotCarried(QStringLiteral("other sample values"));
+            dive->addNotCarried(QStringLiteral("other sample values"));
 
         readMixtures(id, dive);
         if (dive->details.cylinders.isEmpty()) {
@@ -285,7 +285,7 @@ bool SuuntoDmReader::next(ImportedDive* dive)
         const auto notCarried = [&](std::initializer_list<Column> columns, const char* what) {
             for (Column column : columns) {
                 if (isSet(value(column))) {
-                    dive->noteNotCarried(QString::fromLatin1(what));
+                    dive->addNotCarried(QString::fromLatin1(what));
                     return;
                 }
             }
@@ -336,7 +336,7 @@ void SuuntoDmReader::readMixtures(qint64 id, ImportedDive* dive)
     }
     m_mixtures->reset();
     if (transmitters)
-        dive->noteNotCarried(QStringLiteral("tank transmitter IDs"));
+        dive->addNotCarried(QStringLiteral("tank transmitter IDs"));
 }
 
 void SuuntoDmReader::readTags(qint64 id, ImportedDive* dive)
@@ -363,9 +363,9 @@ void SuuntoDmReader::readCounts(qint64 id, ImportedDive* dive)
         return n;
     };
     if (const qint64 changes = count(m_gasChanges))
-        dive->noteNotCarried(QStringLiteral("%1 gas switch(es)").arg(changes));
+        dive->addNotCarried(QStringLiteral("%1 gas switch(es)").arg(changes));
     if (const qint64 marks = count(m_marks))
-        dive->noteNotCarried(QStringLiteral("%1 mark(s) in the profile").arg(marks));
+        dive->addNotCarried(QStringLiteral("%1 mark(s) in the profile").arg(marks));
 }
 
 } // namespace orvane

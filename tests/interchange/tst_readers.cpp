@@ -4,6 +4,7 @@
 #include "BoundedTextDevice.h"
 #include "CsvTable.h"
 #include "DiveFiles.h"
+#include "DiveFormats.h"
 #include "InterchangeErrors.h"
 #include "LogbookUnits.h"
 #include "RuntimeError.h"
@@ -58,6 +59,8 @@ private slots:
     void datesWithoutLeadingZeros();
     void longTextRunsAreCutWhereTheXmlStaysWhole_data();
     void longTextRunsAreCutWhereTheXmlStaysWhole();
+    void formatsAreToldByContent_data();
+    void formatsAreToldByContent();
     void badInputIsReported_data();
     void badInputIsReported();
     void damagedInputNeverCrashes();
@@ -212,6 +215,33 @@ void TestReaders::csvProfileBecomesOneDive()
     QVERIFY(qAbs(*d.maxDepthMetres - 33 * 0.3048) < 1e-9);
     QCOMPARE(*d.durationSeconds, 120.0);
     QCOMPARE(*d.waterCelsius, 5.0);
+}
+
+// The first bytes decide which reader takes a file, whatever its name; a
+// folder import takes only files that say they are dive logs.
+void TestReaders::formatsAreToldByContent_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("inFolders");
+    QTest::newRow("uddf after a byte order mark and blank lines")
+        << QByteArray("\xEF\xBB\xBF\n\n  <?xml version='1.0'?>\n<UDDF version='3.2.0'>") << "UDDF"
+        << true;
+    QTest::newRow("xml dive log") << QByteArray("<divelog program='x' version='3'><dives>")
+                                  << "XML dive log" << true;
+    QTest::newRow("csv") << QByteArray("date,depth\n2013-01-01,5\n") << "CSV dive list" << false;
+    QTest::newRow("other xml") << QByteArray("<settings><units/></settings>") << QString() << false;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QString() << false;
+}
+
+void TestReaders::formatsAreToldByContent()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, format);
+    QFETCH(bool, inFolders);
+    const DiveFormat* found = DiveFormats::recognise(head);
+    QCOMPARE(found ? found->name : QString(), format);
+    QCOMPARE(found && found->inFolders, inFolders);
 }
 
 void TestReaders::badInputIsReported_data()

@@ -1,0 +1,92 @@
+#include "DiveFormats.h"
+
+#include "CsvDiveReader.h"
+#include "DivelogXmlReader.h"
+#include "UddfReader.h"
+
+#include <QXmlStreamReader>
+#include <cctype>
+
+namespace orvane::DiveFormats {
+
+namespace {
+
+// The name of the first element of an XML file, empty when the head is no
+// XML or breaks before its first element.
+QString xmlRoot(const QByteArray& head)
+{
+    const QByteArray start = textStart(head);
+    if (!start.startsWith('<'))
+        return {};
+    QXmlStreamReader xml(start);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.name().toString();
+    }
+    return {};
+}
+
+bool hasXmlRoot(const QByteArray& head, QLatin1String name)
+{
+    return xmlRoot(head).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QList<DiveFormat> makeFormats()
+{
+    QList<DiveFormat> formats;
+
+    formats.append({QStringLiteral("UDDF"),
+                    [](const QByteArray& head) { return hasXmlRoot(head, QLatin1String("uddf")); },
+                    [](QIODevice* device, const QString&, const LogbookUnits&) {
+                        return std::make_unique<UddfReader>(device);
+                    }});
+    formats.append(
+        {QStringLiteral("XML dive log"),
+         [](const QByteArray& head) { return hasXmlRoot(head, QLatin1String("divelog")); },
+         [](QIODevice* device, const QString&, const LogbookUnits&) {
+             return std::make_unique<DivelogXmlReader>(device);
+         }});
+
+    // Last: any text that is not XML and no other format's.
+    DiveFormat csv{QStringLiteral("CSV dive list"),
+                   [](const QByteArray& head) {
+                       return !head.contains('\0') && !textStart(head).startsWith('<');
+                   },
+                   [](QIODevice* device, const QString& path, const LogbookUnits& units) {
+                       return std::make_unique<CsvDiveReader>(CsvTable::read(device, path), units,
+                                                              path);
+                   }};
+    csv.inFolders = false;
+    formats.append(csv);
+    return formats;
+}
+
+} // namespace
+
+const QList<DiveFormat>& all()
+{
+    static const QList<DiveFormat> formats = makeFormats();
+    return formats;
+}
+
+const DiveFormat* recognise(const QByteArray& head)
+{
+    for (const DiveFormat& format : all()) {
+        if (format.recognises(head))
+            return &format;
+    }
+    return nullptr;
+}
+
+QByteArray textStart(const QByteArray& head)
+{
+    QByteArray start = head;
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    qsizetype blank = 0;
+    while (blank < start.size() && std::isspace(static_cast<unsigned char>(start[blank])))
+        ++blank;
+    return start.mid(blank);
+}
+
+} // namespace orvane::DiveFormats
