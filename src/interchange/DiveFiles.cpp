@@ -24,6 +24,7 @@ public:
     QString formatName() const override { return m_reader->formatName(); }
     QStringList notices() const override { return m_reader->notices(); }
     QStringList notDives() const override { return m_reader->notDives(); }
+    QString sourceLogbook() const override { return m_reader->sourceLogbook(); }
     QList<DateOrder> possibleDateOrders() const override { return m_reader->possibleDateOrders(); }
     DateOrder dateOrder() const override { return m_reader->dateOrder(); }
     void setDateOrder(DateOrder order) override { m_reader->setDateOrder(order); }

@@ -2,6 +2,11 @@
 
 #include "CsvDiveReader.h"
 #include "DivelogXmlReader.h"
+#include "DivelogsDeReader.h"
+#include "DivingLogReader.h"
+#include "OrvaneLogbookReader.h"
+#include "SourceDatabase.h"
+#include "SuuntoDmReader.h"
 #include "UddfReader.h"
 
 #include <QXmlStreamReader>
@@ -31,6 +36,20 @@ bool hasXmlRoot(const QByteArray& head, QLatin1String name)
     return xmlRoot(head).compare(name, Qt::CaseInsensitive) == 0;
 }
 
+// The reader of an SQLite file, by the program its tables are of.
+std::unique_ptr<DiveReader> openDatabase(const QString& path, const LogbookUnits& units)
+{
+    SourceDatabase probe(path, QStringLiteral("dive log database"));
+    if (SuuntoDmReader::recognises(probe))
+        return std::make_unique<SuuntoDmReader>(path);
+    if (DivingLogReader::recognises(probe))
+        return std::make_unique<DivingLogReader>(path);
+    if (OrvaneLogbookReader::recognises(probe))
+        return std::make_unique<OrvaneLogbookReader>(path, units);
+    probe.refuse(QStringLiteral("it is an SQLite database, but not one of Suunto Dive Manager, "
+                                "Diving Log or Orvane"));
+}
+
 QList<DiveFormat> makeFormats()
 {
     QList<DiveFormat> formats;
@@ -46,6 +65,20 @@ QList<DiveFormat> makeFormats()
          [](QIODevice* device, const QString&, const LogbookUnits&) {
              return std::make_unique<DivelogXmlReader>(device);
          }});
+
+    formats.append({QStringLiteral("divelogs.de"), &DivelogsDeReader::recognises,
+                    [](QIODevice* device, const QString& path, const LogbookUnits&) {
+                        return std::make_unique<DivelogsDeReader>(device, path);
+                    }});
+    // Suunto Dive Manager, Diving Log and other logbooks of ours, told apart
+    // by their tables. Never taken from a folder: a folder of dive files
+    // may well hold the open logbook or the vendor program's own database.
+    DiveFormat database{QStringLiteral("SQLite database"), &SourceDatabase::isSqlite,
+                        [](QIODevice*, const QString& path, const LogbookUnits& units) {
+                            return openDatabase(path, units);
+                        }};
+    database.inFolders = false;
+    formats.append(database);
 
     // Last: any text that is not XML and no other format's.
     DiveFormat csv{QStringLiteral("CSV dive list"),

@@ -156,6 +156,8 @@ class TestDatabases : public QObject
     Q_OBJECT
 
 private slots:
+    void toldApartByContent_data();
+    void toldApartByContent();
     void suuntoDiveManagerMatchesItsReference();
     void suuntoDiveManager4();
     void divingLogSample();
@@ -168,6 +170,52 @@ private slots:
     void rtfNotes_data();
     void rtfNotes();
 };
+
+// File > Import picks the reader by what a file holds, whatever its name.
+void TestDatabases::toldApartByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("sql"); // a database made of these statements
+    QTest::addColumn<QByteArray>("bytes"); // else a file of these bytes
+    QTest::addColumn<QString>("format"); // or the start of the error's text
+    const QByteArray nothing;
+    QTest::newRow("Dive Manager named .xml")
+        << "dives.xml" << DiveManager4 << nothing << "Suunto Dive Manager";
+    QTest::newRow("Diving Log named .db") << "log.db" << DivingLog << nothing << "Diving Log";
+    QTest::newRow("logbook named .sql")
+        << "old.sql" << QByteArray("CREATE TABLE \"Orvane Fields Table\" (\"Date\" TEXT);")
+        << nothing << "Orvane logbook";
+    QTest::newRow("divelogs.de named .zip")
+        << "export.zip" << nothing
+        << makeZip({{"1.xml", "<DIVELOGSDATA><MAXDEPTH>9.4</MAXDEPTH></DIVELOGSDATA>"}})
+        << "divelogs.de";
+    QTest::newRow("another program's database")
+        << "photos.db" << QByteArray("CREATE TABLE Albums (Id INTEGER);") << nothing
+        << "\"%1\" is not a dive log database file that Orvane can read: it is an SQLite "
+           "database, but not one of";
+}
+
+void TestDatabases::toldApartByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, sql);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!sql.isEmpty())
+        makeDatabase(path, sql);
+    else
+        InterchangeFixture::writeFile(path, bytes);
+    try {
+        auto reader = DiveFiles::openForImport(path, LogbookUnits(true));
+        QCOMPARE(reader->formatName(), format);
+        QVERIFY(!readAll(*reader).isEmpty() || format == QLatin1String("Orvane logbook"));
+    } catch (const RuntimeError& error) {
+        QVERIFY2(error.text().startsWith(format.arg(QDir::toNativeSeparators(path))),
+                 qPrintable(error.text()));
+    }
+}
 
 // TestDiveDM5.db against what another program read from it.
 void TestDatabases::suuntoDiveManagerMatchesItsReference()
