@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace orvane;
 
@@ -37,6 +38,9 @@ private slots:
     void menuShortcutsWinOverTheFocusedControl_data();
     void menuShortcutsWinOverTheFocusedControl();
     void ambiguousDatesAreAskedWithAPreview();
+    void mergesAnotherLogbook();
+    void refusedDatabasesAndArchives_data();
+    void refusedDatabasesAndArchives();
 
 private:
     QStringList m_titles;
@@ -384,6 +388,102 @@ void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
     InterchangeDialogs::setDateOrderStandInForTesting({});
     QVERIFY(!asked);
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").last(), QVariant("2013-12-25"));
+}
+
+// Another logbook through File > Import: its new dives come over as they
+// are stored, the ones already here are counted, and the summary says so.
+void TestInterchangeCommands::mergesAnotherLogbook()
+{
+    const QList<QVariantMap> shared
+        = {{{"Dive Number", 1.0}, {"Date", "2021-07-10"}, {"Depth", 21.4}, {"Time (TBT)", 47.0}},
+           {{"Dive Number", 2.0}, {"Date", "2021-07-11"}, {"Depth", 16.8}, {"Time (TBT)", 52.0}}};
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), shared);
+    auto window = fixture.startWindow();
+    const QString other = fixture.programFolder() + QStringLiteral("/friend.mdb");
+    QList<QVariantMap> rows = shared;
+    rows.append({{"Dive Number", 3.0},
+                 {"Date", "2021-07-12"},
+                 {"Depth", 28.9},
+                 {"Time (TBT)", 38.0},
+                 {"Site Name", "Ras Mohammed"},
+                 {"Memo", "Napoleon wrasse at the drop-off"},
+                 {"Dive Proffile", QByteArray("0 0\n12 28.9\n38 0\n")}});
+    AppFixture::createLogbook(other, rows);
+    const QByteArray otherBefore = InterchangeFixture::fileBytes(other);
+    m_answer = other;
+
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(m_summaries, QStringList{"Imported 1 dive; 2 already in the logbook"});
+    const auto merged = InterchangeFixture::rows(fixture.logbookPath());
+    QCOMPARE(merged.size(), 3);
+    QCOMPARE(merged.last(), InterchangeFixture::rows(other).last());
+    QCOMPARE(window->ui()->txtSiteName->text(), QStringLiteral("Ras Mohammed"));
+    QCOMPARE(InterchangeFixture::fileBytes(other), otherBefore);
+
+    // The logbook open here, chosen by mistake: refused, nothing changes.
+    const QByteArray before = InterchangeFixture::fileBytes(fixture.logbookPath());
+    m_answer = fixture.logbookPath();
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY2(fixture.errors.first().second.contains(QLatin1String("is the logbook open here")),
+             qPrintable(fixture.errors.first().second));
+    QCOMPARE(InterchangeFixture::fileBytes(fixture.logbookPath()), before);
+}
+
+void TestInterchangeCommands::refusedDatabasesAndArchives_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("sql"); // a database made of these statements
+    QTest::addColumn<QByteArray>("bytes"); // else a file of these bytes
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("another program's database")
+        << "contacts.db" << QByteArray("CREATE TABLE People (Name TEXT);") << QByteArray()
+        << "not one of Suunto Dive Manager, Diving Log or Orvane";
+    QTest::newRow("Dive Manager without its columns")
+        << "dm.db" << QByteArray("CREATE TABLE Dive (DiveId INTEGER, ProfileBlob BLOB);")
+        << QByteArray() << "has no column StartTime, Duration, MaxDepth, SampleInterval";
+    // A zip archive whose one entry is cut off after its header.
+    QTest::newRow("damaged divelogs.de archive")
+        << "export.DLD" << QByteArray()
+        << QByteArray("PK\x03\x04\x14\0\0\0\x08\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0"
+                      "\x05\0\0\0"
+                      "1.xml",
+                      35)
+        << "The divelogs.de file";
+}
+
+// What cannot be read reaches the diver with its cause; the window goes on
+// with the logbook as it was.
+void TestInterchangeCommands::refusedDatabasesAndArchives()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, sql);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cause);
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    auto window = fixture.startWindow();
+    const QString file = fixture.programFolder() + u'/' + name;
+    if (!sql.isEmpty()) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        InterchangeFixture::writeFile(file, bytes);
+    }
+    const QByteArray before = InterchangeFixture::fileBytes(fixture.logbookPath());
+    m_answer = file;
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY2(fixture.errors.first().second.contains(cause),
+             qPrintable(fixture.errors.first().second));
+    QVERIFY(m_summaries.isEmpty());
+    QCOMPARE(InterchangeFixture::fileBytes(fixture.logbookPath()), before);
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestInterchangeCommands)
