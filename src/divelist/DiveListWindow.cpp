@@ -67,6 +67,10 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             &DiveListWindow::rememberSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::restoreSelection);
+    // Sorting only reorders: the dives shown stay the same.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::shownDivesChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DiveListWindow::shownDivesChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DiveListWindow::shownDivesChanged);
     connect(m_model, &DiveListModel::failed, this,
             [this](const RuntimeError& error) { ErrorReporter::report(this, error); });
 
@@ -135,6 +139,16 @@ void DiveListWindow::moveMainWindowTo(const QModelIndex& index)
     if (!store || !index.isValid() || rowId == 0)
         return;
     ErrorReporter::guarded(this, [&] { store->recordset().MoveTo(rowId); });
+}
+
+QVector<qint64> DiveListWindow::shownDiveKeys() const
+{
+    QVector<qint64> keys;
+    const int rows = m_model->rowCount();
+    keys.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keys.append(m_model->rowIdAt(row));
+    return keys;
 }
 
 QList<qint64> DiveListWindow::selectedRowIds() const
