@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -34,10 +35,10 @@ const Figure Figures[] = {
 class Queries
 {
 public:
-    explicit Queries(const ReadOnlyLogbook& logbook)
+    Queries(const ReadOnlyLogbook& logbook, const std::vector<qint64>* shown)
         : m_logbook(logbook)
     {
-        QStringList columns;
+        QStringList columns{QStringLiteral("rowid AS id")};
         for (const Figure& figure : Figures) {
             const QString c = logbook.columnOrNull(QLatin1String(figure.field));
             columns << (figure.number ? QStringLiteral("orvane_number(%1)").arg(c) : c)
@@ -45,14 +46,28 @@ public:
         }
         run(QStringLiteral("PRAGMA temp_store = MEMORY"));
         run(QStringLiteral("DROP TABLE IF EXISTS temp.orvane_figures"));
-        run(QStringLiteral("CREATE TEMP TABLE orvane_figures AS SELECT %1 FROM main.%2")
-                .arg(columns.join(u','), logbook.table()));
+        QString where;
+        if (shown) {
+            m_shown = *shown;
+            std::sort(m_shown.begin(), m_shown.end());
+            sqlite3_create_function_v2(logbook.handle(), "orvane_shown", 1,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, &m_shown, isShown,
+                                       nullptr, nullptr, nullptr);
+            where = QStringLiteral(" WHERE orvane_shown(rowid)");
+        }
+        run(QStringLiteral("CREATE TEMP TABLE orvane_figures AS SELECT %1 FROM main.%2%3")
+                .arg(columns.join(u','), logbook.table(), where));
     }
     ~Queries()
     {
         sqlite3_exec(m_logbook.handle(), "DROP TABLE IF EXISTS temp.orvane_figures", nullptr,
                      nullptr, nullptr);
+        // The function points into this object: it goes with it.
+        sqlite3_create_function_v2(m_logbook.handle(), "orvane_shown", 1, SQLITE_UTF8, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr);
     }
+
+    QString table() const { return QStringLiteral("temp.orvane_figures"); }
 
     // A field as SQL: its column in the slim table.
     QString field(const QString& name) const
@@ -74,7 +89,7 @@ public:
     // Runs a query over the slim table ("%T"), calling back for each row.
     template <typename Row> void each(QString sql, Row row) const
     {
-        sql.replace(QStringLiteral("%T"), QStringLiteral("temp.orvane_figures"));
+        sql.replace(QStringLiteral("%T"), table());
         StatementGuard query{m_logbook.prepare(sql)};
         int rc;
         while ((rc = sqlite3_step(query.statement)) == SQLITE_ROW)
@@ -119,7 +134,17 @@ public:
     }
 
 private:
+    // orvane_shown(rowid): whether the list shows that dive.
+    static void isShown(sqlite3_context* context, int, sqlite3_value** arguments)
+    {
+        const auto* shown = static_cast<const std::vector<qint64>*>(sqlite3_user_data(context));
+        sqlite3_result_int(
+            context,
+            std::binary_search(shown->begin(), shown->end(), sqlite3_value_int64(arguments[0])));
+    }
+
     const ReadOnlyLogbook& m_logbook;
+    std::vector<qint64> m_shown;
 };
 
 // A year without dives between two with dives counts as zero, so that a
@@ -143,9 +168,10 @@ QList<LogbookStatistics::Year> withYearsBetween(const QList<LogbookStatistics::Y
 
 } // namespace
 
-LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric)
+LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
+                          const std::vector<qint64>* shown)
 {
-    const Queries q(logbook);
+    const Queries q(logbook, shown);
     LogbookStatistics stats;
     const QString depth = q.number(QStringLiteral("Depth"));
     const QString time = q.number(QStringLiteral("Time (TBT)"));
@@ -197,6 +223,7 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric)
         for (auto it = bins.begin(); it != bins.end(); ++it)
             stats.depths.append({double(it.key()) * stats.binWidth, it.value()});
     }
+    stats.gasUse = StatisticsGasUse::compute(logbook, q.table(), metric);
     return stats;
 }
 
