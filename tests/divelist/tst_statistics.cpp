@@ -1,5 +1,6 @@
 #include "DiveListFixture.h"
 #include "DiveProfile.h"
+#include "IndexPage.h"
 #include "ReadOnlyLogbook.h"
 #include "StatisticsCharts.h"
 #include "StatisticsFigures.h"
@@ -33,6 +34,7 @@ private slots:
     void gasUseAsShown_data();
     void gasUseAsShown();
     void gasUseWithoutDetails();
+    void sameSummaryAsThePublishedIndex();
 
 private:
     static QList<QVariantMap> dives();
@@ -472,6 +474,33 @@ void TestStatistics::gasUseWithoutDetails()
     QCOMPARE(orvane::StatisticsFigures::gasUseLines(s, true),
              QStringList{"No dive has its cylinders recorded"});
     QCOMPARE(DiveListFixture::contents(m_fixture.path()), before);
+}
+
+// The statistics and the published index sum the same dives up alike:
+// "inf" and "12,5" are no numbers to either.
+void TestStatistics::sameSummaryAsThePublishedIndex()
+{
+    DiveListFixture fixture;
+    const QList<QVariantMap> rows{
+        {{"Site Name", "Gap"}, {"Depth", "inf"}, {"Time (TBT)", "45"}},
+        {{"Site Name", "Dropoff"}, {"Depth", "17.5"}, {"Time (TBT)", "12,5"}},
+        {{"Site Name", "Lagoon"}, {"Depth", "deep"}, {"Time (TBT)", "31"}},
+        {{"Site Name", "Pinnacle"}, {"Depth", "12"}, {"Time (TBT)", "inf"}},
+    };
+    DiveListFixture::createLogbook(fixture.path(), rows, true);
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
+    QCOMPARE(s.bottomMinutes, 76.0);
+    QCOMPARE(s.deepest.value, 17.5);
+    QCOMPARE(s.deepest.site, QStringLiteral("Dropoff"));
+
+    QList<orvane::IndexEntry> entries;
+    for (const QVariantMap& row : rows)
+        entries.append({QVariant(), QVariant(), row["Site Name"].toString(), QString(),
+                        row["Depth"], row["Time (TBT)"], QString()});
+    const QString index = orvane::IndexPage::html(entries, QString(), true);
+    QVERIFY2(index.contains(QStringLiteral("4 dives, 1.3 hours under water, deepest 17.5 m at "
+                                           "Dropoff.")),
+             qPrintable(index));
 }
 
 QTEST_MAIN(TestStatistics)
