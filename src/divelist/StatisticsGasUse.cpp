@@ -23,16 +23,9 @@ std::optional<double> optionalDouble(sqlite3_stmt* s, int column)
     return sqlite3_column_double(s, column);
 }
 
-// "2019-03-02" gives 2019 and 3; anything else no month.
-bool yearAndMonth(const QString& date, int& year, int& month)
+std::optional<double> unlessNaN(double value)
 {
-    if (date.size() < 7 || date.at(4) != u'-')
-        return false;
-    bool yearOk = false;
-    bool monthOk = false;
-    year = date.left(4).toInt(&yearOk);
-    month = date.mid(5, 2).toInt(&monthOk);
-    return yearOk && monthOk && month >= 1 && month <= 12;
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 struct Mean
@@ -50,12 +43,19 @@ struct Mean
 // One dive as the rows of its cylinders bring it.
 struct Dive
 {
-    qint64 rowId = 0;
-    StatisticsDive where;
-    std::optional<double> depth; // logbook's unit
+    const CountedDive* counted = nullptr;
     std::optional<double> seconds;
     std::optional<double> meanDepth; // m
     QList<Cylinder> cylinders;
+};
+
+// Where a gas was breathed deepest, until the dive is read.
+struct GasRecord
+{
+    GasMix mix;
+    qint64 dives = 0;
+    qint64 rowId = 0;
+    double depth = NAN;
 };
 
 class Counting
@@ -72,7 +72,7 @@ public:
         ++m_stats.divesWithCylinders;
         countGases(dive);
         if (!dive.meanDepth && needsMeanDepth(dive))
-            dive.meanDepth = profileMeanDepth(dive.rowId);
+            dive.meanDepth = profileMeanDepth(dive.counted->rowId);
         const GasUse use(dive.cylinders, dive.seconds, dive.meanDepth);
         for (int i = 0; i < use.cylinders().size(); ++i) {
             const GasUse::Figure& figure = use.cylinders().at(i);
@@ -84,11 +84,10 @@ public:
             return;
         const double sac = use.dive().perSecond;
         m_all.add(sac);
-        int year = 0;
-        int month = 0;
-        if (yearAndMonth(dive.where.date, year, month)) {
+        const int year = dive.counted->year;
+        if (year > 0) {
             m_years[year].add(sac);
-            m_months[year * 100 + month].add(sac);
+            m_months[year * 100 + dive.counted->month].add(sac);
         }
     }
 
@@ -103,8 +102,14 @@ public:
         for (auto it = m_sizes.cbegin(); it != m_sizes.cend(); ++it)
             m_stats.sizes.append({double(it.key()) / 10 / LogbookUnits::LitresPerCubicMetre,
                                   it->count, it->value()});
-        for (auto it = m_gases.cbegin(); it != m_gases.cend(); ++it)
-            m_stats.gases.append(*it);
+        for (const GasRecord& record : std::as_const(m_gases)) {
+            GasUseStatistics::Gas gas;
+            gas.mix = record.mix;
+            gas.dives = record.dives;
+            if (!std::isnan(record.depth))
+                gas.deepest = recordDive(m_logbook, record.rowId, record.depth);
+            m_stats.gases.append(gas);
+        }
         return m_stats;
     }
 
@@ -119,13 +124,13 @@ private:
             if (carried.contains(mix))
                 continue;
             carried << mix;
-            GasUseStatistics::Gas& gas = m_gases[mix];
+            GasRecord& gas = m_gases[mix];
             gas.mix = mix;
             ++gas.dives;
-            if (dive.depth && (!gas.deepest.found || *dive.depth > gas.deepest.value)) {
-                gas.deepest = dive.where;
-                gas.deepest.found = true;
-                gas.deepest.value = *dive.depth;
+            const double depth = dive.counted->depth;
+            if (!std::isnan(depth) && (std::isnan(gas.depth) || depth > gas.depth)) {
+                gas.depth = depth;
+                gas.rowId = dive.counted->rowId;
             }
         }
     }
@@ -174,58 +179,56 @@ private:
     QMap<int, Mean> m_years;
     QMap<int, Mean> m_months; // year * 100 + month
     QMap<qint64, Mean> m_sizes; // tenths of a litre
-    QMap<GasMix, GasUseStatistics::Gas> m_gases;
+    QMap<GasMix, GasRecord> m_gases;
 };
 
 } // namespace
 
-GasUseStatistics compute(const ReadOnlyLogbook& logbook, const QString& figures, bool metric)
+GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric)
 {
     Counting counting(logbook, metric);
-    if (!DetailsTables::exist(logbook.handle()))
+    if (dives.empty() || !DetailsTables::exist(logbook.handle()))
         return counting.result();
 
     StatementGuard query{logbook.prepare(
-        QStringLiteral(R"(SELECT f.id, f.n, f.d, f.s, f.depth, f.time, v."Duration s",
-            v."Mean Depth m", c."Volume m3", c."Start Pressure Pa", c."End Pressure Pa",
-            c."O2 Fraction", c."He Fraction"
-            FROM main."Orvane Cylinders" c JOIN %1 f ON f.id = c."Dive"
+        QStringLiteral(R"(SELECT c."Dive", v."Duration s", v."Mean Depth m", c."Volume m3",
+            c."Start Pressure Pa", c."End Pressure Pa", c."O2 Fraction", c."He Fraction"
+            FROM main."Orvane Cylinders" c
             LEFT JOIN main."Orvane Dive Details" v ON v."Dive" = c."Dive"
-            ORDER BY c."Dive", c."Position")")
-            .arg(figures))};
+            ORDER BY c."Dive", c."Position")"))};
     sqlite3_stmt* s = query.statement;
+    // Both in rowid order: the counted dives are walked alongside.
+    auto next = dives.cbegin();
     Dive dive;
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const qint64 rowId = sqlite3_column_int64(s, 0);
-        if (rowId != dive.rowId) {
-            if (dive.rowId != 0)
+        if (!dive.counted || dive.counted->rowId != rowId) {
+            if (dive.counted)
                 counting.add(dive);
             dive = Dive();
-            dive.rowId = rowId;
-            dive.where.number = storedValue(s, 1);
-            dive.where.date = columnText(s, 2);
-            dive.where.site = columnText(s, 3);
-            dive.depth = optionalDouble(s, 4);
-            const std::optional<double> duration = optionalDouble(s, 6);
-            const std::optional<double> minutes = optionalDouble(s, 5);
-            if (duration)
+            while (next != dives.cend() && next->rowId < rowId)
+                ++next;
+            if (next == dives.cend() || next->rowId != rowId)
+                continue; // a dive not counted
+            dive.counted = &*next;
+            if (const std::optional<double> duration = optionalDouble(s, 1))
                 dive.seconds = duration;
-            else if (minutes)
+            else if (const std::optional<double> minutes = unlessNaN(next->minutes))
                 dive.seconds = LogbookUnits::secondsFromMinutes(*minutes);
-            dive.meanDepth = optionalDouble(s, 7);
+            dive.meanDepth = optionalDouble(s, 2);
         }
         Cylinder cylinder;
-        cylinder.volume = optionalDouble(s, 8);
-        cylinder.startPressure = optionalDouble(s, 9);
-        cylinder.endPressure = optionalDouble(s, 10);
-        cylinder.oxygen = optionalDouble(s, 11);
-        cylinder.helium = optionalDouble(s, 12);
+        cylinder.volume = optionalDouble(s, 3);
+        cylinder.startPressure = optionalDouble(s, 4);
+        cylinder.endPressure = optionalDouble(s, 5);
+        cylinder.oxygen = optionalDouble(s, 6);
+        cylinder.helium = optionalDouble(s, 7);
         dive.cylinders << cylinder;
     }
     if (rc != SQLITE_DONE)
         logbook.fail(rc);
-    if (dive.rowId != 0)
+    if (dive.counted)
         counting.add(dive);
     return counting.result();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountedDives.h"
 #include "GasMix.h"
 
 #include <QList>
@@ -9,16 +10,6 @@
 namespace orvane {
 
 class ReadOnlyLogbook;
-
-// The dive that holds a record among the dives counted.
-struct StatisticsDive
-{
-    bool found = false;
-    QVariant number; // as stored
-    QString date; // ISO, or as stored
-    QString site;
-    double value = 0;
-};
 
 // What the counted dives breathed, from their cylinders in the details
 // tables. SAC figures are worked out by GasUse as the details window shows
@@ -58,12 +49,10 @@ struct GasUseStatistics
 
 namespace StatisticsGasUse {
 
-// The gas use of the dives in a slim table of the connection (columns id,
-// n, d, s, depth, time: rowid, dive number, date, site, depth and bottom
-// time as numbers or NULL). A dive's time is its exact duration where the
-// details hold one, else its bottom time; its mean depth is the stored one,
-// else the drawn profile's, read only for dives that need it.
-GasUseStatistics compute(const ReadOnlyLogbook& logbook, const QString& figures, bool metric);
+// The gas use of the dives counted. A dive's time is its exact duration
+// where the details hold one, else its bottom time; its mean depth is the
+// stored one, else the drawn profile's, read only for dives that need it.
+GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric);
 
 } // namespace StatisticsGasUse
 } // namespace orvane
