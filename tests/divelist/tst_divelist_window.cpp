@@ -263,9 +263,12 @@ void TestDiveListWindow::headersCarryTheUnits()
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
+    // The columns shown until the diver chooses others.
     QStringList shown;
-    for (int c = 0; c < list->model()->columnCount(); ++c)
-        shown << list->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        if (!list->table()->isColumnHidden(c))
+            shown << list->model()->headerData(c, Qt::Horizontal).toString();
+    }
     QCOMPARE(shown, headers);
 }
 
