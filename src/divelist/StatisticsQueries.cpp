@@ -1,8 +1,13 @@
 #include "StatisticsQueries.h"
 
+#include "ListCache.h"
 #include "LogbookSummary.h"
 #include "ReadOnlyLogbook.h"
+#include "RuntimeError.h"
+#include "StoredNumbers.h"
 
+#include <QDebug>
+#include <QFileInfo>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -19,11 +24,24 @@ namespace {
 // The columns the counting reads, in this order.
 enum Column { RowId, Date, Site, Buddy, Depth, Time, Water };
 
+// A number field's value as a number, by the one rule for stored values;
+// read here rather than through SQL, which would call a function per value.
 std::optional<double> numberAt(sqlite3_stmt* s, int column)
 {
-    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(s, column);
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return StoredNumbers::parse(
+            std::string_view(text, size_t(sqlite3_column_bytes(s, column))));
+    }
+    default:
         return std::nullopt;
-    return sqlite3_column_double(s, column);
+    }
 }
 
 bool isDigit(unsigned char c)
@@ -119,17 +137,15 @@ struct Extreme
 };
 
 // The counting source: a column of the dive table, or NULL when the file
-// has none; number fields as numbers or NULL by the one rule.
+// has none.
 QString source(const ReadOnlyLogbook& logbook, bool onlyShown)
 {
-    const auto number = [&](const char* field) {
-        return QStringLiteral("orvane_number(%1)").arg(logbook.columnOrNull(QLatin1String(field)));
-    };
-    return QStringLiteral("SELECT rowid, %1, %2, %3, %4, %5, %6 FROM main.%7%8")
-        .arg(logbook.columnOrNull(QStringLiteral("Date")),
-             logbook.columnOrNull(QStringLiteral("Site Name")),
-             logbook.columnOrNull(QStringLiteral("Dive Buddy")), number("Depth"),
-             number("Time (TBT)"), number("Water Temperature"), logbook.table(),
+    QStringList columns{QStringLiteral("rowid")};
+    for (const char* field :
+         {"Date", "Site Name", "Dive Buddy", "Depth", "Time (TBT)", "Water Temperature"})
+        columns << logbook.columnOrNull(QLatin1String(field));
+    return QStringLiteral("SELECT %1 FROM main.%2%3")
+        .arg(columns.join(u','), logbook.table(),
              onlyShown ? QStringLiteral(" WHERE orvane_shown(rowid)") : QString());
 }
 
@@ -222,13 +238,14 @@ qint64 binOf(double depth, double width)
 } // namespace
 
 LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
-                          const std::vector<qint64>* shown)
+                          const std::vector<qint64>* shown, const ReadOnlyLogbook* fields)
 {
     LogbookStatistics stats;
     stats.binWidth = metric ? 10 : 30;
 
-    const ShownDives shownDives(logbook, shown);
-    StatementGuard query{logbook.prepare(source(logbook, shown != nullptr))};
+    const ReadOnlyLogbook& read = fields ? *fields : logbook;
+    const ShownDives shownDives(read, shown);
+    StatementGuard query{read.prepare(source(read, shown != nullptr))};
     sqlite3_stmt* s = query.statement;
 
     LogbookSummary summary;
@@ -241,7 +258,8 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     std::map<int, LogbookStatistics::Year> years;
     std::map<qint64, qint64> bins;
     CountedDives counted;
-    counted.reserve(shown ? shown->size() : size_t(std::max<qint64>(0, logbook.count())));
+    if (shown)
+        counted.reserve(shown->size());
 
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -278,7 +296,7 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
         counted.push_back(dive);
     }
     if (rc != SQLITE_DONE)
-        logbook.fail(rc);
+        read.fail(rc);
 
     stats.dives = summary.dives();
     stats.bottomMinutes = summary.bottomMinutes();
@@ -287,9 +305,9 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     stats.lackingWaterTemperature = stats.dives - watered;
     stats.lackingDate = stats.dives - dated;
     if (summary.hasDeepest())
-        stats.deepest = recordDive(logbook, summary.deepestAt(), summary.deepestDepth());
-    stats.longest = longest.dive(logbook);
-    stats.coldest = coldest.dive(logbook);
+        stats.deepest = recordDive(read, summary.deepestAt(), summary.deepestDepth());
+    stats.longest = longest.dive(read);
+    stats.coldest = coldest.dive(read);
     stats.sites = sites.top(TopCount);
     stats.buddies = buddies.top(TopCount);
     QList<LogbookStatistics::Year> dividedYears;
@@ -307,6 +325,26 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
                   [](const CountedDive& a, const CountedDive& b) { return a.rowId < b.rowId; });
     stats.gasUse = StatisticsGasUse::compute(logbook, counted, metric);
     return stats;
+}
+
+LogbookStatistics compute(const QString& logbookPath, bool metric, const std::vector<qint64>* shown)
+{
+    const ReadOnlyLogbook logbook(logbookPath);
+    std::unique_ptr<ReadOnlyLogbook> slim;
+    const QString slimPath = ListCache::pathFor(logbookPath);
+    if (QFileInfo::exists(slimPath)) {
+        try {
+            // Read through a connection that only reads, once the copy has
+            // said it holds the logbook as it is now.
+            if (ListCache(slimPath).isCurrent(logbookPath))
+                slim = std::make_unique<ReadOnlyLogbook>(slimPath);
+        } catch (const RuntimeError& error) {
+            // The copy is only a cache: the logbook itself gives the figures.
+            qWarning("The statistics read the logbook itself: %s", error.what());
+            slim.reset();
+        }
+    }
+    return compute(logbook, metric, shown, slim.get());
 }
 
 } // namespace orvane::StatisticsQueries

@@ -58,8 +58,17 @@ constexpr int TopCount = 10;
 
 // Depth bins are 10 m, or 30 ft when the logbook is kept in feet. With
 // shown, only the dives of those rowids count (the dives a list shows);
-// without, every dive.
+// without, every dive. The fields are read from `fields` when given (the
+// list's slim copy of the logbook, which has the dive table's names), the
+// cylinders, details and profiles from the logbook.
 LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
+                          const std::vector<qint64>* shown = nullptr,
+                          const ReadOnlyLogbook* fields = nullptr);
+
+// The statistics of the logbook at logbookPath: its fields from the list's
+// slim copy when that holds the logbook as it is now, else from the
+// logbook itself, which gives the same figures, only slower.
+LogbookStatistics compute(const QString& logbookPath, bool metric,
                           const std::vector<qint64>* shown = nullptr);
 
 } // namespace StatisticsQueries

@@ -195,8 +195,8 @@ void StatisticsWindow::refresh()
         if (!m_data.isOpen())
             throw RecordErrors::noLogbookOpen();
         const std::optional<ListedDives> listed = m_listed ? m_listed() : std::nullopt;
-        const ReadOnlyLogbook logbook(m_data.DatabaseName());
-        show(StatisticsQueries::compute(logbook, metric, listed ? &listed->rowIds : nullptr),
+        show(StatisticsQueries::compute(m_data.DatabaseName(), metric,
+                                        listed ? &listed->rowIds : nullptr),
              metric);
         m_scope->setVisible(listed.has_value());
         m_scope->setText(

@@ -22,7 +22,7 @@ class DataControl;
 // sites and buddies, dives and hours per year, gas use (SAC over time and by
 // cylinder size, the gases breathed) and the charts, which the diver can
 // copy or save as a PNG picture. It counts the whole logbook, or the dives
-// the dive list shows while its search narrows them.
+// the dive list shows while its search or filters narrow them.
 class StatisticsWindow : public QWidget
 {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     struct ListedDives
     {
         std::vector<qint64> rowIds;
-        QString search; // the words that narrowed them
+        QString search; // the words that narrowed them, if any
     };
     using ListedDivesSource = std::function<std::optional<ListedDives>()>;
 

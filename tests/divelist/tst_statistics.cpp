@@ -1,6 +1,8 @@
 #include "DiveListFixture.h"
 #include "DiveProfile.h"
 #include "IndexPage.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "ReadOnlyLogbook.h"
 #include "StatisticsCharts.h"
 #include "StatisticsFigures.h"
@@ -35,6 +37,8 @@ private slots:
     void gasUseAsShown();
     void gasUseWithoutDetails();
     void sameSummaryAsThePublishedIndex();
+    void slimCopyGivesTheSameFigures_data();
+    void slimCopyGivesTheSameFigures();
 
 private:
     static QList<QVariantMap> dives();
@@ -501,6 +505,63 @@ void TestStatistics::sameSummaryAsThePublishedIndex()
     QVERIFY2(index.contains(QStringLiteral("4 dives, 1.3 hours under water, deepest 17.5 m at "
                                            "Dropoff.")),
              qPrintable(index));
+}
+
+void TestStatistics::slimCopyGivesTheSameFigures_data()
+{
+    QTest::addColumn<QString>("logbook");
+    QTest::addColumn<QString>("secondDive"); // its number
+    QTest::newRow("numbers kept as text") << m_fixture.path() << "2";
+    QTest::newRow("dives with cylinders") << m_gasFixture.path() << "102";
+}
+
+// The list's slim copy, when it holds the logbook as it is, gives the
+// figures the logbook gives; a copy that is behind is not read.
+void TestStatistics::slimCopyGivesTheSameFigures()
+{
+    QFETCH(QString, logbook);
+    QFETCH(QString, secondDive);
+    namespace Figures = orvane::StatisticsFigures;
+    const auto shown = [](const LogbookStatistics& s) {
+        QStringList all = Figures::lines(s, true) + Figures::gasUseLines(s, true);
+        for (const auto& site : s.sites)
+            all << site.name + QString::number(site.dives);
+        for (const auto& buddy : s.buddies)
+            all << buddy.name + QString::number(buddy.dives);
+        for (const auto& year : s.years)
+            all << QStringLiteral("%1 %2 %3").arg(year.year).arg(year.dives).arg(year.minutes);
+        for (const auto& bin : s.depths)
+            all << QStringLiteral("%1 %2").arg(bin.from).arg(bin.dives);
+        for (const QStringList& row :
+             Figures::sacOverTime(s, true) + Figures::sacBySize(s, true) + Figures::gases(s, true))
+            all << row.join(u' ');
+        return all;
+    };
+    const QStringList fromLogbook
+        = shown(StatisticsQueries::compute(ReadOnlyLogbook(logbook), true));
+
+    const QString copyPath = orvane::ListCache::pathFor(logbook);
+    {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
+        QVERIFY(copy.isCurrent(logbook));
+    }
+    QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
+
+    // The figures come from the copy: a dive made deeper there shows.
+    DiveListFixture::execute(copyPath,
+                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Depth\" = 987.5 "
+                                            "WHERE rowid = 2"));
+    const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, true);
+    QCOMPARE(fromCopy.deepest.value, 987.5);
+    QCOMPARE(fromCopy.deepest.number.toString(), secondDive);
+
+    // A write to the logbook since (here of a value no figure reads) leaves
+    // the copy behind: the logbook is read again.
+    DiveListFixture::execute(logbook,
+                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET "
+                                            "\"Location\" = 'Harbour wall' WHERE rowid = 1"));
+    QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
 }
 
 QTEST_MAIN(TestStatistics)

@@ -42,21 +42,18 @@ void addExportSelected(frmOrvane& main, DiveListWindow& list)
 }
 
 // The statistics count the dives the dive list shows while it is open and
-// its search leaves out some.
+// its search or filters leave out some.
 std::optional<StatisticsWindow::ListedDives> listedDives(frmOrvane& main)
 {
     const auto* list = main.findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!list || !list->isVisible())
         return std::nullopt;
     const DiveListModel* model = list->model();
-    const int rows = model->rowCount();
-    if (rows >= model->totalDives())
+    if (model->rowCount() >= model->totalDives())
         return std::nullopt;
     StatisticsWindow::ListedDives listed;
     listed.search = model->searchText();
-    listed.rowIds.reserve(size_t(rows));
-    for (int row = 0; row < rows; ++row)
-        listed.rowIds.push_back(model->rowIdAt(row));
+    listed.rowIds = model->shownRowIds();
     return listed;
 }
 
