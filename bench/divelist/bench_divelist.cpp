@@ -13,6 +13,8 @@
 #include "DetailsTables.h"
 #include "DiveListColumns.h"
 #include "DiveListModel.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "ReadOnlyLogbook.h"
 #include "ResidentMemory.h"
 #include "SearchIndex.h"
@@ -258,17 +260,26 @@ void BM_WriteWithSortShown(benchmark::State& state)
     state.SetLabel(orvane::DiveListColumns::fields().value(column).toStdString());
 }
 
-// The statistics of every dive; with details (second argument 1), gas use
-// included.
+// The statistics of every dive, read from the logbook itself (second
+// argument 0: as before the list kept its slim copy, and whenever the copy
+// is behind) or from the list's slim copy (1); with details (third argument
+// 1), gas use included. "target_ms" is the figure to meet at 100,000 dives.
 void BM_Statistics(benchmark::State& state)
 {
     const int dives = int(state.range(0));
-    const QString path = state.range(1) ? detailedLogbook(dives) : variedLogbook(dives);
-    for (auto _ : state) {
-        const orvane::ReadOnlyLogbook logbook(path);
-        benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(logbook, true));
+    const bool slim = state.range(1) != 0;
+    const QString path = state.range(2) ? detailedLogbook(dives) : variedLogbook(dives);
+    const QString copyPath = orvane::ListCache::pathFor(path);
+    QFile::remove(copyPath);
+    if (slim) {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(orvane::ReadOnlyLogbook(path), orvane::LogbookFingerprint::of(path));
     }
-    state.SetLabel(state.range(1) ? "with details" : "fields only");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(path, true));
+    state.counters["target_ms"] = 50;
+    state.SetLabel(std::string(slim ? "slim copy" : "logbook")
+                   + (state.range(2) ? ", with details" : ", fields only"));
 }
 
 } // namespace
@@ -283,7 +294,9 @@ BENCHMARK(BM_IndexRefresh)
 BENCHMARK(BM_WriteWithSortShown)
     ->ArgsProduct({{10000, 100000}, {1, 2, 5}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics)->ArgsProduct({{10, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statistics)
+    ->ArgsProduct({{10, 10000, 100000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
