@@ -294,8 +294,12 @@ BENCHMARK(BM_IndexRefresh)
 BENCHMARK(BM_WriteWithSortShown)
     ->ArgsProduct({{10000, 100000}, {1, 2, 5}})
     ->Unit(benchmark::kMillisecond);
+// Counted on both cores: the time is the wall clock's, the CPU the whole
+// process's.
 BENCHMARK(BM_Statistics)
     ->ArgsProduct({{10, 10000, 100000}, {0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <map>
 #include <sqlite3.h>
@@ -91,6 +92,12 @@ public:
         ++m_counts[m_key];
     }
 
+    void add(const NameCounts& other)
+    {
+        for (const auto& [name, dives] : other.m_counts)
+            m_counts[name] += dives;
+    }
+
     // The most frequent, most first, then by name.
     QList<LogbookStatistics::Named> top(int count) const
     {
@@ -130,6 +137,12 @@ struct Extreme
             rowId = at;
         }
     }
+    // The extreme of dives counted after these.
+    void add(const Extreme& later)
+    {
+        if (!std::isnan(later.value))
+            add(later.value, later.rowId);
+    }
     StatisticsDive dive(const ReadOnlyLogbook& logbook) const
     {
         return std::isnan(value) ? StatisticsDive() : recordDive(logbook, rowId, value);
@@ -137,16 +150,16 @@ struct Extreme
 };
 
 // The counting source: a column of the dive table, or NULL when the file
-// has none.
+// has none; the dives of a range of rowids (?1 to ?2).
 QString source(const ReadOnlyLogbook& logbook, bool onlyShown)
 {
     QStringList columns{QStringLiteral("rowid")};
     for (const char* field :
          {"Date", "Site Name", "Dive Buddy", "Depth", "Time (TBT)", "Water Temperature"})
         columns << logbook.columnOrNull(QLatin1String(field));
-    return QStringLiteral("SELECT %1 FROM main.%2%3")
+    return QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ?1 AND ?2%3")
         .arg(columns.join(u','), logbook.table(),
-             onlyShown ? QStringLiteral(" WHERE orvane_shown(rowid)") : QString());
+             onlyShown ? QStringLiteral(" AND orvane_shown(rowid)") : QString());
 }
 
 // orvane_shown(rowid): whether a list shows that dive. Lives on the
@@ -235,19 +248,10 @@ qint64 binOf(double depth, double width)
     return qint64(std::clamp(std::floor(depth / width), -Most, Most));
 }
 
-} // namespace
-
-LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
-                          const std::vector<qint64>* shown, const ReadOnlyLogbook* fields)
+// What one pass over a range of dives counts; the counts of consecutive
+// ranges add up to those of the whole.
+struct Tally
 {
-    LogbookStatistics stats;
-    stats.binWidth = metric ? 10 : 30;
-
-    const ReadOnlyLogbook& read = fields ? *fields : logbook;
-    const ShownDives shownDives(read, shown);
-    StatementGuard query{read.prepare(source(read, shown != nullptr))};
-    sqlite3_stmt* s = query.statement;
-
     LogbookSummary summary;
     Extreme longest{true};
     Extreme coldest{false};
@@ -258,11 +262,24 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     std::map<int, LogbookStatistics::Year> years;
     std::map<qint64, qint64> bins;
     CountedDives counted;
-    if (shown)
-        counted.reserve(shown->size());
 
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    void count(const ReadOnlyLogbook& read, const std::vector<qint64>* shown, qint64 first,
+               qint64 last, double binWidth)
+    {
+        const ShownDives shownDives(read, shown);
+        StatementGuard query{read.prepare(source(read, shown != nullptr))};
+        sqlite3_stmt* s = query.statement;
+        sqlite3_bind_int64(s, 1, first);
+        sqlite3_bind_int64(s, 2, last);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            add(s, binWidth);
+        if (rc != SQLITE_DONE)
+            read.fail(rc);
+    }
+
+    void add(sqlite3_stmt* s, double binWidth)
+    {
         CountedDive dive;
         dive.rowId = sqlite3_column_int64(s, RowId);
         const std::optional<double> depth = numberAt(s, Depth);
@@ -288,36 +305,87 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
         sites.add(sqlite3_column_text(s, Site), sqlite3_column_bytes(s, Site));
         buddies.add(sqlite3_column_text(s, Buddy), sqlite3_column_bytes(s, Buddy));
         if (depth) {
-            ++bins[binOf(*depth, stats.binWidth)];
+            ++bins[binOf(*depth, binWidth)];
             dive.depth = *depth;
         }
         if (minutes)
             dive.minutes = *minutes;
         counted.push_back(dive);
     }
-    if (rc != SQLITE_DONE)
-        read.fail(rc);
 
-    stats.dives = summary.dives();
-    stats.bottomMinutes = summary.bottomMinutes();
-    stats.lackingTime = summary.lackingTime();
-    stats.lackingDepth = summary.lackingDepth();
-    stats.lackingWaterTemperature = stats.dives - watered;
-    stats.lackingDate = stats.dives - dated;
-    if (summary.hasDeepest())
-        stats.deepest = recordDive(read, summary.deepestAt(), summary.deepestDepth());
-    stats.longest = longest.dive(read);
-    stats.coldest = coldest.dive(read);
-    stats.sites = sites.top(TopCount);
-    stats.buddies = buddies.top(TopCount);
+    // The tally of the dives after these.
+    void add(Tally&& later)
+    {
+        summary.add(later.summary);
+        longest.add(later.longest);
+        coldest.add(later.coldest);
+        watered += later.watered;
+        dated += later.dated;
+        sites.add(later.sites);
+        buddies.add(later.buddies);
+        for (const auto& [number, year] : later.years) {
+            LogbookStatistics::Year& sum = years[number];
+            sum.year = number;
+            sum.dives += year.dives;
+            sum.minutes += year.minutes;
+        }
+        for (const auto& [bin, dives] : later.bins)
+            bins[bin] += dives;
+        counted.insert(counted.end(), later.counted.begin(), later.counted.end());
+    }
+};
+
+// Below this many dives one pass is quick enough on its own.
+constexpr qint64 DivesForTwoPasses = 20000;
+
+} // namespace
+
+LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
+                          const std::vector<qint64>* shown, const ReadOnlyLogbook* fields)
+{
+    LogbookStatistics stats;
+    stats.binWidth = metric ? 10 : 30;
+    const ReadOnlyLogbook& read = fields ? *fields : logbook;
+
+    // A large logbook is counted in two halves of its rowids at once, the
+    // second on a connection of its own, so that both cores count.
+    Tally tally;
+    const qint64 last = read.maxRowId();
+    if (last < DivesForTwoPasses) {
+        tally.count(read, shown, std::numeric_limits<qint64>::min(), last, stats.binWidth);
+    } else {
+        const qint64 middle = last / 2;
+        const QString path = read.path();
+        auto secondHalf = std::async(std::launch::async, [&] {
+            Tally later;
+            later.count(ReadOnlyLogbook(path), shown, middle + 1, last, stats.binWidth);
+            return later;
+        });
+        tally.count(read, shown, std::numeric_limits<qint64>::min(), middle, stats.binWidth);
+        tally.add(secondHalf.get());
+    }
+
+    stats.dives = tally.summary.dives();
+    stats.bottomMinutes = tally.summary.bottomMinutes();
+    stats.lackingTime = tally.summary.lackingTime();
+    stats.lackingDepth = tally.summary.lackingDepth();
+    stats.lackingWaterTemperature = stats.dives - tally.watered;
+    stats.lackingDate = stats.dives - tally.dated;
+    if (tally.summary.hasDeepest())
+        stats.deepest = recordDive(read, tally.summary.deepestAt(), tally.summary.deepestDepth());
+    stats.longest = tally.longest.dive(read);
+    stats.coldest = tally.coldest.dive(read);
+    stats.sites = tally.sites.top(TopCount);
+    stats.buddies = tally.buddies.top(TopCount);
     QList<LogbookStatistics::Year> dividedYears;
-    for (const auto& [number, year] : years)
+    for (const auto& [number, year] : tally.years)
         dividedYears.append(year);
     stats.years = withYearsBetween(dividedYears);
-    stats.depths = depthBins(bins, stats.binWidth);
+    stats.depths = depthBins(tally.bins, stats.binWidth);
 
     // A scan of a rowid table runs in rowid order; the gas use walks the
     // dives in that order alongside the cylinders.
+    CountedDives& counted = tally.counted;
     if (!std::is_sorted(
             counted.begin(), counted.end(),
             [](const CountedDive& a, const CountedDive& b) { return a.rowId < b.rowId; }))

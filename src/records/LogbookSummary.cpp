@@ -22,4 +22,16 @@ void LogbookSummary::addStored(const QVariant& depth, const QVariant& minutes, q
     add(StoredNumbers::of(depth), StoredNumbers::of(minutes), at);
 }
 
+void LogbookSummary::add(const LogbookSummary& later)
+{
+    m_dives += later.m_dives;
+    m_timed += later.m_timed;
+    m_minutes += later.m_minutes;
+    if (later.m_sounded > 0 && (m_sounded == 0 || later.m_deepest > m_deepest)) {
+        m_deepest = later.m_deepest;
+        m_deepestAt = later.m_deepestAt;
+    }
+    m_sounded += later.m_sounded;
+}
+
 } // namespace orvane

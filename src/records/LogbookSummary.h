@@ -17,6 +17,8 @@ public:
     void add(std::optional<double> depth, std::optional<double> minutes, qint64 at);
     // The same from the values as stored.
     void addStored(const QVariant& depth, const QVariant& minutes, qint64 at);
+    // The dives summed up in another, all added after these.
+    void add(const LogbookSummary& later);
 
     qint64 dives() const { return m_dives; }
     double bottomMinutes() const { return m_minutes; }

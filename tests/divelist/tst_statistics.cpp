@@ -37,6 +37,7 @@ private slots:
     void gasUseAsShown();
     void gasUseWithoutDetails();
     void sameSummaryAsThePublishedIndex();
+    void largeLogbookCountedInTwoHalves();
     void slimCopyGivesTheSameFigures_data();
     void slimCopyGivesTheSameFigures();
 
@@ -505,6 +506,50 @@ void TestStatistics::sameSummaryAsThePublishedIndex()
     QVERIFY2(index.contains(QStringLiteral("4 dives, 1.3 hours under water, deepest 17.5 m at "
                                            "Dropoff.")),
              qPrintable(index));
+}
+
+// A large logbook is counted in two halves at once: the halves add up to
+// the whole, and the first of equal records stays the first.
+void TestStatistics::largeLogbookCountedInTwoHalves()
+{
+    DiveListFixture fixture;
+    DiveListFixture::createLogbook(fixture.path(), {});
+    // 30,000 dives; the deepest (77.7 m) twice, in the first half and the
+    // second; the coldest (1.5) only in the second; one site in each half.
+    DiveListFixture::execute(
+        fixture.path(),
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO \"Orvane Fields Table\" (\"Dive Number\", \"Date\", \"Site Name\", "
+            "\"Depth\", \"Time (TBT)\", \"Water Temperature\") SELECT i, "
+            "printf('%d-06-01', 2000 + i % 7), CASE WHEN i <= 15000 THEN 'North' ELSE 'South' END, "
+            "CASE WHEN i IN (4242, 27182) THEN 77.7 ELSE i % 40 END, 30 + i % 3, "
+            "CASE WHEN i = 29999 THEN 1.5 ELSE 10 + i % 5 END FROM n"));
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
+    QCOMPARE(s.dives, 30000);
+    QCOMPARE(s.bottomMinutes, 30000 * 31.0);
+    QCOMPARE(s.deepest.value, 77.7);
+    QCOMPARE(s.deepest.number.toString(), QStringLiteral("4242"));
+    QCOMPARE(s.coldest.number.toString(), QStringLiteral("29999"));
+    QCOMPARE(s.sites.size(), 2);
+    QCOMPARE(s.sites[0].name, QStringLiteral("North"));
+    QCOMPARE(s.sites[0].dives, 15000);
+    QCOMPARE(s.sites[1].dives, 15000);
+    QCOMPARE(s.years.size(), 7);
+    qint64 dives = 0;
+    for (const auto& year : s.years)
+        dives += year.dives;
+    QCOMPARE(dives, 30000);
+    QCOMPARE(s.depths.size(), 8); // 0 to 70 m
+    QCOMPARE(s.depths.last().dives, 2);
+
+    // The list's dives only, from both halves.
+    const std::vector<qint64> listed{27182, 3, 29999};
+    const LogbookStatistics some
+        = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true, &listed);
+    QCOMPARE(some.dives, 3);
+    QCOMPARE(some.deepest.number.toString(), QStringLiteral("27182"));
+    QCOMPARE(some.coldest.value, 1.5);
 }
 
 void TestStatistics::slimCopyGivesTheSameFigures_data()

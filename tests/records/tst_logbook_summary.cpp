@@ -74,6 +74,22 @@ void TestLogbookSummary::deepestIsTheFirstOfEquals()
     QCOMPARE(sum.bottomMinutes(), 74.0);
     QCOMPARE(sum.lackingTime(), 2);
     QCOMPARE(sum.lackingDepth(), 1);
+
+    // The same dives summed up in two parts, the second added to the first.
+    LogbookSummary first;
+    first.add(std::nullopt, 30.0, 7);
+    first.add(-2.0, std::nullopt, 8);
+    LogbookSummary second;
+    second.add(18.5, std::nullopt, 9);
+    second.add(18.5, 44.0, 10);
+    first.add(second);
+    QCOMPARE(first.deepestAt(), 9);
+    QCOMPARE(first.bottomMinutes(), 74.0);
+    QCOMPARE(first.dives(), 4);
+    QCOMPARE(first.lackingDepth(), 1);
+    LogbookSummary none;
+    second.add(none);
+    QCOMPARE(second.deepestAt(), 9);
 }
 
 QTEST_GUILESS_MAIN(TestLogbookSummary)
