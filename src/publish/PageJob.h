@@ -49,7 +49,8 @@ namespace PageJobs {
 // template does not have them).
 QString pageText(const PageJob& job, const SiteContext& site);
 
-// Writes the picture, then the page, each whole or not at all. Safe to run on
+// Writes the picture, then the page, each whole or not at all, without
+// waiting for the disk (WebFiles::flushFolder() does, for all). Safe to run on
 // any thread. Never throws: a failure comes back in the outcome.
 PageOutcome write(const PageJob& job, const SiteContext& site);
 
