@@ -1,7 +1,9 @@
 #include "LogbookPublisher.h"
 
+#include "DetailsSnapshot.h"
 #include "FieldKinds.h"
 #include "IndexPage.h"
+#include "LogbookUnits.h"
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
 #include "WebExportErrors.h"
@@ -51,6 +53,11 @@ QString inputHash(const SiteContext& site, const DiveSnapshot::Dive& dive, const
     stream << PageFormatVersion << site.templateHash << int(site.pageTemplate.mark)
            << site.depthUnit << job.names.page << job.names.image << job.previousPage
            << job.nextPage << dive.values;
+    // Details join the hash only where a dive has them, so that the pages of
+    // dives without any keep the hash they had before details existed.
+    if (!job.details.isEmpty())
+        for (const DetailsReport::Line& line : job.details.lines())
+            stream << line.caption << line.text;
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
@@ -87,6 +94,7 @@ LogbookPublisher::LogbookPublisher(const PublishRequest& request)
                                .arg(QDir::toNativeSeparators(request.outputFolder)));
 
     m_snapshot = DiveSnapshot::read(request.logbookPath);
+    m_details = DetailsSnapshot::read(request.logbookPath);
     planPages();
 }
 
@@ -109,6 +117,12 @@ void LogbookPublisher::planPages()
         job.fieldValue = m_snapshot.source(dive);
         job.profile = m_snapshot.value(dive, profileField).toByteArray();
         job.names = m_names[index];
+        const auto details = m_details.constFind(dive.rowId);
+        if (details != m_details.cend()) {
+            job.details
+                = DetailsReport(*details, m_snapshot.value(dive, QStringLiteral("Time (TBT)")),
+                                job.profile, LogbookUnits(m_request.metricUnits));
+        }
         if (position > 0)
             job.previousPage = m_names[m_chronological[position - 1]].page;
         if (position + 1 < m_chronological.size())

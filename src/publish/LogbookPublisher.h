@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DiveDetails.h"
 #include "DiveSnapshot.h"
 #include "PageJob.h"
 #include "PublishManifest.h"
 
 #include <QDate>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -79,6 +81,7 @@ private:
     PublishRequest m_request;
     SiteContext m_site;
     DiveSnapshot m_snapshot;
+    QHash<qint64, DiveDetails> m_details; // by rowid, dives with details only
     PublishManifest m_manifest;
     QList<int> m_chronological; // dive indexes, oldest first
     QList<DiveFileNames> m_names; // by dive index

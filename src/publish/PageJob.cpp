@@ -1,5 +1,6 @@
 #include "PageJob.h"
 
+#include "DetailsPlaceholders.h"
 #include "GifWriter.h"
 #include "NumberText.h"
 #include "ProfileRenderer.h"
@@ -53,9 +54,11 @@ QString nextPlaceholder()
 QString pageText(const PageJob& job, const SiteContext& site)
 {
     const WebFiles::PageTemplate& pageTemplate = site.pageTemplate;
-    QString page = PagePlaceholders::fillFieldValues(
-        pageTemplate.text, job.fieldValue, pageTemplate.fileName,
-        PagePlaceholders::TextInNumberFields::AsWritten);
+    // The details first: their values are escaped text, so no field's value
+    // can be taken for one of their placeholders.
+    QString page = DetailsPlaceholders::fill(pageTemplate.text, job.details);
+    page = PagePlaceholders::fillFieldValues(page, job.fieldValue, pageTemplate.fileName,
+                                             PagePlaceholders::TextInNumberFields::AsWritten);
     page = PagePlaceholders::fill(page, QStringLiteral("<!--DiveProfile-->"),
                                   QStringLiteral("<img src=\"%1\">").arg(job.names.image),
                                   pageTemplate.fileName);

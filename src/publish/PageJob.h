@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetailsReport.h"
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
 #include "WebFiles.h"
@@ -30,6 +31,7 @@ struct PageJob
     DiveFileNames names;
     QString previousPage; // empty at the ends
     QString nextPage;
+    DetailsReport details; // empty for a dive without details
 };
 
 struct PageOutcome
@@ -45,8 +47,8 @@ namespace PageJobs {
 // Fills the template like Generate HTML, except that a number field holding
 // other text is shown as written, then the site's own optional
 // placeholders "<!--IndexPage-->", "<!--PreviousPage-->" and
-// "<!--NextPage-->" wherever they occur (they are left alone when the
-// template does not have them).
+// "<!--NextPage-->" and the details' placeholders wherever they occur (a
+// template without them is filled as it is).
 QString pageText(const PageJob& job, const SiteContext& site);
 
 // Writes the picture, then the page, each whole or not at all, without

@@ -70,16 +70,6 @@ auto takeText(Text value)
     };
 }
 
-QStringList tagsOf(const QString& text)
-{
-    QStringList tags;
-    for (const QString& part : text.split(u',')) {
-        if (!part.trimmed().isEmpty())
-            tags << part.trimmed();
-    }
-    return tags;
-}
-
 } // namespace
 
 DiveDetailsWindow::DiveDetailsWindow(DataControl& data, std::function<bool()> metricUnits,
@@ -160,9 +150,9 @@ void DiveDetailsWindow::buildForm()
              takeNumber(&DiveDetails::visibility, Quantity::Depth, tr("Visibility")));
     addValue(
         "txtTags", tr("Ta&gs"), std::nullopt,
-        [](const DiveDetails& d, const LogbookUnits&) { return d.tags.join(QStringLiteral(", ")); },
+        [](const DiveDetails& d, const LogbookUnits&) { return DetailsText::showTags(d.tags); },
         [](DiveDetails& typed, const QString& text, const DiveDetails&, const LogbookUnits&) {
-            typed.tags = tagsOf(text);
+            typed.tags = DetailsText::takeTags(text);
         });
 
     m_rating = new QComboBox(this);
