@@ -1,6 +1,7 @@
 #include "DiveListWindow.h"
 
 #include "DataControl.h"
+#include "DiveListColumns.h"
 #include "DiveListModel.h"
 #include "ErrorReporter.h"
 
@@ -42,6 +43,11 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Fitting the columns reads the rows on screen only, never the whole log.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
+    // The dive's details are columns the diver chooses to show.
+    for (int column = DiveListColumns::fieldCount(); column < DiveListColumns::count(); ++column)
+        m_table->setColumnHidden(column, true);
     // The logbook's own order until a header is clicked; a third click on the
     // same header goes back to it.
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

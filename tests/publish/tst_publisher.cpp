@@ -476,6 +476,16 @@ void TestPublisher::detailsFillTheirPlaceholders()
     QVERIFY(fixture.read(page(2)).contains(QLatin1String("3 l, 200 to 100 bar, Oxygen")));
 }
 
+// A page with its site's map, less the map: the map's paragraph must be there.
+static QByteArray withoutSiteMap(QByteArray page)
+{
+    const qsizetype start = page.indexOf("<p class=\"site-map\">");
+    const qsizetype end = page.indexOf("</p>\r\n", start);
+    if (start < 0 || end < 0)
+        return "(no site map in the page)";
+    return page.remove(start, end + qsizetype(strlen("</p>\r\n")) - start);
+}
+
 // Pages of dives without details are the very bytes they were before
 // details existed, in the shipped template and in one without their
 // placeholder; a dive's details add only their own block.
@@ -497,8 +507,10 @@ void TestPublisher::detailsLeaveOtherPagesAsBefore()
 
     PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     fixture.publish();
-    for (int n = 1; n <= 3; ++n)
-        QCOMPARE(bytesOf(fixture.outputFolder() + page(n)), before[n - 1]);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(1)), before[0]);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(3)), before[2]);
+    // The details' position brings the site's map; the rest of the page stays.
+    QCOMPARE(withoutSiteMap(bytesOf(fixture.outputFolder() + page(2))), before[1]);
 
     writeText(templateFile, shipped);
     QCOMPARE(fixture.publish().written, 3);
@@ -510,5 +522,5 @@ void TestPublisher::detailsLeaveOtherPagesAsBefore()
     const qsizetype end = withDetails.indexOf("</table>", block) + qsizetype(strlen("</table>"));
     QVERIFY(withDetails.mid(block, end - block).contains("<th>Dive computer</th>"));
     withDetails.remove(block, end - block);
-    QCOMPARE(withDetails, before[1]);
+    QCOMPARE(withoutSiteMap(withDetails), before[1]);
 }
