@@ -54,6 +54,7 @@ public:
     bool isOpen() const { return m_logbook != nullptr; }
 
     void setMetric(bool metric);
+    bool metric() const { return m_metric; }
 
     // Filters the rows to the dives that match every word; empty shows all.
     void setSearchText(const QString& text);
