@@ -446,6 +446,21 @@ void DiveListModel::startIndexing()
     m_indexer->start(QThread::LowPriority);
 }
 
+void DiveListModel::followChangesElsewhere()
+{
+    if (!m_cache || m_indexer)
+        return;
+    try {
+        if (m_cache->isCurrent(m_logbook->path()))
+            return;
+    } catch (const RuntimeError& error) {
+        reportFailure(error);
+        return;
+    }
+    m_cacheCurrent = false;
+    startIndexing();
+}
+
 void DiveListModel::stopIndexing()
 {
     if (!m_indexer)

@@ -122,6 +122,7 @@ void DiveListWindow::showAndRaise()
 void DiveListWindow::showEvent(QShowEvent* event)
 {
     // The units may have changed while the window was hidden.
+    m_model->followChangesElsewhere();
     if (m_metricUnits) {
         m_model->setMetric(m_metricUnits());
         m_filters->setDepthUnit(LogbookUnits(m_model->metric()).depthUnit());
