@@ -93,13 +93,16 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     connect(m_model, &DiveListModel::countChanged, m_filters, &FilterBar::choicesChanged);
     connect(m_model, &QAbstractItemModel::dataChanged, m_filters, &FilterBar::choicesChanged);
     connect(m_model, &DiveListModel::countChanged, this, &DiveListWindow::shownDivesChanged);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::shownDivesChanged);
     connect(m_table, &QAbstractItemView::activated, this, &DiveListWindow::moveMainWindowTo);
     connect(m_model, &DiveListModel::countChanged, this, &DiveListWindow::updateCountLine);
     connect(m_model, &DiveListModel::searchReadyChanged, this, &DiveListWindow::updateCountLine);
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             &DiveListWindow::rememberSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::restoreSelection);
+    // Sorting only reorders: the dives shown stay the same.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::shownDivesChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DiveListWindow::shownDivesChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DiveListWindow::shownDivesChanged);
     connect(m_model, &DiveListModel::failed, this,
             [this](const RuntimeError& error) { ErrorReporter::report(this, error); });
 

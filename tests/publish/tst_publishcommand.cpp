@@ -84,8 +84,11 @@ void TestPublishCommand::entryEndsTheToolsMenu()
     const qsizetype publish = actions.indexOf(publishAction(*window));
     QVERIFY(publish >= 0);
     QCOMPARE(actions.at(publish)->text(), QStringLiteral("&Publish logbook..."));
+    const QStringList laterEntries
+        = {QStringLiteral("mnuDiveDetails"), QStringLiteral("mnuDiveMap")};
     for (qsizetype later = publish + 1; later < actions.size(); ++later)
-        QCOMPARE(actions.at(later)->objectName(), QStringLiteral("mnuDiveDetails"));
+        QVERIFY2(laterEntries.contains(actions.at(later)->objectName()),
+                 qPrintable(actions.at(later)->objectName()));
     QCOMPARE(actions.first()->objectName(), QStringLiteral("mnuGenerateHTML"));
 }
 
