@@ -54,6 +54,30 @@ void CacheFile::open()
     sqlite3_busy_timeout(m_db, 2000);
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = OFF");
+    exec("CREATE TABLE IF NOT EXISTS fingerprint (id INTEGER PRIMARY KEY CHECK (id = 1), value "
+         "BLOB)");
+}
+
+QByteArray CacheFile::fingerprint() const
+{
+    sqlite3_stmt* query = prepare(QStringLiteral("SELECT value FROM fingerprint WHERE id = 1"));
+    QByteArray stored;
+    if (sqlite3_step(query) == SQLITE_ROW)
+        stored = QByteArray(static_cast<const char*>(sqlite3_column_blob(query, 0)),
+                            sqlite3_column_bytes(query, 0));
+    sqlite3_finalize(query);
+    return stored;
+}
+
+void CacheFile::setFingerprint(const QByteArray& fingerprint) const
+{
+    sqlite3_stmt* update
+        = prepare(QStringLiteral("INSERT OR REPLACE INTO fingerprint (id, value) VALUES (1, ?1)"));
+    sqlite3_bind_blob(update, 1, fingerprint.constData(), int(fingerprint.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(update);
+    sqlite3_finalize(update);
+    if (rc != SQLITE_DONE)
+        fail();
 }
 
 void CacheFile::close()

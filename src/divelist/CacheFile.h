@@ -37,6 +37,11 @@ public:
     // A statement on the file; throws when SQLite refuses it.
     sqlite3_stmt* prepare(const QString& sql) const;
     [[noreturn]] void fail() const;
+    // The logbook's fingerprint (LogbookFingerprint) when the cache last held
+    // all of it; empty for a cache never completed.
+    QByteArray fingerprint() const;
+    void setFingerprint(const QByteArray& fingerprint) const;
+
     // Steps a statement of this file to its end and gives its first column,
     // a rowid, of each row.
     std::vector<qint64> rowIds(sqlite3_stmt* statement) const;

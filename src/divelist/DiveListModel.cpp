@@ -397,16 +397,16 @@ void DiveListModel::startIndexing()
         [logbookPath, indexPath, cachePath, updateCopy, cancel, failure, changed] {
             try {
                 ReadOnlyLogbook logbook(logbookPath);
+                // The fingerprint before the reading: a change made meanwhile
+                // is found next time.
+                const QByteArray fingerprint = LogbookFingerprint::of(logbookPath);
                 if (updateCopy) {
-                    // The fingerprint before the reading: a change made meanwhile
-                    // is found next time.
-                    const QByteArray fingerprint = LogbookFingerprint::of(logbookPath);
                     ListCache copy(cachePath);
                     if (!copy.refresh(logbook, fingerprint, cancel.get(), changed.get()))
                         return;
                 }
                 SearchIndex index(indexPath);
-                index.refresh(logbook, cancel.get());
+                index.refresh(logbook, cancel.get(), fingerprint);
             } catch (const RuntimeError& error) {
                 *failure = std::make_unique<RuntimeError>(error);
             }
@@ -444,6 +444,21 @@ void DiveListModel::startIndexing()
                 applySearch();
             });
     m_indexer->start(QThread::LowPriority);
+}
+
+void DiveListModel::followChangesElsewhere()
+{
+    if (!m_cache || m_indexer)
+        return;
+    try {
+        if (m_cache->isCurrent(m_logbook->path()))
+            return;
+    } catch (const RuntimeError& error) {
+        reportFailure(error);
+        return;
+    }
+    m_cacheCurrent = false;
+    startIndexing();
 }
 
 void DiveListModel::stopIndexing()
@@ -488,18 +503,19 @@ void DiveListModel::logbookClosed()
 void DiveListModel::rowChanged(qint64 rowId)
 {
     m_rows.remove(rowId);
+    // The fingerprint after this dive's write: the copy and the index that
+    // were current are so again once they hold it. While the background
+    // brings them up to date it stays that of the older ones; the dive is
+    // read again once it ends.
+    const QByteArray now = LogbookFingerprint::of(m_logbook->path());
     try {
-        // While the background brings the copy up to date the fingerprint
-        // stays that of the older copy; the dive is read again once it ends.
-        m_cache->refreshRow(*m_logbook, rowId,
-                            m_cacheCurrent ? LogbookFingerprint::of(m_logbook->path())
-                                           : QByteArray());
+        m_cache->refreshRow(*m_logbook, rowId, m_cacheCurrent ? now : QByteArray());
     } catch (const RuntimeError& error) {
         reportFailure(error);
     }
     if (m_index) {
         try {
-            m_index->refreshRow(*m_logbook, rowId);
+            m_index->refreshRow(*m_logbook, rowId, now);
         } catch (const RuntimeError& error) {
             reportFailure(error);
         }

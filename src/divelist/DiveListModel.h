@@ -54,6 +54,7 @@ public:
     bool isOpen() const { return m_logbook != nullptr; }
 
     void setMetric(bool metric);
+    bool metric() const { return m_metric; }
 
     // Filters the rows to the dives that match every word; empty shows all.
     void setSearchText(const QString& text);
@@ -68,6 +69,9 @@ public:
     std::vector<qint64> shownRowIds() const;
     // Whether the word index is ready; until then a search shows every dive.
     bool searchReady() const { return m_index != nullptr; }
+    // Brings the list up to date in the background when the logbook was
+    // changed elsewhere (another program) since the list last read it.
+    void followChangesElsewhere();
     // Waits for the background indexing to end (tests and benchmarks).
     void waitForSearchIndex();
 

@@ -149,7 +149,7 @@ void ListCache::setUp(CacheFile& file)
     // Made by another version (or new): made anew.
     file.exec("BEGIN");
     file.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table());
-    file.exec("DROP TABLE IF EXISTS fingerprint");
+    file.exec("DELETE FROM fingerprint");
     QStringList columns;
     for (const QString& name : DiveListColumns::storedValues())
         columns << quotedIdentifier(name);
@@ -161,35 +161,18 @@ void ListCache::setUp(CacheFile& file)
     // The years filter by it, and a slim index is what the logbook's order
     // and the count read instead of every row.
     file.exec(QStringLiteral("CREATE INDEX \"Years\" ON %1 (\"Year\")").arg(table()));
-    file.exec("CREATE TABLE fingerprint (id INTEGER PRIMARY KEY CHECK (id = 1), value BLOB)");
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(CopyVersion));
     file.exec("COMMIT");
 }
 
 QByteArray ListCache::fingerprint() const
 {
-    Statement query;
-    if (sqlite3_prepare_v2(m_file.handle(), "SELECT value FROM fingerprint WHERE id = 1", -1,
-                           &query.s, nullptr)
-        != SQLITE_OK)
-        m_file.fail();
-    if (sqlite3_step(query.s) != SQLITE_ROW)
-        return QByteArray();
-    return QByteArray(static_cast<const char*>(sqlite3_column_blob(query.s, 0)),
-                      sqlite3_column_bytes(query.s, 0));
+    return m_file.fingerprint();
 }
 
 void ListCache::setFingerprint(const QByteArray& fingerprint)
 {
-    Statement update;
-    if (sqlite3_prepare_v2(m_file.handle(),
-                           "INSERT OR REPLACE INTO fingerprint (id, value) VALUES (1, ?1)", -1,
-                           &update.s, nullptr)
-        != SQLITE_OK)
-        m_file.fail();
-    sqlite3_bind_blob(update.s, 1, fingerprint.constData(), int(fingerprint.size()), SQLITE_STATIC);
-    if (sqlite3_step(update.s) != SQLITE_DONE)
-        m_file.fail();
+    m_file.setFingerprint(fingerprint);
 }
 
 bool ListCache::isCurrent(const QString& logbookPath) const

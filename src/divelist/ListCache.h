@@ -80,7 +80,7 @@ public:
 
     // What the filters offer: the distinct trips, tags, sites, buddies and
     // years (newest first) of the dives, the others sorted.
-    enum class Choice { Trip, Tag, Site, Buddy, Year };
+    enum class Choice { Trip, Tag, Year, Site, Buddy };
     QStringList choices(Choice choice) const;
 
 private:

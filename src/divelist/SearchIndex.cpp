@@ -166,8 +166,11 @@ private:
 
 } // namespace
 
-bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel)
+bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel,
+                          const QByteArray& fingerprint)
 {
+    if (!fingerprint.isEmpty() && m_file.fingerprint() == fingerprint)
+        return true;
     KnownRows known(m_file, QStringLiteral("SELECT id, hash FROM hashes"));
     // The logbook is read a slice at a time, each slice a read of its own, so
     // that the main window never waits long to write.
@@ -208,11 +211,14 @@ bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool
         batches.rollback();
         m_file.fail();
     }
+    if (!fingerprint.isEmpty())
+        m_file.setFingerprint(fingerprint);
     batches.commit();
     return true;
 }
 
-void SearchIndex::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId)
+void SearchIndex::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
+                             const QByteArray& fingerprint)
 {
     StatementGuard row{
         logbook.prepare(indexedSelect(logbook) + QStringLiteral(" WHERE rowid = ?1"))};
@@ -230,6 +236,8 @@ void SearchIndex::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId)
         m_file.exec("ROLLBACK");
         m_file.fail();
     }
+    if (!fingerprint.isEmpty())
+        m_file.setFingerprint(fingerprint);
     m_file.exec("COMMIT");
 }
 

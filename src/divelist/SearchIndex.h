@@ -31,11 +31,18 @@ public:
     // $XDG_CACHE_HOME/orvane/search/<hash of the logbook's canonical path>.fts
     static QString pathFor(const QString& logbookPath);
 
-    // Brings every row up to date with the logbook. Returns false when
+    // Brings every row up to date with the logbook, and records the
+    // logbook's fingerprint when it ran to the end; an index made at that
+    // fingerprint is left as it is, its logbook unread. Returns false when
     // cancelled part way (what was done so far stays valid).
-    bool refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel = nullptr);
-    // Re-reads one row; a row no longer in the logbook leaves the index.
-    void refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId);
+    bool refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel = nullptr,
+                 const QByteArray& fingerprint = QByteArray());
+    // Re-reads one row; a row no longer in the logbook leaves the index. A
+    // fingerprint given is recorded with it (the index was current before).
+    void refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
+                    const QByteArray& fingerprint = QByteArray());
+    // The logbook's fingerprint when the index last held all of it.
+    QByteArray fingerprint() const { return m_file.fingerprint(); }
 
     // Rowids, ascending, of the dives that match an expression made by
     // SearchText::matchExpression.
