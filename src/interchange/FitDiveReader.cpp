@@ -80,6 +80,8 @@ struct Activity
     std::optional<double> tankStart, tankEnd; // Pa, when one sensor
     int alerts = 0;
     int gasSwitches = 0;
+    bool heartRate = false, decoStatus = false, tissueLoading = false, track = false,
+         temperatures = false;
 
     void add(const FitMessage& m);
     void leftBehind(const QString& what)
@@ -151,19 +153,12 @@ void Activity::add(const FitMessage& m)
             else
                 recordsCut = true;
         }
-        const QList<int> fields = m.validFields();
-        if (fields.contains(3))
-            leftBehind(QStringLiteral("heart rate"));
-        if (fields.contains(93) || fields.contains(94) || fields.contains(95)
-            || fields.contains(96))
-            leftBehind(QStringLiteral("decompression status (no-stop time, stops, time to "
-                                      "surface)"));
-        if (fields.contains(97) || fields.contains(98))
-            leftBehind(QStringLiteral("CNS and tissue loading"));
-        if (fields.contains(0) && fields.contains(1))
-            leftBehind(QStringLiteral("position track"));
-        if (celsius)
-            leftBehind(QStringLiteral("temperatures along the profile"));
+        // Noted per file, named once at the end.
+        heartRate = heartRate || m.number(3).has_value();
+        decoStatus = decoStatus || m.number(93) || m.number(94) || m.number(95) || m.number(96);
+        tissueLoading = tissueLoading || m.number(97) || m.number(98);
+        track = track || (m.number(0) && m.number(1));
+        temperatures = temperatures || celsius.has_value();
         break;
     }
     case Mesg::DiveSettings:
@@ -297,8 +292,16 @@ FitDiveReader::FitDiveReader(QIODevice* device)
     Activity activity;
     const int developer
         = FitFile::decode(bytes, [&activity](const FitMessage& m) { activity.add(m); });
-    if (developer > 0)
-        activity.leftBehind(QStringLiteral("values of apps on the watch (developer fields)"));
+    const std::pair<bool, const char*> seen[]
+        = {{activity.heartRate, "heart rate"},
+           {activity.decoStatus, "decompression status (no-stop time, stops, time to surface)"},
+           {activity.tissueLoading, "CNS and tissue loading"},
+           {activity.track, "position track"},
+           {activity.temperatures, "temperatures along the profile"},
+           {developer > 0, "values of apps on the watch (developer fields)"}};
+    for (const auto& [found, what] : seen)
+        if (found)
+            activity.leftBehind(QString::fromLatin1(what));
 
     const qint64 offset = activity.localOffset.value_or(0);
     if (!activity.localOffset)

@@ -97,9 +97,9 @@ struct Definition
 
 const FitMessage::Field* FitMessage::find(int field) const
 {
-    for (const Field& f : fields) {
-        if (f.number == field)
-            return &f;
+    for (int i = 0; i < fieldCount; ++i) {
+        if (fields[i].number == field)
+            return &fields[i];
     }
     return nullptr;
 }
@@ -186,22 +186,6 @@ QString FitMessage::text(int field) const
     const char* at = data + f->offset;
     const auto length = qsizetype(strnlen(at, f->size));
     return QString::fromUtf8(at, length).trimmed();
-}
-
-QList<int> FitMessage::validFields() const
-{
-    QList<int> valid;
-    for (const Field& f : fields) {
-        const BaseType* type = baseType(f.baseType);
-        if (!type)
-            continue;
-        const bool hasValue = type->kind == Kind::Text ? !text(f.number).isEmpty()
-            : type->kind == Kind::Bytes                ? true
-                                                       : numeric(f).has_value();
-        if (hasValue)
-            valid << f.number;
-    }
-    return valid;
 }
 
 namespace FitFile {
@@ -309,7 +293,8 @@ int decode(const QByteArray& bytes, const std::function<void(const FitMessage&)>
             message.global = d.global;
             message.data = file + at;
             message.bigEndian = d.bigEndian;
-            message.fields = d.fields;
+            message.fields = d.fields.constData();
+            message.fieldCount = int(d.fields.size());
             if (const auto time = message.unsignedValue(253))
                 lastTime = quint32(*time);
             if (compressed && lastTime) {

@@ -26,9 +26,6 @@ public:
     // own timestamp field or a compressed record header.
     std::optional<quint32> timestamp;
 
-    // Field numbers with a valid value, for naming what is left unread.
-    QList<int> validFields() const;
-
     // Set by the decoder.
     struct Field
     {
@@ -39,7 +36,8 @@ public:
     };
     const char* data = nullptr;
     bool bigEndian = false;
-    QVarLengthArray<Field, 32> fields;
+    const Field* fields = nullptr; // the layout's, not copied per message
+    int fieldCount = 0;
 
 private:
     const Field* find(int field) const;
