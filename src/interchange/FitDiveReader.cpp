@@ -415,9 +415,13 @@ FitDiveReader::FitDiveReader(QIODevice* device)
         for (const QString& what : std::as_const(activity.notCarried))
             dive.addNotCarried(what);
         if (activity.gasSwitches > 0)
-            dive.addNotCarried(QStringLiteral("%1 gas switches").arg(activity.gasSwitches));
+            dive.addNotCarried(activity.gasSwitches == 1
+                                   ? QStringLiteral("1 gas switch")
+                                   : QStringLiteral("%1 gas switches").arg(activity.gasSwitches));
         if (activity.alerts > 0)
-            dive.addNotCarried(QStringLiteral("%1 dive alerts").arg(activity.alerts));
+            dive.addNotCarried(activity.alerts == 1
+                                   ? QStringLiteral("1 dive alert")
+                                   : QStringLiteral("%1 dive alerts").arg(activity.alerts));
         m_dives << dive;
     }
 }

@@ -108,9 +108,7 @@ void Export::scalar(const std::optional<double>& number, const QString& text)
                 firstPressure = number;
             lastPressure = number;
         }
-    } else if (k.startsWith(QLatin1String("DiveEvents/")) && path.size() == 5)
-        ++events;
-    else if (k == QLatin1String("HR"))
+    } else if (k == QLatin1String("HR"))
         leftBehind << QStringLiteral("heart rate");
     else if (k == QLatin1String("NoDecTime") || k == QLatin1String("TimeToSurface")
              || k == QLatin1String("Ceiling"))
@@ -200,7 +198,10 @@ int onStartMap(void* context)
 
 int onMapKey(void* context, const unsigned char* key, size_t length)
 {
-    of(context).path << QString::fromUtf8(reinterpret_cast<const char*>(key), qsizetype(length));
+    Export& e = of(context);
+    e.path << QString::fromUtf8(reinterpret_cast<const char*>(key), qsizetype(length));
+    if (e.path.size() == 4 && e.inSample() && e.path.last() == QLatin1String("DiveEvents"))
+        ++e.events;
     return 1;
 }
 

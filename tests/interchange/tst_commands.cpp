@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 
 using namespace orvane;
 
@@ -41,6 +43,7 @@ private slots:
     void ambiguousDatesAreAskedWithAPreview();
     void folderImportTakesEachDiveOnce();
     void cancelledFolderDialogChangesNothing();
+    void folderOfRealFilesImportsOnce();
 
 private:
     QStringList m_titles;
@@ -486,6 +489,56 @@ void TestInterchangeCommands::cancelledFolderDialogChangesNothing()
     QVERIFY(m_summaries.isEmpty());
     QVERIFY(fixture.errors.isEmpty());
     QCOMPARE(InterchangeFixture::fileBytes(fixture.logbookPath()), before);
+}
+
+// A folder of the real files of a watch, a vendor app and DL7 (linked to
+// where they lie, read in place) beside a note of the diver's.
+void TestInterchangeCommands::folderOfRealFilesImportsOnce()
+{
+    const QString samples = InterchangeFixture::samplesFolder();
+    if (samples.isEmpty())
+        QSKIP("the folder of real files from other programs (../shared/interop-samples) is "
+              "absent");
+    AppFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    auto window = fixture.startWindow();
+    const QString folder = fixture.programFolder() + QStringLiteral("/export");
+    QDir().mkpath(folder);
+    for (const char* name : {"garmin_2023-08-17-08-51-59.fit", "suunto_ocean_air.json", "DL7.zxu"})
+        QVERIFY(QFile::link(QDir(samples).filePath(QString::fromLatin1(name)),
+                            QDir(folder).filePath(QString::fromLatin1(name))));
+    InterchangeFixture::writeFile(folder + QStringLiteral("/notes.txt"), "Dahab, March\n");
+    QAction* action = window->findChild<QAction*>(QStringLiteral("mnuImportFolder"));
+
+    fixture.dialogs().acceptFile(folder);
+    action->trigger();
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(m_summaries.size(), 1);
+    QVERIFY2(m_summaries.first().startsWith(QStringLiteral("Imported 5 dives;")),
+             qPrintable(m_summaries.first()));
+    QVERIFY2(
+        m_summaries.first().contains(QStringLiteral("; 1 file that is no dive log passed over;")),
+        qPrintable(m_summaries.first()));
+    QVERIFY2(m_summaries.first().contains(QStringLiteral("dive 11: deco model settings")),
+             qPrintable(m_summaries.first()));
+    QVERIFY2(!m_summaries.first().contains(QStringLiteral("could not be read")),
+             qPrintable(m_summaries.first()));
+    const QVariantList depths = AppFixture::column(fixture.logbookPath(), "Depth");
+    QCOMPARE(depths.size(), 6);
+    const auto holds = [&depths](double metres) {
+        return std::any_of(depths.cbegin(), depths.cend(), [metres](const QVariant& d) {
+            return qAbs(d.toDouble() - metres) < 0.01;
+        });
+    };
+    QVERIFY(holds(51.765)); // the watch's dive
+    QVERIFY(holds(23.4)); // the app's
+
+    fixture.dialogs().acceptFile(folder);
+    action->trigger();
+    QVERIFY2(m_summaries.last().startsWith(QStringLiteral("Imported 0 dives; 5 already in the "
+                                                          "logbook")),
+             qPrintable(m_summaries.last()));
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Depth").size(), 6);
 }
 
 QTEST_MAIN(TestInterchangeCommands)

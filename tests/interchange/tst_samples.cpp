@@ -299,6 +299,8 @@ void TestSamples::suuntoAppExportMatchesItsReading()
     QVERIFY(!a.details.cylinders.first().oxygen);
     QCOMPARE(*a.details.cylinders.first().startPressure, 20703124.0);
     QVERIFY(a.notCarried.contains("dive route"));
+    // Alarms, warnings, safety stops and the dive's states, as the export lists them.
+    QVERIFY(a.notCarried.contains("15 dive events (alarms, warnings, stops)"));
 }
 
 // A DAN DL7 file against another program's reading of it.
