@@ -378,6 +378,10 @@ void TestReaders::badInputIsReported_data()
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11)
                             << InterchangeErrors::NotADiveLog << "not a dive log";
     QTest::newRow("empty") << QByteArray() << InterchangeErrors::NotADiveLog << "not a dive log";
+    // The message names every kind of file that is read.
+    QTest::newRow("picture") << QByteArray("GIF89a\x01\0\x01\0\0\0", 12)
+                             << InterchangeErrors::NotADiveLog
+                             << "Orvane reads these kinds of file: FIT, Suunto app JSON, DAN DL7";
     QTest::newRow("open quote") << QByteArray("date,depth\n2013-01-01,\"5\n")
                                 << InterchangeErrors::Malformed << "never closed";
     QTest::newRow("nested without end")
