@@ -2,7 +2,7 @@
 // until the first screen of rows is read, a sort by each kind of column, a
 // one-word search once the index is warm, bringing the index up to date, and
 // the statistics. Figures to meet: first screen under 50 ms at every size,
-// a sort under 150 ms, a search under 50 ms and the statistics under 150 ms
+// a sort under 150 ms, a search under 50 ms and the statistics under 50 ms
 // at 100,000 dives. A write with a sort shown (the written row is placed,
 // not the list sorted again) costs well under a sort: under 20 ms of CPU
 // at 100,000 dives, write included; "ratio" is its time over the same write
@@ -10,8 +10,11 @@
 
 #include "BenchLogbook.h"
 #include "DataControl.h"
+#include "DetailsTables.h"
 #include "DiveListColumns.h"
 #include "DiveListModel.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "ReadOnlyLogbook.h"
 #include "ResidentMemory.h"
 #include "SearchIndex.h"
@@ -58,6 +61,44 @@ QString variedLogbook(int dives)
                  "\"Depth\" = 5 + (rowid * 13 % 400) / 10.0, "
                  "\"Time (TBT)\" = 20 + rowid * 17 % 60, "
                  "\"Water Temperature\" = 8 + rowid % 22",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    made[dives] = path;
+    return path;
+}
+
+// The varied logbook with every dive's cylinders in the details tables, as
+// a logbook imported from a dive computer holds them: one cylinder of 10, 12
+// or 15 l of air, EAN32 or trimix, a stage of EAN50 on every fifth dive, and
+// a stored mean depth on two dives in three (the third's comes from its
+// drawn profile).
+QString detailedLogbook(int dives)
+{
+    static std::map<int, QString> made;
+    if (made.count(dives))
+        return made[dives];
+    const QString path = BenchLogbook::folder() + QStringLiteral("/detailed-%1.mdb").arg(dives);
+    QFile::remove(path);
+    QFile::copy(variedLogbook(dives), path);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    orvane::DetailsTables::create(db);
+    sqlite3_exec(db,
+                 "INSERT INTO \"Orvane Dive Details\" (\"Dive\", \"Mean Depth m\") "
+                 "SELECT rowid, CASE WHEN rowid % 3 <> 0 THEN 8 + rowid % 15 END "
+                 "FROM \"Orvane Fields Table\";"
+                 "INSERT INTO \"Orvane Cylinders\" (\"Dive\", \"Position\", \"Volume m3\", "
+                 "\"Start Pressure Pa\", \"End Pressure Pa\", \"O2 Fraction\", "
+                 "\"He Fraction\") SELECT rowid, 0, (10 + rowid % 3 * 2 + rowid % 3 / 2) / 1000.0, "
+                 "2e7, 2e7 - (60 + rowid % 100) * 1e5, "
+                 "CASE rowid % 4 WHEN 0 THEN NULL WHEN 3 THEN 0.18 ELSE 0.32 END, "
+                 "CASE rowid % 4 WHEN 3 THEN 0.45 END FROM \"Orvane Fields Table\";"
+                 "INSERT INTO \"Orvane Cylinders\" (\"Dive\", \"Position\", \"Volume m3\", "
+                 "\"Start Pressure Pa\", \"End Pressure Pa\", \"O2 Fraction\") "
+                 "SELECT rowid, 1, 0.007, 2e7, 1.5e7, 0.5 FROM \"Orvane Fields Table\" "
+                 "WHERE rowid % 5 = 0;"
+                 "COMMIT",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     made[dives] = path;
@@ -219,13 +260,26 @@ void BM_WriteWithSortShown(benchmark::State& state)
     state.SetLabel(orvane::DiveListColumns::fields().value(column).toStdString());
 }
 
+// The statistics of every dive, read from the logbook itself (second
+// argument 0: as before the list kept its slim copy, and whenever the copy
+// is behind) or from the list's slim copy (1); with details (third argument
+// 1), gas use included. "target_ms" is the figure to meet at 100,000 dives.
 void BM_Statistics(benchmark::State& state)
 {
-    const QString path = variedLogbook(int(state.range(0)));
-    for (auto _ : state) {
-        const orvane::ReadOnlyLogbook logbook(path);
-        benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(logbook, true));
+    const int dives = int(state.range(0));
+    const bool slim = state.range(1) != 0;
+    const QString path = state.range(2) ? detailedLogbook(dives) : variedLogbook(dives);
+    const QString copyPath = orvane::ListCache::pathFor(path);
+    QFile::remove(copyPath);
+    if (slim) {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(orvane::ReadOnlyLogbook(path), orvane::LogbookFingerprint::of(path));
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(path, true));
+    state.counters["target_ms"] = 50;
+    state.SetLabel(std::string(slim ? "slim copy" : "logbook")
+                   + (state.range(2) ? ", with details" : ", fields only"));
 }
 
 } // namespace
@@ -240,7 +294,13 @@ BENCHMARK(BM_IndexRefresh)
 BENCHMARK(BM_WriteWithSortShown)
     ->ArgsProduct({{10000, 100000}, {1, 2, 5}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Counted on both cores: the time is the wall clock's, the CPU the whole
+// process's.
+BENCHMARK(BM_Statistics)
+    ->ArgsProduct({{10, 10000, 100000}, {0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -40,6 +40,20 @@ SqliteStatement forDive(sqlite3* db, const QString& sql, qint64 rowId)
     return statement;
 }
 
+} // namespace
+
+// The write statements, prepared on first use and kept for the next dive.
+SqliteStatement& Writer::statement(const QString& sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        return m_statements.emplace(sql, SqlSteps::prepare(m_db, sql)).first->second;
+    found->second.reset();
+    return found->second;
+}
+
+namespace {
+
 void readValues(sqlite3* db, qint64 rowId, DiveDetails& d)
 {
     SqliteStatement row
@@ -98,28 +112,30 @@ void readTags(sqlite3* db, qint64 rowId, DiveDetails& d)
         d.tags << rows.column(0).toString();
 }
 
+} // namespace
+
 // The trip's number, made when no dive has named it before.
-QVariant tripNumber(sqlite3* db, const QString& name)
+QVariant Writer::tripNumber(const QString& name)
 {
     if (name.isEmpty())
         return QVariant();
-    SqliteStatement add = SqlSteps::prepare(
-        db, QStringLiteral(R"(INSERT OR IGNORE INTO "Orvane Trips" ("Name") VALUES (?1))"));
+    SqliteStatement& add
+        = statement(QStringLiteral(R"(INSERT OR IGNORE INTO "Orvane Trips" ("Name") VALUES (?1))"));
     add.bind(1, name);
-    SqlSteps::step(db, add);
-    SqliteStatement find = SqlSteps::prepare(
-        db, QStringLiteral(R"(SELECT "Trip" FROM "Orvane Trips" WHERE "Name" = ?1)"));
+    SqlSteps::step(m_db, add);
+    SqliteStatement& find
+        = statement(QStringLiteral(R"(SELECT "Trip" FROM "Orvane Trips" WHERE "Name" = ?1)"));
     find.bind(1, name);
-    SqlSteps::step(db, find);
+    SqlSteps::step(m_db, find);
     return find.column(0);
 }
 
-void writeValues(sqlite3* db, qint64 rowId, const DiveDetails& d)
+void Writer::writeValues(qint64 rowId, const DiveDetails& d)
 {
     if (d.valuesEmpty() && d.trip.isEmpty())
         return;
-    SqliteStatement put = SqlSteps::prepare(
-        db, QStringLiteral(R"(INSERT INTO "Orvane Dive Details" ("Dive", "Entry Time", "Duration s",
+    SqliteStatement& put = statement(
+        QStringLiteral(R"(INSERT INTO "Orvane Dive Details" ("Dive", "Entry Time", "Duration s",
             "Mean Depth m", "Latitude deg", "Longitude deg", "Computer Model", "Computer Serial",
             "Suit", "Weight kg", "Visibility m", "Rating", "Trip")
             VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13))"));
@@ -135,17 +151,17 @@ void writeValues(sqlite3* db, qint64 rowId, const DiveDetails& d)
                                orNull(d.weight),
                                orNull(d.visibility),
                                orNull(d.rating),
-                               tripNumber(db, d.trip)};
+                               tripNumber(d.trip)};
     int index = 1;
     for (const QVariant& value : values)
         put.bind(index++, value);
-    SqlSteps::step(db, put);
+    SqlSteps::step(m_db, put);
 }
 
-void writeCylinders(sqlite3* db, qint64 rowId, const DiveDetails& d)
+void Writer::writeCylinders(qint64 rowId, const DiveDetails& d)
 {
-    SqliteStatement put = SqlSteps::prepare(
-        db, QStringLiteral(R"(INSERT INTO "Orvane Cylinders" ("Dive", "Position", "Description",
+    SqliteStatement& put = statement(
+        QStringLiteral(R"(INSERT INTO "Orvane Cylinders" ("Dive", "Position", "Description",
             "Volume m3", "Working Pressure Pa", "Start Pressure Pa", "End Pressure Pa",
             "O2 Fraction", "He Fraction", "Breathed First")
             VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))"));
@@ -164,27 +180,52 @@ void writeCylinders(sqlite3* db, qint64 rowId, const DiveDetails& d)
         int index = 1;
         for (const QVariant& value : values)
             put.bind(index++, value);
-        SqlSteps::step(db, put);
+        SqlSteps::step(m_db, put);
         put.reset();
     }
 }
 
-void writeTags(sqlite3* db, qint64 rowId, const DiveDetails& d)
+void Writer::writeTags(qint64 rowId, const DiveDetails& d)
 {
-    SqliteStatement put = SqlSteps::prepare(
-        db,
-        QStringLiteral(
-            R"(INSERT INTO "Orvane Dive Tags" ("Dive", "Position", "Tag") VALUES (?1, ?2, ?3))"));
+    SqliteStatement& put = statement(QStringLiteral(
+        R"(INSERT INTO "Orvane Dive Tags" ("Dive", "Position", "Tag") VALUES (?1, ?2, ?3))"));
     for (int position = 0; position < d.tags.size(); ++position) {
         put.bind(1, QVariant(rowId));
         put.bind(2, position);
         put.bind(3, d.tags.at(position));
-        SqlSteps::step(db, put);
+        SqlSteps::step(m_db, put);
         put.reset();
     }
 }
 
-} // namespace
+Writer::Writer(sqlite3* db)
+    : m_db(db)
+    , m_tablesExist(DetailsTables::exist(db))
+{
+}
+
+Writer::~Writer() = default;
+
+void Writer::write(qint64 rowId, const DiveDetails& details)
+{
+    if (!m_tablesExist) {
+        if (details.isEmpty())
+            return;
+        DetailsTables::create(m_db);
+        m_tablesExist = true;
+    }
+    for (const QString& table : DetailsTables::perDive()) {
+        SqliteStatement& drop = statement(QStringLiteral("DELETE FROM ") + quotedIdentifier(table)
+                                          + QStringLiteral(R"( WHERE "Dive" = ?1)"));
+        drop.bind(1, QVariant(rowId));
+        SqlSteps::step(m_db, drop);
+    }
+    writeValues(rowId, details);
+    if (!details.cylinders.isEmpty())
+        writeCylinders(rowId, details);
+    if (!details.tags.isEmpty())
+        writeTags(rowId, details);
+}
 
 DiveDetails read(sqlite3* db, qint64 rowId)
 {
@@ -199,15 +240,7 @@ DiveDetails read(sqlite3* db, qint64 rowId)
 
 void write(sqlite3* db, qint64 rowId, const DiveDetails& details)
 {
-    if (!DetailsTables::exist(db)) {
-        if (details.isEmpty())
-            return;
-        DetailsTables::create(db);
-    }
-    remove(db, rowId);
-    writeValues(db, rowId, details);
-    writeCylinders(db, rowId, details);
-    writeTags(db, rowId, details);
+    Writer(db).write(rowId, details);
 }
 
 void remove(sqlite3* db, qint64 rowId)

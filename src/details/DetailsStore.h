@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DiveDetails.h"
+#include "SqliteStatement.h"
 
 #include <QStringList>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -20,6 +22,31 @@ DiveDetails read(sqlite3* db, qint64 rowId);
 // first detail a logbook gets; writing no details to a logbook without them
 // changes nothing.
 void write(sqlite3* db, qint64 rowId, const DiveDetails& details);
+
+// Writes like write() for many dives on one connection, each statement
+// prepared once: what an import of thousands of dives needs. Lives within
+// the caller's transaction.
+class Writer
+{
+public:
+    explicit Writer(sqlite3* db);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void write(qint64 rowId, const DiveDetails& details);
+
+private:
+    SqliteStatement& statement(const QString& sql);
+    QVariant tripNumber(const QString& name);
+    void writeValues(qint64 rowId, const DiveDetails& d);
+    void writeCylinders(qint64 rowId, const DiveDetails& d);
+    void writeTags(qint64 rowId, const DiveDetails& d);
+
+    sqlite3* m_db;
+    bool m_tablesExist;
+    std::unordered_map<QString, SqliteStatement> m_statements;
+};
 
 // Removes the dive's details (its trip stays for the other dives).
 void remove(sqlite3* db, qint64 rowId);

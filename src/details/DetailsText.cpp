@@ -3,6 +3,7 @@
 #include "LogbookUnits.h"
 #include "RecordErrors.h"
 
+#include <QLocale>
 #include <QTime>
 #include <cmath>
 
@@ -26,6 +27,19 @@ int decimalsOf(Quantity quantity, const LogbookUnits& units)
     }
     return 1;
 }
+
+std::optional<double> number(const QString& text)
+{
+    QString plain = text.trimmed();
+    plain.replace(u',', u'.');
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 double fromSi(double si, Quantity quantity, const LogbookUnits& units)
 {
@@ -65,18 +79,46 @@ double toSi(double shown, Quantity quantity, const LogbookUnits& units)
     return shown;
 }
 
-std::optional<double> number(const QString& text)
+std::optional<QString> exactText(double si, Quantity quantity, const LogbookUnits& units)
 {
-    QString plain = text.trimmed();
-    plain.replace(u',', u'.');
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    const double shown = fromSi(si, quantity, units);
+    const auto readsBack = [&](double candidate) { return toSi(candidate, quantity, units) == si; };
+    // The shown value rounded to ever more digits; then, where the two
+    // conversions do not meet, the doubles next to it.
+    for (int digits = 1; digits <= 17; ++digits) {
+        const double candidate = QString::number(shown, 'g', digits).toDouble();
+        if (readsBack(candidate))
+            return QString::number(candidate, 'f', QLocale::FloatingPointShortest);
+    }
+    double below = shown;
+    double above = shown;
+    for (int step = 0; step < 64; ++step) {
+        below = std::nextafter(below, -HUGE_VAL);
+        above = std::nextafter(above, HUGE_VAL);
+        for (const double candidate : {below, above})
+            if (readsBack(candidate))
+                return QString::number(candidate, 'f', QLocale::FloatingPointShortest);
+    }
+    return std::nullopt;
 }
 
-} // namespace
+QString siUnit(Quantity quantity)
+{
+    switch (quantity) {
+    case Quantity::Depth:
+        return QStringLiteral("m");
+    case Quantity::Pressure:
+        return QStringLiteral("Pa");
+    case Quantity::Volume:
+        return QStringLiteral("m3");
+    case Quantity::Mass:
+        return QStringLiteral("kg");
+    case Quantity::Fraction:
+    case Quantity::Degrees:
+        break;
+    }
+    return QString();
+}
 
 QString plainNumber(double value, int decimals)
 {
@@ -174,6 +216,21 @@ QString takeTimeOfDay(const QString& text, const QString& name)
     throw RuntimeError(RecordErrors::ConversionRefused,
                        QStringLiteral("\"%1\" takes a time of day, as in 09:30; \"%2\" is not one.")
                            .arg(name, plain));
+}
+
+QString showTags(const QStringList& tags)
+{
+    return tags.join(QStringLiteral(", "));
+}
+
+QStringList takeTags(const QString& text)
+{
+    QStringList tags;
+    for (const QString& part : text.split(u',')) {
+        if (!part.trimmed().isEmpty())
+            tags << part.trimmed();
+    }
+    return tags;
 }
 
 std::optional<int> takeRating(const QString& text, const QString& name)

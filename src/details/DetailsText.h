@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orvane {
@@ -28,6 +29,19 @@ QString unit(Quantity quantity, const LogbookUnits& units);
 std::optional<double> take(const QString& text, std::optional<double> stored, Quantity quantity,
                            const LogbookUnits& units, const QString& name);
 
+// The SI value in the units shown, and back, with no rounding for display.
+double fromSi(double si, Quantity quantity, const LogbookUnits& units);
+double toSi(double shown, Quantity quantity, const LogbookUnits& units);
+// The value in the units shown as the shortest text that toSi() brings back
+// to exactly the same SI value, for files that must read back as written:
+// "3000" for what was typed as 3000 psi, more digits only where needed.
+// Unset where no number in these units converts back to exactly this value
+// (two roundings leave some values out of reach).
+std::optional<QString> exactText(double si, Quantity quantity, const LogbookUnits& units);
+// The unit the value is kept in: "m", "Pa", "m3", "kg"; empty for fractions
+// and degrees.
+QString siUnit(Quantity quantity);
+
 // A number with up to `decimals` places and no trailing zeros: "12", "2.5".
 QString plainNumber(double value, int decimals);
 
@@ -37,6 +51,10 @@ std::optional<qint64> takeDuration(const QString& text, const QString& name);
 
 // Times of day as "HH:mm:ss"; "9:30" and "09:30:15" are taken.
 QString takeTimeOfDay(const QString& text, const QString& name);
+
+// Tags as one text, separated by commas: "wreck, night".
+QString showTags(const QStringList& tags);
+QStringList takeTags(const QString& text);
 
 // Ratings 0 to 5.
 std::optional<int> takeRating(const QString& text, const QString& name);

@@ -1,6 +1,7 @@
 #include "DiveListWindow.h"
 
 #include "DataControl.h"
+#include "DiveListColumns.h"
 #include "DiveListModel.h"
 #include "ErrorReporter.h"
 
@@ -42,6 +43,11 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Fitting the columns reads the rows on screen only, never the whole log.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
+    // The dive's details are columns the diver chooses to show.
+    for (int column = DiveListColumns::fieldCount(); column < DiveListColumns::count(); ++column)
+        m_table->setColumnHidden(column, true);
     // The logbook's own order until a header is clicked; a third click on the
     // same header goes back to it.
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -67,6 +73,10 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
             &DiveListWindow::rememberSelection);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::restoreSelection);
+    // Sorting only reorders: the dives shown stay the same.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DiveListWindow::shownDivesChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DiveListWindow::shownDivesChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DiveListWindow::shownDivesChanged);
     connect(m_model, &DiveListModel::failed, this,
             [this](const RuntimeError& error) { ErrorReporter::report(this, error); });
 
@@ -135,6 +145,16 @@ void DiveListWindow::moveMainWindowTo(const QModelIndex& index)
     if (!store || !index.isValid() || rowId == 0)
         return;
     ErrorReporter::guarded(this, [&] { store->recordset().MoveTo(rowId); });
+}
+
+QVector<qint64> DiveListWindow::shownDiveKeys() const
+{
+    QVector<qint64> keys;
+    const int rows = m_model->rowCount();
+    keys.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keys.append(m_model->rowIdAt(row));
+    return keys;
 }
 
 QList<qint64> DiveListWindow::selectedRowIds() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVector>
 #include <QWidget>
 #include <functional>
 
@@ -29,6 +30,9 @@ public:
     // Shows the window with the search box focused, or raises it.
     void showAndRaise();
 
+    // The dives the table shows (its search applied), in its order.
+    QVector<qint64> shownDiveKeys() const;
+
     // The dives selected in the table, in the table's order.
     QList<qint64> selectedRowIds() const;
 
@@ -36,6 +40,10 @@ public:
     QTableView* table() const { return m_table; }
     QLabel* countLine() const { return m_count; }
     DiveListModel* model() const { return m_model; }
+
+signals:
+    // Other dives are shown: a search, a filter, or the logbook changed.
+    void shownDivesChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

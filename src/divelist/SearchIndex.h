@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CacheFile.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -22,7 +24,6 @@ public:
     // Opens the index file, creating it (and its folder) when missing; a
     // file that is not a usable index is replaced.
     explicit SearchIndex(const QString& indexPath);
-    ~SearchIndex();
 
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
@@ -41,12 +42,7 @@ public:
     std::vector<qint64> match(const QString& expression) const;
 
 private:
-    void open();
-    void exec(const char* sql) const;
-    [[noreturn]] void fail() const;
-
-    QString m_path;
-    sqlite3* m_db = nullptr;
+    CacheFile m_file;
 };
 
 } // namespace orvane

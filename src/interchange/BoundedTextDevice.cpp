@@ -31,16 +31,58 @@ double BoundedTextDevice::progress() const
 
 qint64 BoundedTextDevice::readData(char* data, qint64 maxSize)
 {
-    // Reads until something passes or the source ends: a read that gives
-    // nothing would look like the end of the file.
+    // Reads straight into the caller's buffer: a cut only ever moves bytes
+    // towards its start, so the work is done in place. Reads until something
+    // passes or the source ends: a read that gives nothing would look like
+    // the end of the file.
     for (;;) {
-        m_chunk.resize(qMin<qint64>(maxSize, 256 * 1024));
-        const qint64 got = m_source->read(m_chunk.data(), m_chunk.size());
+        const qint64 got = m_source->read(data, maxSize);
         if (got <= 0)
             return got;
-        const qint64 kept = pass(m_chunk.constData(), got, data);
+        const qint64 kept = skim(data, got) ? got : pass(data, got, data);
         if (kept > 0)
             return kept;
+    }
+}
+
+bool BoundedTextDevice::skim(const char* in, qint64 size)
+{
+    // No run of text in this piece can reach the bound: only the state at
+    // its end matters, and that is told by its last tag.
+    if (m_dropping || m_run + size >= m_maxRun - Margin)
+        return false;
+    const char* end = in + size;
+    const char* open = static_cast<const char*>(memrchr(in, '<', size_t(size)));
+    const char* from = open ? open : in;
+    if (open || m_inTag) {
+        const char* close = static_cast<const char*>(std::memchr(from, '>', size_t(end - from)));
+        if (!close) {
+            m_inTag = true;
+            return true;
+        }
+        m_inTag = false;
+        m_run = 0;
+        m_entityOpen = false;
+        from = close + 1;
+    }
+    m_run += end - from;
+    noteEntity(from, end - from);
+    return true;
+}
+
+void BoundedTextDevice::noteEntity(const char* text, qint64 size)
+{
+    // Whether the run ends inside an entity ("&am"): entities are short, so
+    // the last few bytes tell.
+    for (qint64 k = size - 1; k >= 0; --k) {
+        if (text[k] == ';' || k < size - Margin) {
+            m_entityOpen = false;
+            return;
+        }
+        if (text[k] == '&') {
+            m_entityOpen = true;
+            return;
+        }
     }
 }
 
@@ -54,7 +96,7 @@ qint64 BoundedTextDevice::pass(const char* in, qint64 size, char* out)
         if (m_inTag) {
             const void* end = std::memchr(at, '>', size_t(rest));
             const qint64 span = end ? static_cast<const char*>(end) - at + 1 : rest;
-            std::memcpy(out + kept, at, size_t(span));
+            std::memmove(out + kept, at, size_t(span));
             kept += span;
             i += span;
             if (end) {
@@ -70,21 +112,10 @@ qint64 BoundedTextDevice::pass(const char* in, qint64 size, char* out)
         if (m_dropping) {
             m_leftOut += text;
         } else if (m_run + text < m_maxRun - Margin) {
-            std::memcpy(out + kept, at, size_t(text));
+            std::memmove(out + kept, at, size_t(text));
             kept += text;
             m_run += text;
-            // Whether the run ends inside an entity ("&am"): entities are
-            // short, so the last few bytes tell.
-            for (qint64 k = text - 1; k >= 0; --k) {
-                if (at[k] == ';' || k < text - Margin) {
-                    m_entityOpen = false;
-                    break;
-                }
-                if (at[k] == '&') {
-                    m_entityOpen = true;
-                    break;
-                }
-            }
+            noteEntity(at, text);
         } else {
             for (qint64 k = 0; k < text; ++k) {
                 const char c = at[k];

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QIODevice>
 
 namespace orvane {
@@ -27,11 +26,14 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    // Whether the piece passes whole, its state noted without a look at
+    // every tag; pass() otherwise, which cuts where needed (out may be in).
+    bool skim(const char* in, qint64 size);
     qint64 pass(const char* in, qint64 size, char* out);
+    void noteEntity(const char* text, qint64 size);
 
     QIODevice* m_source;
     qint64 m_maxRun;
-    QByteArray m_chunk;
     bool m_inTag = false;
     bool m_dropping = false;
     bool m_entityOpen = false;

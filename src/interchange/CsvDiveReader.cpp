@@ -93,6 +93,12 @@ CsvDiveReader::ColumnInfo CsvDiveReader::classify(const QString& header)
             info.name = ours;
         return info;
     }
+    if (const std::optional<CsvDetailsColumns::Column> detail
+        = CsvDetailsColumns::classify(header)) {
+        info.column = Column::Detail;
+        info.detail = *detail;
+        return info;
+    }
     static const QHash<QString, Column> aliases = {
         {QStringLiteral("#"), Column::Number},
         {QStringLiteral("nr"), Column::Number},
@@ -260,6 +266,10 @@ QStringList CsvDiveReader::notices() const
         assumed << QStringLiteral("depths in %1").arg(m_units.depthUnit());
     if (m_temperatureInLogbookUnit)
         assumed << QStringLiteral("temperatures in %1").arg(m_units.temperatureUnit());
+    if (m_detailInLogbookUnit)
+        assumed << QStringLiteral("the details' numbers in %1 units")
+                       .arg(m_units.isMetric() ? QStringLiteral("metric")
+                                               : QStringLiteral("imperial"));
     if (assumed.isEmpty())
         return {};
     return {QStringLiteral("the file names no unit, so %1 were read as this logbook keeps them")
@@ -418,12 +428,26 @@ void CsvDiveReader::readRow(const QStringList& row, ImportedDive* dive)
         case Column::Text:
             dive->textFields.insert(info.name, raw);
             break;
+        case Column::Detail: {
+            const QString unread = CsvDetailsColumns::take(info.detail, raw, m_units,
+                                                           &dive->details, &m_detailInLogbookUnit);
+            // What cannot be read stays in the memo as written, and the
+            // summary names it.
+            if (!unread.isEmpty()) {
+                dive->unreadable << unread;
+                dive->addExtra({info.name, text});
+            }
+            break;
+        }
         case Column::SampleTime:
         case Column::Other:
             dive->addExtra({info.name, text});
             break;
         }
     }
+    // The exact time of entry also tells this dive from others of its day.
+    if (!dive->time.isValid() && !dive->details.entryTime.isEmpty())
+        dive->time = ValueText::time(dive->details.entryTime);
 }
 
 void CsvDiveReader::readProfile(ImportedDive* dive)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvDetailsColumns.h"
 #include "CsvTable.h"
 #include "DiveReader.h"
 #include "LogbookUnits.h"
@@ -54,6 +55,7 @@ private:
         Notes,
         Text,
         SampleTime,
+        Detail,
         Other
     };
     struct ColumnInfo
@@ -61,6 +63,7 @@ private:
         Column column = Column::Other;
         QString unit; // from the header: "m", "ft", "c", "f", "k", "s", "min"
         QString name; // the header as written, or our field name for Text
+        CsvDetailsColumns::Column detail; // for Column::Detail
     };
 
     static ColumnInfo classify(const QString& header);
@@ -84,6 +87,7 @@ private:
     // logbook's units, for the summary.
     mutable bool m_depthInLogbookUnit = false;
     mutable bool m_temperatureInLogbookUnit = false;
+    bool m_detailInLogbookUnit = false;
 };
 
 } // namespace orvane

@@ -1,10 +1,11 @@
 #include "DetailsValues.h"
 
 #include "LogbookUnits.h"
+#include "PositionText.h"
+#include "RuntimeError.h"
 #include "ValueText.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -97,17 +98,16 @@ std::optional<double> fraction(QStringView text)
 
 bool takePosition(QStringView text, DiveDetails* details)
 {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    const QStringList parts = text.toString().trimmed().split(separators, Qt::SkipEmptyParts);
-    if (parts.size() != 2)
+    // Decimal degrees as most programs write them, or degrees and minutes
+    // with hemisphere letters as some do; out of range is no position.
+    try {
+        const GeoPoint position = PositionText::takePair(text.toString());
+        details->latitude = position.latitude;
+        details->longitude = position.longitude;
+        return true;
+    } catch (const RuntimeError&) {
         return false;
-    const auto latitude = ValueText::number(parts.at(0));
-    const auto longitude = ValueText::number(parts.at(1));
-    if (!latitude || !longitude || std::abs(*latitude) > 90 || std::abs(*longitude) > 180)
-        return false;
-    details->latitude = latitude;
-    details->longitude = longitude;
-    return true;
+    }
 }
 
 QString xmlNamespace()

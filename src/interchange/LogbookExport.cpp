@@ -1,5 +1,6 @@
 #include "LogbookExport.h"
 
+#include "CsvDetailsColumns.h"
 #include "CsvWriter.h"
 #include "DetailsStore.h"
 #include "DiveMapper.h"
@@ -183,13 +184,30 @@ int LogbookExport::write(const QString& fileName, Format format, const QList<qin
 
     if (format == Format::Csv) {
         const QStringList fields = csvFields();
+        // The details' columns, only where a dive has details: a logbook
+        // without any exports as it always has.
+        bool anyDetails = false;
+        int cylinders = 0;
+        {
+            RowSource dives(m_path, rowIds, {QStringLiteral("Dive Number")});
+            while (dives.next(&row)) {
+                const DiveDetails details = dives.details();
+                anyDetails = anyDetails || !details.isEmpty();
+                cylinders = std::max(cylinders, int(details.cylinders.size()));
+            }
+        }
         RowSource rows(m_path, rowIds, fields);
         file.write(CsvWriter::byteOrderMark());
-        file.write(CsvWriter::line(csvHeader(m_units)));
+        QStringList header = csvHeader(m_units);
+        if (anyDetails)
+            header << CsvDetailsColumns::header(cylinders, m_units);
+        file.write(CsvWriter::line(header));
         while (rows.next(&row)) {
             QStringList values;
             for (const QString& field : fields)
                 values << csvValue(field, row.value(field));
+            if (anyDetails)
+                values << CsvDetailsColumns::values(rows.details(), cylinders, m_units);
             file.write(CsvWriter::line(values));
             if (!step(rows.total()))
                 return -1;

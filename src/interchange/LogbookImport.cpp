@@ -157,6 +157,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
 
     // One prepared insert per set of fields; a file mostly gives the same set.
     QHash<QString, SqliteStatement*> inserts;
+    DetailsStore::Writer details(connection.db());
     std::vector<Inserted> inserted;
     ImportedDive dive;
     while (reader.next(&dive)) {
@@ -242,7 +243,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             const qint64 rowId = connection.lastInsertRowId();
             // In the import's own transaction: a dive and its details come
             // in together or not at all.
-            DetailsStore::write(connection.db(), rowId, DiveMapper::toDetails(dive));
+            details.write(rowId, DiveMapper::toDetails(dive));
             inserted.push_back({rowId, dive.date, dive.time, dive.ordinal, !dive.number});
         }
         if (progress && !progress(reader.progress())) {

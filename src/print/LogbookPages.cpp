@@ -1,6 +1,8 @@
 #include "LogbookPages.h"
 
+#include "DetailsReport.h"
 #include "FieldKinds.h"
+#include "LogbookUnits.h"
 #include "PrintPainting.h"
 #include "ProfileRenderer.h"
 
@@ -15,6 +17,7 @@ namespace {
 // The profile renderer measures in screen pixels; on paper one of them is
 // 1/96 inch.
 constexpr double RendererDpi = 96.0;
+constexpr double ChartMillimetres = 62.0;
 
 struct FieldLine
 {
@@ -57,7 +60,8 @@ public:
 
     int sheets() const { return m_sheets; }
 
-    void dive(const DiveSnapshot& snapshot, const DiveSnapshot::Dive& dive)
+    void dive(const DiveSnapshot& snapshot, const DiveSnapshot::Dive& dive,
+              const DetailsReport& report)
     {
         const auto value = [&](const char* field) {
             const QString name = QString::fromLatin1(field);
@@ -70,8 +74,17 @@ public:
 
         newSheet(m_heading);
         double y = fields(snapshot, dive, m_area.top() + m_headingHeight);
-        y = profile(snapshot.value(dive, QStringLiteral("Dive Proffile")).toByteArray(), y);
         const double signatureTop = m_area.bottom() - signatureHeight();
+        if (!report.isEmpty()) {
+            y = details(report, y);
+            // The chart is never cut: where the details leave no room for it
+            // and the memo's first lines, it goes on the next sheet.
+            if (y + profileHeight() + mm(20) > signatureTop) {
+                newSheet(m_heading + QStringLiteral(" (continued)"));
+                y = m_area.top() + m_headingHeight;
+            }
+        }
+        y = profile(snapshot.value(dive, QStringLiteral("Dive Proffile")).toByteArray(), y);
         memo(snapshot.value(dive, QStringLiteral("Memo")).toString(), y, signatureTop);
         // On the dive's last sheet: the signature vouches for the whole dive.
         signature(value("Dive Buddy"));
@@ -127,30 +140,48 @@ private:
     // Two columns of caption and value; long values wrap within their cell.
     double fields(const DiveSnapshot& snapshot, const DiveSnapshot::Dive& dive, double y)
     {
-        const int rows = int(std::size(fieldLines) + 1) / 2;
-        const double gap = mm(6);
-        const double columnWidth = (m_area.width() - gap) / 2;
-        const double captionWidth = mm(44);
-        const QFont captionFont = font(9);
-        const QFont valueFont = font(10);
-        double columnBottom[2] = {y, y};
-        for (int i = 0; i < int(std::size(fieldLines)); ++i) {
-            const int column = i / rows;
-            const FieldLine& line = fieldLines[i];
+        QList<DetailsReport::Line> lines;
+        for (const FieldLine& line : fieldLines) {
             const QString name = QString::fromLatin1(line.field);
             QString caption = QString::fromLatin1(line.caption);
             const QString unitText = unit(line.unit);
             if (!unitText.isEmpty())
                 caption += QStringLiteral(" (%1)").arg(unitText);
-            const QString value
-                = FieldKinds::toDisplayText(FieldKinds::kindOf(name), snapshot.value(dive, name));
+            lines.append(
+                {caption,
+                 FieldKinds::toDisplayText(FieldKinds::kindOf(name), snapshot.value(dive, name))});
+        }
+        return captioned(lines, y, 2, Qt::TextWrapAnywhere);
+    }
+
+    // The details under a title of their own, across the sheet: cylinders
+    // and gas use are long lines, wrapped between words.
+    double details(const DetailsReport& report, double y)
+    {
+        return captioned(report.lines(), sectionTitle(QStringLiteral("Details"), y), 1,
+                         Qt::TextWordWrap);
+    }
+
+    double captioned(const QList<DetailsReport::Line>& lines, double y, int columns, int wrap)
+    {
+        const int rows = int(lines.size() + columns - 1) / columns;
+        const double gap = mm(6);
+        const double columnWidth = (m_area.width() - gap * (columns - 1)) / columns;
+        const double captionWidth = mm(44);
+        const QFont captionFont = font(9);
+        const QFont valueFont = font(10);
+        double columnBottom[2] = {y, y};
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const int column = i / rows;
+            const QString& caption = lines[i].caption;
+            const QString& value = lines[i].text;
 
             const double left = m_area.left() + column * (columnWidth + gap);
             double& top = columnBottom[column];
             const QRectF valueArea(left + captionWidth, top, columnWidth - captionWidth, mm(200));
             m_painter.setFont(valueFont);
-            const QRectF valueRect = m_painter.boundingRect(
-                valueArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, value);
+            const QRectF valueRect
+                = m_painter.boundingRect(valueArea, Qt::AlignLeft | Qt::AlignTop | wrap, value);
             const double height = std::max(valueRect.height(), mm(5.5)) + mm(1);
 
             m_painter.setPen(QColor(0x3d, 0x66, 0x78));
@@ -160,7 +191,7 @@ private:
             m_painter.setPen(Qt::black);
             m_painter.setFont(valueFont);
             m_painter.drawText(QRectF(valueArea.left(), top, valueArea.width(), height),
-                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, value);
+                               Qt::AlignLeft | Qt::AlignTop | wrap, value);
             top += height;
         }
         return std::max(columnBottom[0], columnBottom[1]) + mm(2);
@@ -170,7 +201,7 @@ private:
     double profile(const QByteArray& stored, double y)
     {
         y = sectionTitle(QStringLiteral("Dive Profile"), y);
-        const QRectF chart(m_area.left(), y, m_area.width(), mm(62));
+        const QRectF chart(m_area.left(), y, m_area.width(), mm(ChartMillimetres));
         const double scale = m_dpi / RendererDpi;
         ProfileRenderer renderer(m_metric ? QStringLiteral("M") : QStringLiteral("Ft"));
         renderer.setAntialiased(true);
@@ -217,6 +248,8 @@ private:
     }
 
     double signatureHeight() const { return mm(44); }
+    // The chart with its title, as profile() draws them.
+    double profileHeight() const { return mm(7 + 1.5 + ChartMillimetres + 2); }
 
     void signature(const QString& buddy)
     {
@@ -249,13 +282,22 @@ private:
 } // namespace
 
 int print(QPagedPaintDevice& device, const DiveSnapshot& snapshot, const QList<int>& dives,
-          bool metricUnits)
+          bool metricUnits, const QHash<qint64, DiveDetails>& details)
 {
+    const LogbookUnits units(metricUnits);
     QPainter painter;
     PrintPainting::begin(painter, device);
     PageWriter writer(device, painter, metricUnits);
-    for (const int index : dives)
-        writer.dive(snapshot, snapshot.dives().at(index));
+    for (const int index : dives) {
+        const DiveSnapshot::Dive& dive = snapshot.dives().at(index);
+        const auto found = details.constFind(dive.rowId);
+        const DetailsReport report = found == details.cend()
+            ? DetailsReport()
+            : DetailsReport(*found, snapshot.value(dive, QStringLiteral("Time (TBT)")),
+                            snapshot.value(dive, QStringLiteral("Dive Proffile")).toByteArray(),
+                            units);
+        writer.dive(snapshot, dive, report);
+    }
     painter.end();
     return writer.sheets();
 }

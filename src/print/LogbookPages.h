@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DiveDetails.h"
 #include "DiveSnapshot.h"
 
+#include <QHash>
 #include <QList>
 
 class QPagedPaintDevice;
@@ -18,9 +20,11 @@ namespace LogbookPages {
 
 // Prints the dives at the given indexes of the snapshot, in that order, onto
 // a device whose page size and margins are already set. metricUnits: the
-// units the logbook's numbers are in. Returns the number of sheets.
+// units the logbook's numbers are in. A dive with details (by rowid) gets
+// them under the fields, with its SAC worked out; a dive without prints as it
+// always has. Returns the number of sheets.
 int print(QPagedPaintDevice& device, const DiveSnapshot& snapshot, const QList<int>& dives,
-          bool metricUnits);
+          bool metricUnits, const QHash<qint64, DiveDetails>& details = {});
 
 // The caption over the signature box.
 QString signatureCaption();

@@ -1,6 +1,7 @@
 #include "PrintCommand.h"
 
 #include "DataControl.h"
+#include "DetailsSnapshot.h"
 #include "DiveRange.h"
 #include "DiveSnapshot.h"
 #include "ErrorReporter.h"
@@ -153,7 +154,8 @@ void run(QWidget* parent, DataControl& data, bool metricUnits)
         if (choice.layout == PrintChoice::Layout::Summary)
             LogbookSummary::print(printer, snapshot, dives, metricUnits);
         else
-            LogbookPages::print(printer, snapshot, dives, metricUnits);
+            LogbookPages::print(printer, snapshot, dives, metricUnits,
+                                DetailsSnapshot::read(logbook, chosen.rowIds));
     });
 }
 

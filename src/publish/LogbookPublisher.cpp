@@ -1,9 +1,12 @@
 #include "LogbookPublisher.h"
 
+#include "DetailsSnapshot.h"
 #include "FieldKinds.h"
 #include "IndexPage.h"
+#include "LogbookUnits.h"
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
+#include "SiteMaps.h"
 #include "WebExportErrors.h"
 #include "WebFileNames.h"
 #include "WebFiles.h"
@@ -51,6 +54,13 @@ QString inputHash(const SiteContext& site, const DiveSnapshot::Dive& dive, const
     stream << PageFormatVersion << site.templateHash << int(site.pageTemplate.mark)
            << site.depthUnit << job.names.page << job.names.image << job.previousPage
            << job.nextPage << dive.values;
+    // Details join the hash only where a dive has them, so that the pages of
+    // dives without any keep the hash they had before details existed.
+    if (!job.details.isEmpty())
+        for (const DetailsReport::Line& line : job.details.lines())
+            stream << line.caption << line.text;
+    if (job.position)
+        stream << job.position->latitude << job.position->longitude;
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
@@ -87,6 +97,7 @@ LogbookPublisher::LogbookPublisher(const PublishRequest& request)
                                .arg(QDir::toNativeSeparators(request.outputFolder)));
 
     m_snapshot = DiveSnapshot::read(request.logbookPath);
+    m_details = DetailsSnapshot::read(request.logbookPath);
     planPages();
 }
 
@@ -99,6 +110,7 @@ void LogbookPublisher::planPages()
         numbers.append(m_snapshot.value(dive, QStringLiteral("Dive Number")));
     m_names = SiteFileNames::assign(numbers);
     m_chronological = m_snapshot.chronologicalOrder();
+    m_positions = SiteMaps::positions(m_request.logbookPath);
 
     const QString profileField = FieldKinds::fieldNames().last();
     QSet<QString> current;
@@ -109,17 +121,27 @@ void LogbookPublisher::planPages()
         job.fieldValue = m_snapshot.source(dive);
         job.profile = m_snapshot.value(dive, profileField).toByteArray();
         job.names = m_names[index];
+        const auto details = m_details.constFind(dive.rowId);
+        if (details != m_details.cend()) {
+            job.details
+                = DetailsReport(*details, m_snapshot.value(dive, QStringLiteral("Time (TBT)")),
+                                job.profile, LogbookUnits(m_request.metricUnits));
+        }
         if (position > 0)
             job.previousPage = m_names[m_chronological[position - 1]].page;
         if (position + 1 < m_chronological.size())
             job.nextPage = m_names[m_chronological[position + 1]].page;
+        if (const auto place = m_positions.constFind(dive.rowId); place != m_positions.cend())
+            job.position = *place;
         current.insert(job.names.page);
 
         const QString hash = inputHash(m_site, dive, job);
         const auto listed = m_manifest.pages().constFind(job.names.page);
         const bool upToDate = listed != m_manifest.pages().cend() && listed->hash == hash
             && QFileInfo::exists(m_site.outputFolder + job.names.page)
-            && QFileInfo::exists(m_site.outputFolder + job.names.image);
+            && QFileInfo::exists(m_site.outputFolder + job.names.image)
+            && (!job.position
+                || QFileInfo::exists(m_site.outputFolder + SiteMaps::pictureFor(job.names.image)));
         if (upToDate) {
             ++m_unchanged;
             continue;
@@ -149,6 +171,29 @@ QFuture<void> LogbookPublisher::start(QThreadPool& pool)
     });
 }
 
+QList<SiteMaps::Pin> LogbookPublisher::mapPins() const
+{
+    // One pin a place, linked to the latest dive there whose page exists.
+    QList<SiteMaps::Pin> pins;
+    QHash<QPair<double, double>, int> byPlace;
+    for (const int index : std::as_const(m_chronological)) {
+        const DiveSnapshot::Dive& dive = m_snapshot.dives()[index];
+        const auto place = m_positions.constFind(dive.rowId);
+        const QString page = m_names[index].page;
+        if (place == m_positions.cend() || !QFileInfo::exists(m_site.outputFolder + page))
+            continue;
+        const QPair<double, double> key(place->latitude, place->longitude);
+        auto found = byPlace.constFind(key);
+        if (found == byPlace.cend())
+            found = byPlace.insert(key, int(pins.size())), pins.append({*place, {}, {}, 0});
+        SiteMaps::Pin& pin = pins[*found];
+        pin.title = m_snapshot.value(dive, QStringLiteral("Site Name")).toString();
+        pin.page = page;
+        ++pin.dives;
+    }
+    return pins;
+}
+
 PublishResult LogbookPublisher::run(const std::function<void(int done)>& pageDone)
 {
     m_pageDone = pageDone;
@@ -169,8 +214,22 @@ PublishResult LogbookPublisher::finish()
             result.errors.append(error);
     };
 
+    // The manifest lists a page only once it is on the disk: a power cut
+    // before then leaves it to be written again.
+    QString unflushed;
+    if (m_done > 0) {
+        try {
+            WebFiles::flushFolder(m_site.outputFolder);
+        } catch (const RuntimeError& error) {
+            unflushed = error.text();
+        }
+    }
     for (int i = 0; i < m_jobs.size(); ++i) {
-        const PageOutcome& outcome = m_outcomes[size_t(i)];
+        PageOutcome outcome = m_outcomes[size_t(i)];
+        if (outcome.state == PageOutcome::State::Written && !unflushed.isEmpty()) {
+            outcome.state = PageOutcome::State::Failed;
+            outcome.errorText = unflushed;
+        }
         const PageJob& job = m_jobs[i];
         switch (outcome.state) {
         case PageOutcome::State::Written:
@@ -192,7 +251,9 @@ PublishResult LogbookPublisher::finish()
         for (const QString& page : std::as_const(m_removals)) {
             const QString image = m_manifest.pages().value(page).image;
             bool gone = true;
-            for (const QString& name : {page, image}) {
+            // The site's map goes with its page; it bears the picture's number.
+            const QString map = image.isEmpty() ? QString() : SiteMaps::pictureFor(image);
+            for (const QString& name : {page, image, map}) {
                 QFile file(m_site.outputFolder + name);
                 if (!name.isEmpty() && file.exists() && !file.remove()) {
                     gone = false;
@@ -226,8 +287,9 @@ PublishResult LogbookPublisher::finish()
     }
     try {
         const QString indexFile = m_site.outputFolder + SiteFileNames::indexName();
-        const QString text
-            = IndexPage::html(entries, m_site.pageTemplate.text, m_request.metricUnits);
+        const QString text = SiteMaps::indexWithMap(
+            IndexPage::html(entries, m_site.pageTemplate.text, m_request.metricUnits), mapPins(),
+            m_site.outputFolder);
         QFile existing(indexFile);
         const bool same = existing.open(QIODevice::ReadOnly)
             && existing.readAll() == text.toUtf8() + QByteArrayLiteral("\r\n");

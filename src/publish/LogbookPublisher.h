@@ -1,11 +1,14 @@
 #pragma once
 
+#include "DiveDetails.h"
 #include "DiveSnapshot.h"
 #include "PageJob.h"
 #include "PublishManifest.h"
+#include "SiteMaps.h"
 
 #include <QDate>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -75,13 +78,16 @@ public:
 
 private:
     void planPages();
+    QList<SiteMaps::Pin> mapPins() const;
 
     PublishRequest m_request;
     SiteContext m_site;
     DiveSnapshot m_snapshot;
+    QHash<qint64, DiveDetails> m_details; // by rowid, dives with details only
     PublishManifest m_manifest;
     QList<int> m_chronological; // dive indexes, oldest first
     QList<DiveFileNames> m_names; // by dive index
+    QHash<qint64, GeoPoint> m_positions; // by rowid
     QList<PageJob> m_jobs;
     QList<QString> m_jobHashes;
     QList<int> m_jobIndexes; // what the workers map over; lives as long as they run

@@ -1,10 +1,12 @@
 #include "PageJob.h"
 
+#include "DetailsPlaceholders.h"
 #include "GifWriter.h"
 #include "NumberText.h"
 #include "ProfileRenderer.h"
 #include "RuntimeError.h"
 #include "SearchAndReplace.h"
+#include "SiteMaps.h"
 #include "WebFiles.h"
 
 namespace orvane::PageJobs {
@@ -53,9 +55,11 @@ QString nextPlaceholder()
 QString pageText(const PageJob& job, const SiteContext& site)
 {
     const WebFiles::PageTemplate& pageTemplate = site.pageTemplate;
-    QString page = PagePlaceholders::fillFieldValues(
-        pageTemplate.text, job.fieldValue, pageTemplate.fileName,
-        PagePlaceholders::TextInNumberFields::AsWritten);
+    // The details first: their values are escaped text, so no field's value
+    // can be taken for one of their placeholders.
+    QString page = DetailsPlaceholders::fill(pageTemplate.text, job.details);
+    page = PagePlaceholders::fillFieldValues(page, job.fieldValue, pageTemplate.fileName,
+                                             PagePlaceholders::TextInNumberFields::AsWritten);
     page = PagePlaceholders::fill(page, QStringLiteral("<!--DiveProfile-->"),
                                   QStringLiteral("<img src=\"%1\">").arg(job.names.image),
                                   pageTemplate.fileName);
@@ -65,8 +69,9 @@ QString pageText(const PageJob& job, const SiteContext& site)
                      link(SiteFileNames::indexName(), QStringLiteral("All dives")));
     page = fillEvery(page, previousPlaceholder(),
                      link(job.previousPage, QStringLiteral("&larr; Previous dive")));
-    return fillEvery(page, nextPlaceholder(),
+    page = fillEvery(page, nextPlaceholder(),
                      link(job.nextPage, QStringLiteral("Next dive &rarr;")));
+    return job.position ? SiteMaps::pageWithMap(page, SiteMaps::pictureFor(job.names.image)) : page;
 }
 
 PageOutcome write(const PageJob& job, const SiteContext& site)
@@ -78,8 +83,14 @@ PageOutcome write(const PageJob& job, const SiteContext& site)
         const QString page = pageText(job, site);
         QImage picture
             = renderProfileImage(job.profile, QSize(PictureWidth, PictureHeight), site.depthUnit);
-        GifWriter::writeGif(picture, site.outputFolder + job.names.image);
-        WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark);
+        const QString image = site.outputFolder + job.names.image;
+        // Brought to the disk together once every page is written.
+        WebFiles::writeFile(image, GifWriter::gifBytes(picture, image), WebFiles::Flush::Later);
+        if (job.position)
+            SiteMaps::writeSiteMap(*job.position,
+                                   site.outputFolder + SiteMaps::pictureFor(job.names.image));
+        WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark,
+                            WebFiles::Flush::Later);
         outcome.state = PageOutcome::State::Written;
     } catch (const RuntimeError& error) {
         outcome.state = PageOutcome::State::Failed;

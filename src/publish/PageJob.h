@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DetailsReport.h"
+#include "GeoPoint.h"
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
 #include "WebFiles.h"
@@ -8,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <atomic>
+#include <optional>
 
 namespace orvane {
 
@@ -30,6 +33,8 @@ struct PageJob
     DiveFileNames names;
     QString previousPage; // empty at the ends
     QString nextPage;
+    DetailsReport details; // empty for a dive without details
+    std::optional<GeoPoint> position; // a map of the site goes on the page
 };
 
 struct PageOutcome
@@ -45,11 +50,12 @@ namespace PageJobs {
 // Fills the template like Generate HTML, except that a number field holding
 // other text is shown as written, then the site's own optional
 // placeholders "<!--IndexPage-->", "<!--PreviousPage-->" and
-// "<!--NextPage-->" wherever they occur (they are left alone when the
-// template does not have them).
+// "<!--NextPage-->" and the details' placeholders wherever they occur (a
+// template without them is filled as it is).
 QString pageText(const PageJob& job, const SiteContext& site);
 
-// Writes the picture, then the page, each whole or not at all. Safe to run on
+// Writes the picture, then the page, each whole or not at all, without
+// waiting for the disk (WebFiles::flushFolder() does, for all). Safe to run on
 // any thread. Never throws: a failure comes back in the outcome.
 PageOutcome write(const PageJob& job, const SiteContext& site);
 

@@ -90,7 +90,12 @@ void TestDetailsWindow::entryEndsToolsMenuAndOpensBeside()
     AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
     auto window = fixture.startWindow();
     const QList<QAction*> tools = window->toolsMenu()->actions();
-    QCOMPARE(tools.last()->text(), QStringLiteral("Dive &details..."));
+    // Only the entries of capabilities added later follow it.
+    auto* entry = window->findChild<QAction*>(QStringLiteral("mnuDiveDetails"));
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("Dive &details..."));
+    for (qsizetype later = tools.indexOf(entry) + 1; later < tools.size(); ++later)
+        QCOMPARE(tools.at(later)->objectName(), QStringLiteral("mnuDiveMap"));
     DiveDetailsWindow* details = openDetails(*window);
     QVERIFY(details);
     QCOMPARE(details->windowTitle(), QStringLiteral("Dive details"));

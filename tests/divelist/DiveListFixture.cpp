@@ -1,5 +1,6 @@
 #include "DiveListFixture.h"
 
+#include "DetailsStore.h"
 #include "SqliteStatement.h"
 
 #include <QCryptographicHash>
@@ -68,6 +69,16 @@ void DiveListFixture::createLogbook(const QString& path, const QList<QVariantMap
         if (rc != SQLITE_OK || insert.step() != SQLITE_DONE)
             qFatal("sqlite: %s", sqlite3_errmsg(db));
     }
+    sqlite3_close(db);
+}
+
+void DiveListFixture::writeDetails(const QString& path, qint64 rowId,
+                                   const orvane::DiveDetails& details)
+{
+    sqlite3* db = openFile(path, SQLITE_OPEN_READWRITE);
+    run(db, QStringLiteral("BEGIN"));
+    orvane::DetailsStore::write(db, rowId, details);
+    run(db, QStringLiteral("COMMIT"));
     sqlite3_close(db);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DiveDetails.h"
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -21,6 +23,8 @@ public:
     static void createLogbook(const QString& path, const QList<QVariantMap>& rows,
                               bool textColumns = false);
     static void execute(const QString& path, const QString& sql);
+    // Gives the dive at rowId these details, as the details window writes them.
+    static void writeDetails(const QString& path, qint64 rowId, const orvane::DiveDetails& details);
     // The schema and every row, for proving a file was left as it was.
     static QByteArray contents(const QString& path);
 

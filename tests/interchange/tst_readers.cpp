@@ -17,6 +17,8 @@
 using namespace orvane;
 using InterchangeFixture::readAll;
 
+Q_DECLARE_METATYPE(orvane::DiveDetails)
+
 namespace {
 
 const LogbookUnits Metric(true);
@@ -97,6 +99,8 @@ private slots:
     void divelogXmlWithSitesAndTrips();
     void csvDiveListWithQuotesAndDecimalComma();
     void csvProfileBecomesOneDive();
+    void csvDetailColumns_data();
+    void csvDetailColumns();
     void ourFieldsComeBackOnlyFromTheirParagraph();
     void csvDateOrderFollowsTheLocaleUnlessChosen_data();
     void csvDateOrderFollowsTheLocaleUnlessChosen();
@@ -240,7 +244,9 @@ void TestReaders::csvDiveListWithQuotesAndDecimalComma()
     QCOMPARE(*dives[0].waterCelsius, 21.5);
     QCOMPARE(dives[0].notes, QStringLiteral("nice \"big\"\nturtle"));
     QCOMPARE(dives[0].textFields.value("Weather"), QStringLiteral("Sunny"));
-    QCOMPARE(dives[0].extras.value(0), qMakePair(QStringLiteral("Suit"), QStringLiteral("wet")));
+    // A suit has a place of its own among the details, not a memo line.
+    QCOMPARE(dives[0].details.suit, QStringLiteral("wet"));
+    QVERIFY(dives[0].extras.isEmpty());
     QCOMPARE(*dives[1].durationSeconds, 41 * 60.0);
     QVERIFY(!dives[1].maxDepthMetres);
     QCOMPARE(dives[1].unreadable, QStringList{"depth"});
@@ -248,6 +254,96 @@ void TestReaders::csvDiveListWithQuotesAndDecimalComma()
     // Without a unit, depths are in the logbook's units.
     const auto imperial = readAll("date,depth\n2013-10-01,100\n", LogbookUnits(false));
     QVERIFY(qAbs(*imperial[0].maxDepthMetres - 30.48) < 1e-9);
+}
+
+void TestReaders::csvDetailColumns_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<DiveDetails>("expected");
+    QTest::addColumn<QString>("unreadable");
+
+    const LogbookUnits imperial(false);
+    DiveDetails d;
+    d.cylinders = {Cylinder{}};
+    d.cylinders[0].startPressure = 2e7;
+    QTest::newRow("bar into an imperial logbook") << "Cylinder 1 start pressure (bar)"
+                                                  << "200" << false << d << QString();
+    d.cylinders[0].startPressure = imperial.pressureToPascals(3000);
+    QTest::newRow("no unit: the logbook's") << "Cylinder 1 start pressure"
+                                            << "3000" << false << d << QString();
+    d = DiveDetails();
+    d.weight = imperial.massToKilograms(15);
+    QTest::newRow("pounds into a metric logbook") << "Weight (lb)"
+                                                  << "15" << true << d << QString();
+    d = DiveDetails();
+    d.cylinders = {Cylinder{}, Cylinder{}};
+    d.cylinders[1].oxygen = 0.32;
+    QTest::newRow("second cylinder alone") << "cylinder 2 o2 (%)"
+                                           << "32" << true << d << QString();
+    d = DiveDetails();
+    d.cylinders = {Cylinder{}};
+    d.cylinders[0].breathedFirst = true;
+    QTest::newRow("breathed first") << "Cylinder 1 breathed first"
+                                    << "Yes" << true << d << QString();
+    d = DiveDetails();
+    d.entryTime = QStringLiteral("09:05:00");
+    QTest::newRow("time of entry") << "Time of entry"
+                                   << "9:05" << true << d << QString();
+    d = DiveDetails();
+    d.durationSeconds = 2712;
+    QTest::newRow("exact duration") << "Exact duration (s)"
+                                    << "2712" << true << d << QString();
+    d = DiveDetails();
+    d.latitude = -8.27;
+    QTest::newRow("latitude") << QString::fromUtf8("Latitude (\u00b0)") << "-8.27" << true << d
+                              << QString();
+    d = DiveDetails();
+    d.tags = QStringList{"wreck", "night"};
+    QTest::newRow("tags") << "Tags"
+                          << " wreck , night ,," << true << d << QString();
+    d = DiveDetails();
+    d.computerSerial = QStringLiteral("A-17");
+    QTest::newRow("computer serial") << "Computer serial"
+                                     << "A-17" << true << d << QString();
+
+    QTest::newRow("rating beyond 5") << "Rating"
+                                     << "7" << true << DiveDetails() << "rating";
+    QTest::newRow("latitude beyond 90") << "Latitude"
+                                        << "95" << true << DiveDetails() << "latitude";
+    QTest::newRow("duration in minutes is no exact duration")
+        << "Exact duration (min)"
+        << "45" << true << DiveDetails() << QString();
+    DiveDetails oneCylinder;
+    oneCylinder.cylinders = {Cylinder{}};
+    QTest::newRow("oxygen beyond 100 %") << "Cylinder 1 O2 (%)"
+                                         << "132" << true << oneCylinder << "cylinder 1 O2";
+    QTest::newRow("breathed first, maybe")
+        << "Cylinder 1 breathed first"
+        << "maybe" << true << oneCylinder << "cylinder 1 breathed first";
+}
+
+// Each column of the details on its own, with its unit or the logbook's.
+void TestReaders::csvDetailColumns()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, cell);
+    QFETCH(bool, metric);
+    QFETCH(DiveDetails, expected);
+    QFETCH(QString, unreadable);
+
+    const QByteArray csv
+        = QStringLiteral("Date,Depth (m),%1\n2020-01-02,10,\"%2\"\n").arg(header, cell).toUtf8();
+    const auto dives = readAll(csv, LogbookUnits(metric));
+    QCOMPARE(dives.size(), 1);
+    QVERIFY2(dives[0].details == expected, qPrintable(header));
+    QCOMPARE(dives[0].unreadable.join(", "), unreadable);
+    // A column that is none of the details', or a value that cannot be
+    // read, is kept in the memo.
+    const bool inMemo = (expected.isEmpty() && unreadable.isEmpty()) || !unreadable.isEmpty();
+    QCOMPARE(dives[0].extras.value(0),
+             inMemo ? qMakePair(header, cell) : qMakePair(QString(), QString()));
 }
 
 void TestReaders::csvProfileBecomesOneDive()

@@ -98,6 +98,8 @@ private slots:
     void exportThenImport();
     void uddfCarriesEveryDetail_data();
     void uddfCarriesEveryDetail();
+    void csvCarriesEveryDetail_data();
+    void csvCarriesEveryDetail();
     void csvIsUtf8WithHeaderAndQuotes();
     void csvCarriesItsUnits();
     void exportsChosenDivesInOrder();
@@ -106,6 +108,12 @@ private slots:
     void fullDiskIsReported();
 
 private:
+    // A logbook of the sample dives, details on the first and the last.
+    QList<DiveDetails> createLogbookWithDetails(const QString& source);
+    // Imports the file into an empty logbook and compares the details.
+    void importHasTheSameDetails(const QString& file, const LogbookUnits& units,
+                                 const QString& source, const QList<DiveDetails>& written);
+
     QTemporaryDir m_dir;
 };
 
@@ -179,11 +187,20 @@ void TestRoundTrip::uddfCarriesEveryDetail_data()
     QTest::newRow("imperial") << false;
 }
 
-void TestRoundTrip::uddfCarriesEveryDetail()
+namespace {
+
+void withDetails(const QString& path, const std::function<void(sqlite3*)>& use)
 {
-    QFETCH(bool, metric);
-    const LogbookUnits units(metric);
-    const QString source = m_dir.filePath(QStringLiteral("details-source.mdb"));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    use(db);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+QList<DiveDetails> TestRoundTrip::createLogbookWithDetails(const QString& source)
+{
     QFile::remove(source);
     InterchangeFixture::createLogbook(source, sampleDives());
     QList<DiveDetails> written{DetailsFixture::fullDetails(1, 3), DiveDetails(),
@@ -192,26 +209,17 @@ void TestRoundTrip::uddfCarriesEveryDetail()
     written[2].cylinders << Cylinder{};
     written[2].cylinders.last().endPressure = 3.5e6;
     written[2].trip = written[0].trip;
-    const auto withDetails = [&](const QString& path, const std::function<void(sqlite3*)>& use) {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        use(db);
-        sqlite3_close(db);
-    };
     withDetails(source, [&](sqlite3* db) {
         for (int i = 0; i < written.size(); ++i)
             DetailsStore::write(db, i + 1, written.at(i));
     });
+    return written;
+}
 
-    const QString file = m_dir.filePath(QStringLiteral("details.uddf"));
-    QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::Format::Uddf), 3);
-    // Other programs find the standard elements.
-    const QByteArray bytes = InterchangeFixture::fileBytes(file);
-    QVERIFY(bytes.contains("<tankvolume>0.012</tankvolume>"));
-    QVERIFY(bytes.contains("<o2>0.32</o2>"));
-    QVERIFY(bytes.contains("<latitude>-8.270999999999999</latitude>"));
-    QVERIFY(bytes.contains("<leadquantity>7.5</leadquantity>"));
-
+void TestRoundTrip::importHasTheSameDetails(const QString& file, const LogbookUnits& units,
+                                            const QString& source,
+                                            const QList<DiveDetails>& written)
+{
     const QString target = m_dir.filePath(QStringLiteral("details-target.mdb"));
     QFile::remove(target);
     InterchangeFixture::createLogbook(target);
@@ -235,6 +243,67 @@ void TestRoundTrip::uddfCarriesEveryDetail()
     for (int i = 0; i < before.size(); ++i)
         QCOMPARE(after.at(i).value(QStringLiteral("Memo")).toString(),
                  before.at(i).value(QStringLiteral("Memo")).toString());
+}
+
+void TestRoundTrip::uddfCarriesEveryDetail()
+{
+    QFETCH(bool, metric);
+    const LogbookUnits units(metric);
+    const QString source = m_dir.filePath(QStringLiteral("details-source.mdb"));
+    const QList<DiveDetails> written = createLogbookWithDetails(source);
+
+    const QString file = m_dir.filePath(QStringLiteral("details.uddf"));
+    QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::Format::Uddf), 3);
+    // Other programs find the standard elements.
+    const QByteArray bytes = InterchangeFixture::fileBytes(file);
+    QVERIFY(bytes.contains("<tankvolume>0.012</tankvolume>"));
+    QVERIFY(bytes.contains("<o2>0.32</o2>"));
+    QVERIFY(bytes.contains("<latitude>-8.270999999999999</latitude>"));
+    QVERIFY(bytes.contains("<leadquantity>7.5</leadquantity>"));
+
+    importHasTheSameDetails(file, units, source, written);
+}
+
+void TestRoundTrip::csvCarriesEveryDetail_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QByteArray>("shown"); // what a diver reads in the file
+    QTest::addColumn<QByteArray>("firstCylinder");
+    QTest::newRow("metric") << true
+                            << QByteArray("Weight (kg),Visibility (m),Rating,Trip,Tags,Cylinder 1,"
+                                          "Cylinder 1 volume (l),Cylinder 1 working pressure (bar)")
+                            << QByteArray(",Cylinder 0 of dive 1,12,232,201,50,21,,yes,");
+    QTest::newRow("imperial")
+        << false
+        << QByteArray("Weight (lb),Visibility (ft),Rating,Trip,Tags,Cylinder 1,"
+                      "Cylinder 1 volume (cuft),Cylinder 1 working pressure (psi)")
+        // 202 bar is no number of psi that converts back to it exactly: the
+        // cell names its unit.
+        << QByteArray(",Cylinder 0 of dive 2,0.4237760006578631,3364.8755153360003,202 bar,"
+                      "725.18868865,21,,yes,");
+}
+
+// Every value comes back exactly into a logbook of the same units, though the
+// file shows them in that logbook's units.
+void TestRoundTrip::csvCarriesEveryDetail()
+{
+    QFETCH(bool, metric);
+    QFETCH(QByteArray, shown);
+    const LogbookUnits units(metric);
+    const QString source = m_dir.filePath(QStringLiteral("details-source.mdb"));
+    const QList<DiveDetails> written = createLogbookWithDetails(source);
+
+    const QString file = m_dir.filePath(QStringLiteral("details.csv"));
+    QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::Format::Csv), 3);
+    const QByteArray bytes = InterchangeFixture::fileBytes(file);
+    QVERIFY2(bytes.contains(shown), bytes.constData());
+    QVERIFY(bytes.contains(",Cylinder 3 breathed first\r\n"));
+    QVERIFY(!bytes.contains("Cylinder 4"));
+    // Values the diver typed in these units read as typed.
+    QFETCH(QByteArray, firstCylinder);
+    QVERIFY2(bytes.contains(firstCylinder), bytes.constData());
+
+    importHasTheSameDetails(file, units, source, written);
 }
 
 void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()

@@ -178,12 +178,8 @@ void TestSamples::csvDiveList()
     QCOMPARE(dives[0].buddies, QStringList{"Dirk, Linus"});
     QCOMPARE(dives[1].notes, QStringLiteral("- sharks\n- stone fish \"fred\"\n- turtle"));
     QCOMPARE(*dives[3].maxDepthMetres, 24.9);
-    bool suit = false;
-    for (const auto& extra : dives[1].extras)
-        suit = suit
-            || (extra.first == QLatin1String("suit")
-                && extra.second == QLatin1String("wet, 3mm \"shorty\""));
-    QVERIFY(suit);
+    // The suit has a place among the dive's details.
+    QCOMPARE(dives[1].details.suit, QStringLiteral("wet, 3mm \"shorty\""));
 }
 
 void TestSamples::csvProfile()

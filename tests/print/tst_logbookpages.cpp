@@ -5,6 +5,7 @@
 #include "ui_frmOrvane.h"
 
 #include "DiveSnapshot.h"
+#include "LogbookPages.h"
 
 #include <QAction>
 #include <QDate>
@@ -82,6 +83,9 @@ private slots:
     void rangeThatCannotBeReadIsRefused_data();
     void rangeThatCannotBeReadIsRefused();
     void readsOnlyTheDivesAndFieldsPrinted();
+    void printsTheDetailsOfADive_data();
+    void printsTheDetailsOfADive();
+    void diveWithoutDetailsPrintsAsBefore();
 
 private:
     // Prints through the menu into a PDF file, the stand-ins choosing as told.
@@ -506,3 +510,71 @@ void TestLogbookPages::readsOnlyTheDivesAndFieldsPrinted()
 
 QTEST_MAIN(TestLogbookPages)
 #include "tst_logbookpages.moc"
+
+void TestLogbookPages::printsTheDetailsOfADive_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("metric") << true << QStringList{"11.1 l",       "207 bar",
+                                                   "EAN32",        "Oxygen",
+                                                   "= 14.8 l/min", "= 16.1 l/min",
+                                                   "7.13, 134.22", "Perdix, serial 1234",
+                                                   "45:00"};
+    // 11.1 l is 0.39 cuft; the gas used is worked out in the same units.
+    QTest::newRow("imperial") << false << QStringList{"0.39 cuft",       "3002 psi",
+                                                      "EAN32",           "= 0.52 cuft/min",
+                                                      "= 0.57 cuft/min", "(mean depth 49.2 ft)"};
+}
+
+// The details print under the fields, with the gas use worked out; a dive
+// without them prints as it did.
+void TestLogbookPages::printsTheDetailsOfADive()
+{
+    QFETCH(bool, metric);
+    QFETCH(QStringList, shown);
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), metric);
+    auto window = fixture.startWindow();
+
+    const PdfContents pdf = printThroughMenu(fixture, *window, all());
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    // Dive 2's chart goes on a sheet of its own where the details leave no
+    // room for it; each dive is still signed once.
+    QVERIFY(pdf.pages >= 2);
+    QCOMPARE(pdf.text.count(LogbookPages::signatureCaption()), 2);
+    QCOMPARE(pdf.text.count(QLatin1String("Dive Profile")), 2);
+    const qsizetype secondDive = pdf.text.indexOf(QLatin1String("Dive 2"));
+    QVERIFY(secondDive > 0);
+    QVERIFY(!pdf.text.left(secondDive).contains(QLatin1String("Details")));
+    // Long values wrap where the sheet wants.
+    const QString page2 = pdf.text.mid(secondDive).simplified();
+    for (const QString& text : shown)
+        QVERIFY2(page2.contains(text), qPrintable(text + QStringLiteral(" in:\n") + page2));
+    // The sheet still holds the chart, the memo and the signature box.
+    QVERIFY(page2.indexOf(QLatin1String("Details")) < page2.indexOf(QLatin1String("Dive Profile")));
+    QVERIFY(page2.contains(QLatin1String("Memo of dive 2")));
+    QVERIFY(page2.contains(LogbookPages::signatureCaption()));
+}
+
+// The very page a dive printed before any dive had details.
+void TestLogbookPages::diveWithoutDetailsPrintsAsBefore()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    const auto layout = [&] {
+        auto window = fixture.startWindow();
+        printThroughMenu(fixture, *window, shown());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"),
+                    fixture.programFolder() + QStringLiteral("/dives.pdf"), QStringLiteral("-")});
+        text.waitForFinished(60000);
+        return text.readAllStandardOutput();
+    };
+    const QByteArray before = layout();
+    QVERIFY(before.contains("Memo of dive 1"));
+    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    QCOMPARE(layout(), before);
+}

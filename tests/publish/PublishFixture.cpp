@@ -1,5 +1,6 @@
 #include "PublishFixture.h"
 
+#include "DetailsStore.h"
 #include "DiveProfile.h"
 
 #include <QDir>
@@ -63,6 +64,41 @@ void PublishFixture::execute(const QString& logbook, const QString& sql)
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("sqlite: %s", sqlite3_errmsg(db));
     sqlite3_close(db);
+}
+
+void PublishFixture::writeDetails(const QString& logbook, qint64 rowId,
+                                  const orvane::DiveDetails& details)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(logbook.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    orvane::DetailsStore::write(db, rowId, details);
+    sqlite3_close(db);
+}
+
+orvane::DiveDetails PublishFixture::twoCylinders()
+{
+    orvane::DiveDetails d;
+    d.durationSeconds = 2700;
+    d.meanDepth = 15.0;
+    d.latitude = 7.13;
+    d.longitude = 134.22;
+    d.computerModel = QStringLiteral("Perdix");
+    d.computerSerial = QStringLiteral("1234");
+    orvane::Cylinder first;
+    first.description = QStringLiteral("AL80 <b>");
+    first.volume = 0.0111;
+    first.workingPressure = 2.07e7;
+    first.startPressure = 2e7;
+    first.endPressure = 5e6;
+    first.oxygen = 0.32;
+    first.breathedFirst = true;
+    orvane::Cylinder second;
+    second.volume = 0.003;
+    second.startPressure = 2e7;
+    second.endPressure = 1.5e7;
+    second.oxygen = 1.0;
+    d.cylinders = {first, second};
+    return d;
 }
 
 void PublishFixture::createManyDives(const QString& logbook, int count)

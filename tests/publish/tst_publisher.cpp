@@ -40,6 +40,12 @@ void writeText(const QString& fileName, const QByteArray& text)
     file.write(text);
 }
 
+QByteArray bytesOf(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void replaceInFile(const QString& fileName, const QString& from, const QString& to)
 {
     QFile file(fileName);
@@ -74,6 +80,8 @@ private slots:
     void textInNumberFieldsIsPublishedAsWritten();
     void manifestNamingFilesElsewhereTouchesNothing_data();
     void manifestNamingFilesElsewhereTouchesNothing();
+    void detailsFillTheirPlaceholders();
+    void detailsLeaveOtherPagesAsBefore();
 };
 
 void TestPublisher::initTestCase()
@@ -422,3 +430,97 @@ void TestPublisher::manifestNamingFilesElsewhereTouchesNothing()
 
 QTEST_MAIN(TestPublisher)
 #include "tst_publisher.moc"
+
+void TestPublisher::detailsFillTheirPlaceholders()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    PublishFixture::execute(fixture.logbookPath(),
+                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = "
+                                           "'Check <!--SAC-->' WHERE \"Dive Number\" = 2"));
+    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    // A diver's own template, its placeholders in any case.
+    replaceInFile(fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm"),
+                  QStringLiteral("</main>"),
+                  QStringLiteral("<p id=\"c\"><!--Cylinders--></p><p id=\"g\"><!--gases--></p>"
+                                 "<p id=\"s\"><!--SAC--></p><p id=\"p\"><!--Position--></p>"
+                                 "<p id=\"k\"><!--COMPUTER--></p><p><!--Gases--></p></main>"));
+    QCOMPARE(fixture.publish().written, 2);
+
+    const QString page2 = fixture.read(page(2));
+    for (const char* shown :
+         {"<p id=\"c\">AL80 &lt;b&gt;, 11.1 l, 207 bar, 200 to 50 bar, EAN32, breathed first<br>"
+          "3 l, 200 to 150 bar, Oxygen</p>",
+          "<p id=\"g\">EAN32, Oxygen</p>", "<p>EAN32, Oxygen</p>",
+          "<p id=\"s\">the cylinders' gas / 45 min / 2.5 bar (mean depth 15 m) = 16.1 l/min</p>",
+          "<p id=\"p\">7.13, 134.22</p>", "<p id=\"k\">Perdix, serial 1234</p>",
+          // The shipped template's table of every detail.
+          "<h2>Details</h2>",
+          "<tr><th>SAC cylinder 1</th><td>11.1 l x 150 bar / 45 min / 2.5 bar (mean depth 15 m) "
+          "= 14.8 l/min</td></tr>",
+          "<tr><th>Duration</th><td>45:00</td></tr>",
+          // A memo is the diver's text: a placeholder's name in it stays.
+          "Check <!--SAC-->"})
+        QVERIFY2(page2.contains(QString::fromUtf8(shown)), shown);
+    const QString page1 = fixture.read(page(1));
+    QVERIFY(page1.contains(QLatin1String("<p id=\"c\"></p><p id=\"g\"></p><p id=\"s\"></p>"
+                                         "<p id=\"p\"></p><p id=\"k\"></p><p></p>")));
+    QVERIFY(!page1.contains(QLatin1String("Details")));
+
+    // A changed detail writes its dive's page again, and no other.
+    DiveDetails changed = PublishFixture::twoCylinders();
+    changed.cylinders[1].endPressure = 1e7;
+    PublishFixture::writeDetails(fixture.logbookPath(), 2, changed);
+    const PublishResult again = fixture.publish();
+    QCOMPARE(again.written, 1);
+    QVERIFY(fixture.read(page(2)).contains(QLatin1String("3 l, 200 to 100 bar, Oxygen")));
+}
+
+// A page with its site's map, less the map: the map's paragraph must be there.
+static QByteArray withoutSiteMap(QByteArray page)
+{
+    const qsizetype start = page.indexOf("<p class=\"site-map\">");
+    const qsizetype end = page.indexOf("</p>\r\n", start);
+    if (start < 0 || end < 0)
+        return "(no site map in the page)";
+    return page.remove(start, end + qsizetype(strlen("</p>\r\n")) - start);
+}
+
+// Pages of dives without details are the very bytes they were before
+// details existed, in the shipped template and in one without their
+// placeholder; a dive's details add only their own block.
+void TestPublisher::detailsLeaveOtherPagesAsBefore()
+{
+    PublishFixture fixture;
+    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    const QString templateFile
+        = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
+    const QByteArray shipped = bytesOf(templateFile);
+    QVERIFY(shipped.contains("</table><!--DiveDetails-->\n"));
+    QByteArray withoutDetails = shipped;
+    withoutDetails.replace("<!--DiveDetails-->", "");
+    writeText(templateFile, withoutDetails);
+    QCOMPARE(fixture.publish().written, 3);
+    QList<QByteArray> before;
+    for (int n = 1; n <= 3; ++n)
+        before << bytesOf(fixture.outputFolder() + page(n));
+
+    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    fixture.publish();
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(1)), before[0]);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(3)), before[2]);
+    // The details' position brings the site's map; the rest of the page stays.
+    QCOMPARE(withoutSiteMap(bytesOf(fixture.outputFolder() + page(2))), before[1]);
+
+    writeText(templateFile, shipped);
+    QCOMPARE(fixture.publish().written, 3);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(1)), before[0]);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(3)), before[2]);
+    QByteArray withDetails = bytesOf(fixture.outputFolder() + page(2));
+    const qsizetype block = withDetails.indexOf("\n<h2>Details</h2>\n<table");
+    QVERIFY(block > 0);
+    const qsizetype end = withDetails.indexOf("</table>", block) + qsizetype(strlen("</table>"));
+    QVERIFY(withDetails.mid(block, end - block).contains("<th>Dive computer</th>"));
+    withDetails.remove(block, end - block);
+    QCOMPARE(withoutSiteMap(withDetails), before[1]);
+}

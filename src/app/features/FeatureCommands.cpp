@@ -12,6 +12,7 @@ void installFeatureCommands(frmOrvane& window)
     installDiveListCommands(window);
     installPublishCommands(window);
     installDiveDetailsCommands(window);
+    installDiveMapCommands(window);
     installFolderImportCommand(window);
 }
 

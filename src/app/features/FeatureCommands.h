@@ -24,5 +24,6 @@ void installFirstDiveNotice(frmOrvane& window);
 void installDiveListCommands(frmOrvane& window);
 void installPublishCommands(frmOrvane& window);
 void installDiveDetailsCommands(frmOrvane& window);
+void installDiveMapCommands(frmOrvane& window);
 
 } // namespace orvane

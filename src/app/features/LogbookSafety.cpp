@@ -5,6 +5,7 @@
 #include "ErrorReporter.h"
 #include "LogbookLock.h"
 #include "SafetyNotice.h"
+#include "WhenIdle.h"
 #include "frmOrvane.h"
 
 #include <QDir>
@@ -129,6 +130,12 @@ void installLogbookSafety(frmOrvane& window)
 
     auto state = std::make_shared<SafetyState>(window);
     QPointer<frmOrvane> target = &window;
+    // The copy reads the whole logbook: it waits until the window is up and
+    // the diver leaves the program alone, so that the start never shares the
+    // disk with it.
+    auto* idle = new WhenIdle(&window);
+    state->backups.setStartGate(
+        [idle](std::function<void()> start) { idle->run(std::move(start)); });
     state->backups.setFailureHandler([target](const QString& text) {
         // Comes from the backup's thread; the notice belongs to the window's.
         QMetaObject::invokeMethod(

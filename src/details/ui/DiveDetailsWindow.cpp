@@ -1,5 +1,6 @@
 #include "DiveDetailsWindow.h"
 
+#include "CountryBorders.h"
 #include "CylinderTable.h"
 #include "DataControl.h"
 #include "DetailsFollower.h"
@@ -8,6 +9,8 @@
 #include "ErrorReporter.h"
 #include "GasUse.h"
 #include "LogbookUnits.h"
+#include "PlaceOnMapDialog.h"
+#include "PositionText.h"
 #include "RecordErrors.h"
 
 #include <QCloseEvent>
@@ -58,6 +61,20 @@ auto takeNumber(Value value, Quantity quantity, const QString& caption)
     };
 }
 
+// A latitude or longitude in any of the forms divers write ("8 16.2 S");
+// a text left as it was shown keeps the stored value exactly.
+auto takeCoordinate(Value value, PositionText::Axis axis)
+{
+    return [=](DiveDetails& typed, const QString& text, const DiveDetails& stored,
+               const LogbookUnits& units) {
+        if (stored.*value
+            && text.trimmed() == DetailsText::show(stored.*value, Quantity::Degrees, units))
+            typed.*value = stored.*value;
+        else
+            typed.*value = PositionText::takeCoordinate(text, axis);
+    };
+}
+
 auto showText(Text value)
 {
     return [=](const DiveDetails& d, const LogbookUnits&) { return d.*value; };
@@ -68,16 +85,6 @@ auto takeText(Text value)
     return [=](DiveDetails& typed, const QString& text, const DiveDetails&, const LogbookUnits&) {
         typed.*value = text.trimmed();
     };
-}
-
-QStringList tagsOf(const QString& text)
-{
-    QStringList tags;
-    for (const QString& part : text.split(u',')) {
-        if (!part.trimmed().isEmpty())
-            tags << part.trimmed();
-    }
-    return tags;
 }
 
 } // namespace
@@ -142,10 +149,20 @@ void DiveDetailsWindow::buildForm()
              takeNumber(&DiveDetails::meanDepth, Quantity::Depth, tr("Mean depth")));
     addValue("txtLatitude", tr("L&atitude"), Quantity::Degrees,
              showNumber(&DiveDetails::latitude, Quantity::Degrees),
-             takeNumber(&DiveDetails::latitude, Quantity::Degrees, tr("Latitude")));
+             takeCoordinate(&DiveDetails::latitude, PositionText::Axis::Latitude));
     addValue("txtLongitude", tr("L&ongitude"), Quantity::Degrees,
              showNumber(&DiveDetails::longitude, Quantity::Degrees),
-             takeNumber(&DiveDetails::longitude, Quantity::Degrees, tr("Longitude")));
+             takeCoordinate(&DiveDetails::longitude, PositionText::Axis::Longitude));
+    m_country = new QLabel(this);
+    m_country->setObjectName(QStringLiteral("lblCountry"));
+    m_setOnMap = new QPushButton(tr("Set o&n map..."), this);
+    m_setOnMap->setObjectName(QStringLiteral("cmdSetOnMap"));
+    connect(m_setOnMap, &QPushButton::clicked, this, &DiveDetailsWindow::setOnMap);
+    m_editors << m_setOnMap;
+    auto* place = new QHBoxLayout;
+    place->addWidget(m_country, 1);
+    place->addWidget(m_setOnMap);
+    form->addRow(tr("Country"), place);
     addValue("txtComputerModel", tr("&Computer"), std::nullopt,
              showText(&DiveDetails::computerModel), takeText(&DiveDetails::computerModel));
     addValue("txtComputerSerial", tr("&Serial number"), std::nullopt,
@@ -160,9 +177,9 @@ void DiveDetailsWindow::buildForm()
              takeNumber(&DiveDetails::visibility, Quantity::Depth, tr("Visibility")));
     addValue(
         "txtTags", tr("Ta&gs"), std::nullopt,
-        [](const DiveDetails& d, const LogbookUnits&) { return d.tags.join(QStringLiteral(", ")); },
+        [](const DiveDetails& d, const LogbookUnits&) { return DetailsText::showTags(d.tags); },
         [](DiveDetails& typed, const QString& text, const DiveDetails&, const LogbookUnits&) {
-            typed.tags = tagsOf(text);
+            typed.tags = DetailsText::takeTags(text);
         });
 
     m_rating = new QComboBox(this);
@@ -257,6 +274,7 @@ void DiveDetailsWindow::showStored()
     }
     m_trip->setCurrentText(stored.trip);
     m_cylinders->showCylinders(stored.cylinders, shownUnits);
+    showCountry(stored);
     for (QWidget* editor : std::as_const(m_editors))
         editor->setEnabled(writable);
     m_showing = false;
@@ -327,8 +345,47 @@ bool DiveDetailsWindow::writeTyped()
     // is still in keep their text until they are left.
     if (!m_cylinders->isEditingCell())
         m_cylinders->showCylinders(typed.cylinders, units());
+    showCountry(typed);
     showGasUse();
     return true;
+}
+
+void DiveDetailsWindow::showCountry(const DiveDetails& details)
+{
+    QString country;
+    if (details.hasPosition()) {
+        try {
+            country = CountryBorders::shipped().describe({*details.latitude, *details.longitude});
+        } catch (const RuntimeError& error) {
+            country = error.text();
+        }
+    }
+    m_country->setText(country);
+}
+
+void DiveDetailsWindow::setOnMap()
+{
+    if (!writeTyped())
+        return;
+    const DiveDetails& stored = m_follower->stored();
+    std::optional<GeoPoint> current;
+    if (stored.hasPosition())
+        current = GeoPoint{*stored.latitude, *stored.longitude};
+    auto* dialog = new PlaceOnMapDialog(QString(), current, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const qint64 rowId = m_follower->rowId();
+    connect(dialog, &QDialog::accepted, this, [this, dialog, rowId] {
+        // The main window may have moved on while the map was open.
+        if (m_follower->rowId() != rowId)
+            return;
+        const LogbookUnits shownUnits = units();
+        box(QStringLiteral("txtLatitude"))
+            ->setText(DetailsText::show(dialog->chosen().latitude, Quantity::Degrees, shownUnits));
+        box(QStringLiteral("txtLongitude"))
+            ->setText(DetailsText::show(dialog->chosen().longitude, Quantity::Degrees, shownUnits));
+        writeTyped();
+    });
+    dialog->open();
 }
 
 void DiveDetailsWindow::showAndRaise()

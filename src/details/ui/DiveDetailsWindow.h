@@ -55,6 +55,8 @@ private:
     void buildForm();
     void showStored();
     void showGasUse();
+    void showCountry(const DiveDetails& details);
+    void setOnMap();
     DiveDetails typedDetails(QStringList* refusals) const;
     LogbookUnits units() const;
 
@@ -67,6 +69,8 @@ private:
     QPushButton* m_addCylinder = nullptr;
     QPushButton* m_removeCylinder = nullptr;
     QLabel* m_gasUse = nullptr;
+    QLabel* m_country = nullptr;
+    QPushButton* m_setOnMap = nullptr;
     QLabel* m_units = nullptr;
     QList<QWidget*> m_editors;
     DataControl& m_data;

@@ -126,7 +126,11 @@ double DiveProfile::maxDepth() const
 
 QByteArray DiveProfile::serialize() const
 {
-    QByteArray out = Header;
+    QByteArray out;
+    // Room for a line of two long numbers a point: growing by appending
+    // costs more than the numbers themselves.
+    out.reserve(Header.size() + 1 + m_points.size() * 48);
+    out.append(Header);
     out.append('\n');
     for (const ProfilePoint& point : m_points) {
         appendNumber(out, point.minutes);

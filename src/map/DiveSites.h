@@ -1,0 +1,51 @@
+#pragma once
+
+#include "GeoPoint.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+namespace orvane {
+
+class ReadOnlyLogbook;
+
+// A dive site as the map shows it: the dives that share a site name and a
+// position. The site name is free text, so two dives at sites of one name
+// that lie apart are two sites.
+struct DiveSite
+{
+    QString name;
+    GeoPoint position;
+    QPointF world; // Web Mercator, see MapView
+    std::vector<qint64> dives; // rowids, in the logbook's order
+};
+
+// One dive of a site as its list shows it.
+struct SiteDive
+{
+    qint64 rowId = 0;
+    QString number;
+    QString date;
+    QString depth; // in the logbook's units, as stored
+};
+
+namespace DiveSites {
+
+// Every site with a position, from the dives' details; none in a logbook
+// without them. Positions out of range are left out, never drawn anywhere.
+std::vector<DiveSite> read(const ReadOnlyLogbook& logbook);
+
+// The sites as far as their dives are among shown (sorted rowids): a site
+// keeps only its shown dives, and a site without any is left out.
+std::vector<DiveSite> only(const std::vector<DiveSite>& sites, const std::vector<qint64>& shown);
+
+// The world rectangle around every site; empty when there are none.
+QRectF bounds(const std::vector<DiveSite>& sites);
+
+// Number, date and depth of these dives, as the dive list shows them.
+std::vector<SiteDive> describe(const ReadOnlyLogbook& logbook, const std::vector<qint64>& rowIds);
+
+} // namespace DiveSites
+} // namespace orvane
