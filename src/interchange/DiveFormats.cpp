@@ -4,9 +4,13 @@
 #include "DivelogXmlReader.h"
 #include "DivelogsDeReader.h"
 #include "DivingLogReader.h"
+#include "Dl7Reader.h"
+#include "FitDiveReader.h"
+#include "FitFile.h"
 #include "OrvaneLogbookReader.h"
 #include "SourceDatabase.h"
 #include "SuuntoDmReader.h"
+#include "SuuntoJsonReader.h"
 #include "UddfReader.h"
 
 #include <QXmlStreamReader>
@@ -53,6 +57,23 @@ std::unique_ptr<DiveReader> openDatabase(const QString& path, const LogbookUnits
 QList<DiveFormat> makeFormats()
 {
     QList<DiveFormat> formats;
+
+    // Formats with a signature of their own.
+    formats.append({QStringLiteral("FIT"), FitFile::recognises,
+                    [](QIODevice* device, const QString&, const LogbookUnits&) {
+                        return std::make_unique<FitDiveReader>(device);
+                    }});
+    formats.append({QStringLiteral("Suunto app JSON"), SuuntoJsonReader::recognises,
+                    [](QIODevice* device, const QString&, const LogbookUnits&) {
+                        return std::make_unique<SuuntoJsonReader>(device);
+                    }});
+
+    formats.append({QStringLiteral("DAN DL7"), Dl7Reader::recognises,
+                    [](QIODevice* device, const QString&, const LogbookUnits&) {
+                        return std::make_unique<Dl7Reader>(device);
+                    }});
+
+    // XML by its first element.
 
     formats.append({QStringLiteral("UDDF"),
                     [](const QByteArray& head) { return hasXmlRoot(head, QLatin1String("uddf")); },

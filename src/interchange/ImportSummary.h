@@ -24,7 +24,11 @@ struct ImportSummary
     QStringList emptyEntries; // "2 in the file"
     QList<double> sharedNumbers; // numbers imported dives share with dives already here
     int sharingDives = 0; // how many imported dives share one
-    QStringList notices; // what the reader assumed ("depths without a unit ...")
+    QStringList notices;
+    // Of a folder: files that are no dive logs, passed over, and those that
+    // could not be read ("dive3.fit: The FIT file is damaged: ...").
+    int otherFiles = 0;
+    QStringList unreadableFiles; // what the reader assumed ("depths without a unit ...")
     qint64 firstRowId = 0; // the first imported dive in date order; 0 if none
     bool cancelled = false;
 

@@ -8,6 +8,8 @@ QString ImportedDive::label() const
 {
     if (number)
         return ValueText::shortest(*number);
+    if (!source.isEmpty())
+        return QStringLiteral("%1 in %2").arg(ordinal).arg(source);
     return QStringLiteral("%1 in the file").arg(ordinal);
 }
 

@@ -27,6 +27,7 @@ struct DiveSample
 struct ImportedDive
 {
     int ordinal = 0; // position in the file, from 1
+    QString source; // the file, when the dives of many files come in at once
 
     std::optional<double> number;
     QDate date;

@@ -1,15 +1,20 @@
 #include "InterchangeErrors.h"
 
+#include "DiveFormats.h"
+
 #include <QDir>
 
 namespace orvane::InterchangeErrors {
 
 RuntimeError notADiveLog(const QString& path, const QString& detail)
 {
+    // The kinds named from the one table of formats, so that none is left out.
+    QStringList kinds;
+    for (const DiveFormat& format : DiveFormats::all())
+        kinds << format.name;
     QString text = QStringLiteral("\"%1\" is not a dive log that Orvane can read. Orvane reads "
-                                  "UDDF files, XML dive logs (.ssrf, .xml) and CSV dive lists "
-                                  "or profiles.")
-                       .arg(QDir::toNativeSeparators(path));
+                                  "these kinds of file: %2.")
+                       .arg(QDir::toNativeSeparators(path), kinds.join(QStringLiteral(", ")));
     if (!detail.isEmpty())
         text += QLatin1Char(' ') + detail;
     return RuntimeError(NotADiveLog, text);

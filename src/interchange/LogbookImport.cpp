@@ -180,9 +180,22 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         named(&summary.unreadable, dive.unreadable);
         named(&summary.outOfRange, dive.outOfRange);
         named(&summary.cut, dive.cut);
-        if (dive.isEmpty()) {
-            summary.emptyEntries << (dive.number ? QStringLiteral("dive ") : QString())
-                    + dive.label();
+        KnownDives::Dive key;
+        key.date = dive.date;
+        key.minuteOfDay = minuteOfDay(dive.time);
+        key.number = dive.number;
+        key.computerSerial = dive.details.computerSerial;
+        key.secondOfDay = secondOfDay(dive.time);
+        // A downloaded dive already here is known by its computer and start
+        // alone, before the work of mapping it.
+        const bool downloadedHere
+            = !key.computerSerial.isEmpty() && known.find(key).match == KnownDives::Match::Same;
+        if (dive.isEmpty() || downloadedHere) {
+            if (downloadedHere)
+                ++summary.duplicates;
+            else
+                summary.emptyEntries
+                    << (dive.number ? QStringLiteral("dive ") : QString()) + dive.label();
             if (progress && !progress(reader.progress())) {
                 summary.cancelled = true;
                 return summary;
@@ -196,14 +209,8 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             else
                 it = row.erase(it);
         }
-        KnownDives::Dive key;
-        key.date = dive.date;
-        key.minuteOfDay = minuteOfDay(dive.time);
         key.depth = optionalNumber(row.value(QStringLiteral("Depth")));
         key.minutes = optionalNumber(row.value(QStringLiteral("Time (TBT)")));
-        key.number = dive.number;
-        key.computerSerial = dive.details.computerSerial;
-        key.secondOfDay = secondOfDay(dive.time);
         const KnownDives::Found found = known.find(key);
         if (found.match == KnownDives::Match::Same) {
             ++summary.duplicates;

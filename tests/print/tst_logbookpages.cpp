@@ -169,13 +169,14 @@ void TestLogbookPages::entryFollowsExportInTheFileMenu()
     PublishFixture fixture;
     auto window = fixture.startWindow();
     // After the window's own entries and Import/Export; only Undo delete
-    // comes after it.
+    // and Import from folder come after it.
     const QList<QAction*> actions = window->fileMenu()->actions();
     const qsizetype at = actions.indexOf(printAction(*window));
     QVERIFY(at > 0);
     QCOMPARE(actions[at - 1]->objectName(), QStringLiteral("mnuExportDives"));
     QCOMPARE(actions.value(at + 1)->objectName(), QStringLiteral("mnuUndoDelete"));
-    QCOMPARE(actions.size(), at + 2);
+    QCOMPARE(actions.value(at + 2)->objectName(), QStringLiteral("mnuImportFolder"));
+    QCOMPARE(actions.size(), at + 3);
     QAction* print = actions[at];
     QCOMPARE(print->text(), QStringLiteral("&Print..."));
     QCOMPARE(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));

@@ -13,6 +13,7 @@ void installFeatureCommands(frmOrvane& window)
     installPublishCommands(window);
     installDiveDetailsCommands(window);
     installDiveMapCommands(window);
+    installFolderImportCommand(window);
 }
 
 } // namespace orvane

@@ -12,6 +12,8 @@ void installFeatureCommands(frmOrvane& window);
 
 // File menu, in this order.
 void installImportExportCommands(frmOrvane& window);
+// Last in the File menu.
+void installFolderImportCommand(frmOrvane& window);
 void installPrintCommands(frmOrvane& window);
 void installUndoDeleteCommands(frmOrvane& window);
 // Notice line: what Del. took and how to have it back; what to do in a

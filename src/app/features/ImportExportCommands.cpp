@@ -27,3 +27,17 @@ void installImportExportCommands(frmOrvane& window)
 }
 
 } // namespace orvane
+
+namespace orvane {
+
+void installFolderImportCommand(frmOrvane& window)
+{
+    QAction* action = window.fileMenu()->addAction(QStringLiteral("Import from &folder..."));
+    action->setObjectName(QStringLiteral("mnuImportFolder"));
+    QObject::connect(action, &QAction::triggered, &window, [&window] {
+        InterchangeCommands::importFolder(&window, window.orvaneData(), window.dlgCommonDialog(),
+                                          window.showsMetricUnits());
+    });
+}
+
+} // namespace orvane
