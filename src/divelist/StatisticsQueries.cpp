@@ -1,7 +1,7 @@
 #include "StatisticsQueries.h"
 
 #include "ListCache.h"
-#include "LogbookSummary.h"
+#include "LogbookTotals.h"
 #include "ReadOnlyLogbook.h"
 #include "RuntimeError.h"
 #include "StoredNumbers.h"
@@ -252,7 +252,7 @@ qint64 binOf(double depth, double width)
 // ranges add up to those of the whole.
 struct Tally
 {
-    LogbookSummary summary;
+    LogbookTotals summary;
     Extreme longest{true};
     Extreme coldest{false};
     qint64 watered = 0;

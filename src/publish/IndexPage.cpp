@@ -1,7 +1,7 @@
 #include "IndexPage.h"
 
 #include "FieldKinds.h"
-#include "LogbookSummary.h"
+#include "LogbookTotals.h"
 #include "SiteFileNames.h"
 
 #include <QLocale>
@@ -78,7 +78,7 @@ bool templateHasTitlePicture(const QString& templateText)
 
 QString summary(const QList<IndexEntry>& entries, const QString& depthUnit)
 {
-    LogbookSummary sum;
+    LogbookTotals sum;
     for (qsizetype i = 0; i < entries.size(); ++i)
         sum.addStored(entries[i].depth, entries[i].bottomTime, i);
     QString text = QStringLiteral("%1 %2, %3 hours under water")

@@ -9,7 +9,7 @@ namespace orvane {
 // how many, their bottom time and the deepest of them. The statistics and
 // the published index both sum a logbook up with it, so that both take the
 // same values for numbers (StoredNumbers) and name the same deepest dive.
-class LogbookSummary
+class LogbookTotals
 {
 public:
     // A dive by its depth and bottom time (minutes), empty where it has
@@ -18,7 +18,7 @@ public:
     // The same from the values as stored.
     void addStored(const QVariant& depth, const QVariant& minutes, qint64 at);
     // The dives summed up in another, all added after these.
-    void add(const LogbookSummary& later);
+    void add(const LogbookTotals& later);
 
     qint64 dives() const { return m_dives; }
     double bottomMinutes() const { return m_minutes; }

@@ -1,15 +1,15 @@
-#include "LogbookSummary.h"
+#include "LogbookTotals.h"
 #include "StoredNumbers.h"
 
 #include <QTest>
 
-using orvane::LogbookSummary;
+using orvane::LogbookTotals;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
 // The one rule for what counts as a number, and the sum of a logbook the
 // statistics and the published index share.
-class TestLogbookSummary : public QObject
+class TestLogbookTotals : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private slots:
     void deepestIsTheFirstOfEquals();
 };
 
-void TestLogbookSummary::whatCountsAsANumber_data()
+void TestLogbookTotals::whatCountsAsANumber_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<std::optional<double>>("number");
@@ -40,7 +40,7 @@ void TestLogbookSummary::whatCountsAsANumber_data()
     QTest::newRow("bytes") << QVariant(QByteArray("33")) << none;
 }
 
-void TestLogbookSummary::whatCountsAsANumber()
+void TestLogbookTotals::whatCountsAsANumber()
 {
     QFETCH(QVariant, stored);
     QFETCH(std::optional<double>, number);
@@ -48,7 +48,7 @@ void TestLogbookSummary::whatCountsAsANumber()
     QCOMPARE(orvane::StoredNumbers::of(stored), number);
 
     // As depth and bottom time of one dive beside a dive of 6 m and 7 min.
-    LogbookSummary sum;
+    LogbookTotals sum;
     sum.addStored(6.0, 7.0, 0);
     sum.addStored(stored, stored, 1);
     QCOMPARE(sum.dives(), 2);
@@ -59,9 +59,9 @@ void TestLogbookSummary::whatCountsAsANumber()
     QCOMPARE(sum.deepestAt(), number && *number > 6.0 ? 1 : 0);
 }
 
-void TestLogbookSummary::deepestIsTheFirstOfEquals()
+void TestLogbookTotals::deepestIsTheFirstOfEquals()
 {
-    LogbookSummary sum;
+    LogbookTotals sum;
     QVERIFY(!sum.hasDeepest());
     sum.add(std::nullopt, 30.0, 7);
     QVERIFY(!sum.hasDeepest());
@@ -76,10 +76,10 @@ void TestLogbookSummary::deepestIsTheFirstOfEquals()
     QCOMPARE(sum.lackingDepth(), 1);
 
     // The same dives summed up in two parts, the second added to the first.
-    LogbookSummary first;
+    LogbookTotals first;
     first.add(std::nullopt, 30.0, 7);
     first.add(-2.0, std::nullopt, 8);
-    LogbookSummary second;
+    LogbookTotals second;
     second.add(18.5, std::nullopt, 9);
     second.add(18.5, 44.0, 10);
     first.add(second);
@@ -87,10 +87,10 @@ void TestLogbookSummary::deepestIsTheFirstOfEquals()
     QCOMPARE(first.bottomMinutes(), 74.0);
     QCOMPARE(first.dives(), 4);
     QCOMPARE(first.lackingDepth(), 1);
-    LogbookSummary none;
+    LogbookTotals none;
     second.add(none);
     QCOMPARE(second.deepestAt(), 9);
 }
 
-QTEST_GUILESS_MAIN(TestLogbookSummary)
-#include "tst_logbook_summary.moc"
+QTEST_GUILESS_MAIN(TestLogbookTotals)
+#include "tst_logbook_totals.moc"

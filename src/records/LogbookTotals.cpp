@@ -1,10 +1,10 @@
-#include "LogbookSummary.h"
+#include "LogbookTotals.h"
 
 #include "StoredNumbers.h"
 
 namespace orvane {
 
-void LogbookSummary::add(std::optional<double> depth, std::optional<double> minutes, qint64 at)
+void LogbookTotals::add(std::optional<double> depth, std::optional<double> minutes, qint64 at)
 {
     ++m_dives;
     if (minutes) {
@@ -17,12 +17,12 @@ void LogbookSummary::add(std::optional<double> depth, std::optional<double> minu
     }
 }
 
-void LogbookSummary::addStored(const QVariant& depth, const QVariant& minutes, qint64 at)
+void LogbookTotals::addStored(const QVariant& depth, const QVariant& minutes, qint64 at)
 {
     add(StoredNumbers::of(depth), StoredNumbers::of(minutes), at);
 }
 
-void LogbookSummary::add(const LogbookSummary& later)
+void LogbookTotals::add(const LogbookTotals& later)
 {
     m_dives += later.m_dives;
     m_timed += later.m_timed;
