@@ -6,4 +6,8 @@ if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; th
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
     export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+    # The test programs share precompiled Qt headers; ccache caches what is
+    # compiled with them only when told that their time stamps and the
+    # macros they define may be trusted.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev sqlite3 libgif-dev libbenchmark-dev libxml2-dev
+    libsqlite3-dev sqlite3 libgif-dev libbenchmark-dev libxml2-dev libzip-dev libyajl-dev
 )
 if [ "${1:-}" = "--with-test-tools" ]; then
     # The generated web pages are checked in a real, headless browser; printed

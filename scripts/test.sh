@@ -18,4 +18,6 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_S
     -DORVANE_BUILD_BENCH="$bench"
 cmake --build "$build_dir"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure
+# Both cores: the tests wait for conditions, never for a time, so a test
+# that shares the machine with another still passes.
+ctest --test-dir "$build_dir" --output-on-failure -j2

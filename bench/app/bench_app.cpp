@@ -1,6 +1,15 @@
 // The whole window at 10, 10,000 and 100,000 dives: from construction until
 // it is shown with the first dive (offscreen), and ">" past the last dive,
 // which appends a new one. Neither should grow with the logbook.
+//
+// StartUpRatio starts the program, each time in a process of its own, in
+// turn with a bare main window holding the same form and no logbook, the
+// floor, and prints the ratio of the lower quartiles of 15 starts each (wall
+// time until the window is up, and processor time). "firstOfDay" starts with
+// a backup due and the logbook out of the page cache, as the day's first
+// start finds it; "readMB" is what the program had read when its window came
+// up (/proc/self/io rchar), "diskMB" what the disk had to deliver of it
+// (read_bytes).
 
 #include "BenchLogbook.h"
 #include "ProgramFolder.h"
@@ -9,10 +18,19 @@
 #include "ui_frmOrvane.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +67,104 @@ void BM_ForwardPastLastDive(benchmark::State& state)
 }
 BENCHMARK(BM_ForwardPastLastDive)->Arg(10)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+struct StartFigures
+{
+    std::vector<double> wallMs, cpuMs, readMb, diskMb;
+};
+
+double lowerQuartile(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 4];
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Starts the probe in a process of its own ("program" or "bare") and notes
+// how long it took from the start of the process until its window was up,
+// and what it says it spent and read by then. False when it never said so.
+bool timeStart(const char* kind, StartFigures& figures)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer wall;
+    wall.start();
+    probe.start(QStringLiteral(ORVANE_START_PROBE),
+                {QString::fromLatin1(kind), BenchLogbook::folder()});
+    QByteArray said;
+    while (!said.contains('\n') && probe.waitForReadyRead(60000))
+        said += probe.readAllStandardOutput();
+    const double wallMs = wall.nsecsElapsed() / 1e6;
+    probe.waitForFinished(60000);
+    const QList<QByteArray> words = said.trimmed().split(' ');
+    if (words.size() != 4 || words[0] != "shown")
+        return false;
+    figures.wallMs.push_back(wallMs);
+    figures.cpuMs.push_back(words[1].toDouble());
+    figures.readMb.push_back(words[2].toDouble() / 1e6);
+    figures.diskMb.push_back(words[3].toDouble() / 1e6);
+    return true;
+}
+
+// The day's first start: no backup made today, the logbook not in memory.
+void makeFirstOfDay(const QString& logbook)
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+         + QStringLiteral("/orvane/backups"))
+        .removeRecursively();
+    const int file = ::open(QFile::encodeName(logbook).constData(), O_RDONLY);
+    if (file >= 0) {
+        fdatasync(file);
+        posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(file);
+    }
+}
+
+void BM_StartUpRatio(benchmark::State& state)
+{
+    const int dives = int(state.range(0));
+    const bool firstOfDay = state.range(1) != 0;
+    useLogbook(dives);
+    const QString logbook = BenchLogbook::path(dives);
+    StartFigures bare, ours;
+    for (auto _ : state) {
+        // Interleaved, so that the machine's load weighs on both alike.
+        for (int round = 0; round < 15; ++round) {
+            if (firstOfDay)
+                makeFirstOfDay(logbook);
+            if (!timeStart("bare", bare) || !timeStart("program", ours)) {
+                state.SkipWithError("a window did not come up");
+                return;
+            }
+        }
+    }
+    const double bareWall = lowerQuartile(bare.wallMs);
+    const double bareCpu = lowerQuartile(bare.cpuMs);
+    state.counters["bareMs"] = bareWall;
+    state.counters["oursMs"] = lowerQuartile(ours.wallMs);
+    state.counters["ratio"] = bareWall > 0 ? lowerQuartile(ours.wallMs) / bareWall : 0;
+    state.counters["cpuRatio"] = bareCpu > 0 ? lowerQuartile(ours.cpuMs) / bareCpu : 0;
+    state.counters["readMB"] = median(ours.readMb);
+    state.counters["diskMB"] = median(ours.diskMb);
+    state.counters["bareReadMB"] = median(bare.readMb);
+}
+BENCHMARK(BM_StartUpRatio)
+    ->ArgNames({"dives", "firstOfDay"})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,6 +172,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME",
             QString(BenchLogbook::folder() + QStringLiteral("/config")).toLocal8Bit());
+    // The automatic backups of the benchmark's logbooks stay with them.
+    qputenv("XDG_DATA_HOME",
+            QString(BenchLogbook::folder() + QStringLiteral("/data")).toLocal8Bit());
     QApplication app(argc, argv);
     const orvane::ProgramFolder::PathForTesting programFolder(BenchLogbook::folder());
     QImage picture(656, 452, QImage::Format_RGB32);

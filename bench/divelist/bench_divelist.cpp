@@ -1,23 +1,31 @@
 // The dive list and the statistics at 10, 10,000 and 100,000 dives: opening
-// until the first screen of rows is read, a sort by each kind of column, a
-// one-word search once the index is warm, bringing the index up to date, and
-// the statistics. Figures to meet: first screen under 50 ms at every size,
-// a sort under 150 ms, a search under 50 ms and the statistics under 150 ms
-// at 100,000 dives. A write with a sort shown (the written row is placed,
+// until the first screen of rows is read, Tools > Dive list until its window
+// is shown, a sort by each kind of column (warm, and cold: the files it reads
+// dropped from the system's page cache and every connection opened afresh),
+// a one-word search once the index is warm, a filter, bringing the index up
+// to date, and the statistics. Figures to meet: first screen under 50 ms and
+// flat at every size ("ratio": its time over that at 10 dives), the window
+// shown under 50 ms and within 1.25x of 10 dives ("ratio"), a sort by date
+// or depth under 150 ms cold, a search under 50 ms and the statistics under
+// 50 ms at 100,000 dives. A write with a sort shown (the written row is placed,
 // not the list sorted again) costs well under a sort: under 20 ms of CPU
 // at 100,000 dives, write included; "ratio" is its time over the same write
 // with no list following.
 
 #include "BenchLogbook.h"
 #include "DataControl.h"
+#include "DetailsTables.h"
 #include "DiveListColumns.h"
 #include "DiveListModel.h"
+#include "DiveListWindow.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "ReadOnlyLogbook.h"
 #include "ResidentMemory.h"
 #include "SearchIndex.h"
 #include "StatisticsQueries.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,8 +33,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 using orvane::DiveListModel;
 
@@ -64,6 +74,70 @@ QString variedLogbook(int dives)
     return path;
 }
 
+// The varied logbook with every dive's cylinders in the details tables, as
+// a logbook imported from a dive computer holds them: one cylinder of 10, 12
+// or 15 l of air, EAN32 or trimix, a stage of EAN50 on every fifth dive, and
+// a stored mean depth on two dives in three (the third's comes from its
+// drawn profile).
+QString detailedLogbook(int dives)
+{
+    static std::map<int, QString> made;
+    if (made.count(dives))
+        return made[dives];
+    const QString path = BenchLogbook::folder() + QStringLiteral("/detailed-%1.mdb").arg(dives);
+    QFile::remove(path);
+    QFile::copy(variedLogbook(dives), path);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    orvane::DetailsTables::create(db);
+    sqlite3_exec(db,
+                 "INSERT INTO \"Orvane Dive Details\" (\"Dive\", \"Mean Depth m\") "
+                 "SELECT rowid, CASE WHEN rowid % 3 <> 0 THEN 8 + rowid % 15 END "
+                 "FROM \"Orvane Fields Table\";"
+                 "INSERT INTO \"Orvane Cylinders\" (\"Dive\", \"Position\", \"Volume m3\", "
+                 "\"Start Pressure Pa\", \"End Pressure Pa\", \"O2 Fraction\", "
+                 "\"He Fraction\") SELECT rowid, 0, (10 + rowid % 3 * 2 + rowid % 3 / 2) / 1000.0, "
+                 "2e7, 2e7 - (60 + rowid % 100) * 1e5, "
+                 "CASE rowid % 4 WHEN 0 THEN NULL WHEN 3 THEN 0.18 ELSE 0.32 END, "
+                 "CASE rowid % 4 WHEN 3 THEN 0.45 END FROM \"Orvane Fields Table\";"
+                 "INSERT INTO \"Orvane Cylinders\" (\"Dive\", \"Position\", \"Volume m3\", "
+                 "\"Start Pressure Pa\", \"End Pressure Pa\", \"O2 Fraction\") "
+                 "SELECT rowid, 1, 0.007, 2e7, 1.5e7, 0.5 FROM \"Orvane Fields Table\" "
+                 "WHERE rowid % 5 = 0;"
+                 "COMMIT",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    made[dives] = path;
+    return path;
+}
+
+// Drops a file from the system's page cache, so that the next read of it
+// comes from the disk: what a cold start of the day reads.
+void dropFromPageCache(const QString& path)
+{
+    for (const char* suffix : {"", "-wal"}) {
+        const int fd
+            = ::open(QFile::encodeName(path + QLatin1String(suffix)).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// Each size's time over the time at 10 dives, for the benchmarks whose
+// figure must stay flat as the log grows; sizes run smallest first.
+double ratioToSmallest(const std::string& name, int dives, double seconds)
+{
+    static std::map<std::string, double> smallest;
+    if (dives == 10)
+        smallest[name] = seconds;
+    const auto it = smallest.find(name);
+    return it == smallest.end() || it->second <= 0 ? 0.0 : seconds / it->second;
+}
+
 void readScreen(DiveListModel& model)
 {
     for (int row = 0; row < ScreenRows && row < model.rowCount(); ++row)
@@ -76,14 +150,27 @@ void readScreen(DiveListModel& model)
 void BM_OpenFirstScreen(benchmark::State& state)
 {
     const QString path = variedLogbook(int(state.range(0)));
+    {
+        // The list's copy of the logbook and the index are made the first
+        // time, once.
+        DiveListModel first;
+        first.open(path);
+        first.waitForSearchIndex();
+    }
+    QElapsedTimer clock;
+    qint64 ns = 0;
     for (auto _ : state) {
+        clock.start();
         DiveListModel model;
         model.open(path);
         readScreen(model);
+        ns += clock.nsecsElapsed();
         state.PauseTiming();
         model.close();
         state.ResumeTiming();
     }
+    state.counters["ratio"]
+        = ratioToSmallest("open", int(state.range(0)), double(ns) / double(state.iterations()));
     DiveListModel model;
     const double before = residentKb();
     model.open(path);
@@ -105,6 +192,82 @@ void BM_Sort(benchmark::State& state)
         down = !down;
     }
     state.SetLabel(orvane::DiveListColumns::fields().value(column).toStdString());
+}
+
+// Tools > Dive list: the window made, shown and painted with its first
+// screen of rows. The logbook is open in the main window's data control.
+void BM_ListWindowShown(benchmark::State& state)
+{
+    const QString path = variedLogbook(int(state.range(0)));
+    orvane::DataControl data;
+    data.setDatabaseName(path);
+    data.Refresh();
+    {
+        // The list's copy of the logbook is made the first time, once.
+        orvane::DiveListWindow first(data, [] { return true; });
+        first.model()->waitForSearchIndex();
+    }
+    QElapsedTimer clock;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        clock.start();
+        orvane::DiveListWindow window(data, [] { return true; });
+        window.showAndRaise();
+        QCoreApplication::processEvents();
+        ns += clock.nsecsElapsed();
+        state.PauseTiming();
+        window.model()->waitForSearchIndex();
+        state.ResumeTiming();
+    }
+    state.counters["ratio"]
+        = ratioToSmallest("window", int(state.range(0)), double(ns) / double(state.iterations()));
+}
+
+// A sort with nothing of it in memory: the files it reads dropped from the
+// page cache and the list opened afresh (new connections) before each.
+void BM_SortCold(benchmark::State& state)
+{
+    const QString path = variedLogbook(int(state.range(0)));
+    const int column = int(state.range(1));
+    {
+        DiveListModel model;
+        model.open(path);
+        model.waitForSearchIndex();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<DiveListModel>();
+        dropFromPageCache(path);
+        dropFromPageCache(orvane::ListCache::pathFor(path));
+        model->open(path);
+        state.ResumeTiming();
+        model->sort(column, Qt::AscendingOrder);
+        readScreen(*model);
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(orvane::DiveListColumns::fields().value(column).toStdString());
+}
+
+// A filter on the year of the date with the search box empty.
+void BM_Filter(benchmark::State& state)
+{
+    const QString path = variedLogbook(int(state.range(0)));
+    DiveListModel model;
+    model.open(path);
+    model.waitForSearchIndex();
+    orvane::ListFilter year;
+    year.year = 2010;
+    for (auto _ : state) {
+        model.setFilter(year);
+        readScreen(model);
+        state.PauseTiming();
+        model.setFilter(orvane::ListFilter());
+        state.ResumeTiming();
+    }
+    model.setFilter(year);
+    state.counters["matches"] = model.rowCount();
 }
 
 void BM_Search(benchmark::State& state)
@@ -219,19 +382,38 @@ void BM_WriteWithSortShown(benchmark::State& state)
     state.SetLabel(orvane::DiveListColumns::fields().value(column).toStdString());
 }
 
+// The statistics of every dive, read from the logbook itself (second
+// argument 0: as before the list kept its slim copy, and whenever the copy
+// is behind) or from the list's slim copy (1); with details (third argument
+// 1), gas use included. "target_ms" is the figure to meet at 100,000 dives.
 void BM_Statistics(benchmark::State& state)
 {
-    const QString path = variedLogbook(int(state.range(0)));
-    for (auto _ : state) {
-        const orvane::ReadOnlyLogbook logbook(path);
-        benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(logbook, true));
+    const int dives = int(state.range(0));
+    const bool slim = state.range(1) != 0;
+    const QString path = state.range(2) ? detailedLogbook(dives) : variedLogbook(dives);
+    const QString copyPath = orvane::ListCache::pathFor(path);
+    QFile::remove(copyPath);
+    if (slim) {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(orvane::ReadOnlyLogbook(path), orvane::LogbookFingerprint::of(path));
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(path, true));
+    state.counters["target_ms"] = 50;
+    state.SetLabel(std::string(slim ? "slim copy" : "logbook")
+                   + (state.range(2) ? ", with details" : ", fields only"));
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenFirstScreen)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWindowShown)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->ArgsProduct({{10, 10000, 100000}, {0, 1, 2, 5}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortCold)
+    ->ArgsProduct({{100000}, {1, 5}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_Filter)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search)->ArgsProduct({{10, 10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexRefresh)
     ->ArgsProduct({{10, 10000, 100000}, {1, 0}})
@@ -240,13 +422,20 @@ BENCHMARK(BM_IndexRefresh)
 BENCHMARK(BM_WriteWithSortShown)
     ->ArgsProduct({{10000, 100000}, {1, 2, 5}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statistics)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Counted on both cores: the time is the wall clock's, the CPU the whole
+// process's.
+BENCHMARK(BM_Statistics)
+    ->ArgsProduct({{10, 10000, 100000}, {0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     // Index files go to a cache of the run's own, never the diver's.
     qputenv("XDG_CACHE_HOME", (BenchLogbook::folder() + QStringLiteral("/cache")).toUtf8());
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -64,19 +64,6 @@ QString generatedUddf()
     return path;
 }
 
-QString emptyLogbook(const QString& name)
-{
-    const QString path = BenchLogbook::folder() + QLatin1Char('/') + name;
-    QFile::remove(path);
-    QFile schema(QStringLiteral(ORVANE_LOGBOOK_SCHEMA));
-    schema.open(QIODevice::ReadOnly);
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return path;
-}
-
 // Peak resident memory of this process, in kB.
 long peakKilobytes()
 {
@@ -131,7 +118,7 @@ struct ChildRun
 
 ChildRun importInChild(const QString& file)
 {
-    const QString logbook = emptyLogbook(QStringLiteral("import-target.mdb"));
+    const QString logbook = BenchLogbook::empty(QStringLiteral("import-target.mdb"));
     QProcess child;
     QElapsedTimer timer;
     timer.start();

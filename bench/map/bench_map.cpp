@@ -138,7 +138,8 @@ void BM_PanOrZoomStep(benchmark::State& state)
             view.zoomBy(by, QPointF(700, 420));
             clusters = scene.gather();
         } else {
-            view.panBy(QPointF((step++ % 40) < 20 ? 12 : -12, 5 * ((step % 10) < 5 ? 1 : -1)));
+            const int at = step++;
+            view.panBy(QPointF((at % 40) < 20 ? 12 : -12, 5 * ((at % 10) < 5 ? 1 : -1)));
         }
         scene.draw(clusters);
     }

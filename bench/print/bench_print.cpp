@@ -41,7 +41,9 @@ void printToPdf(benchmark::State& state, const QStringList& fields, Layout layou
 
 void BM_PrintToPdf(benchmark::State& state)
 {
-    printToPdf(state, {}, &LogbookPages::print);
+    printToPdf(state, {},
+               [](QPagedPaintDevice& device, const DiveSnapshot& snapshot, const QList<int>& dives,
+                  bool metric) { return LogbookPages::print(device, snapshot, dives, metric); });
 }
 BENCHMARK(BM_PrintToPdf)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,10 @@
 // again with nothing changed, and again after one dive changed.
 
 #include "BenchLogbook.h"
+#include "GifPalette.h"
+#include "GifWriter.h"
 #include "LogbookPublisher.h"
+#include "ProfileRenderer.h"
 #include "WebFileNames.h"
 
 #include <QDate>
@@ -159,6 +162,34 @@ void BM_PublishPrepareLargeTemplate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PublishPrepareLargeTemplate)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one page's picture costs, step by step: drawing the chart, reducing it
+// to a palette, and the whole GIF file (palette and compression included).
+void BM_PagePicture(benchmark::State& state)
+{
+    const QByteArray profile = BenchLogbook::profile(7);
+    const QImage chart = renderProfileImage(profile, QSize(500, 400), QStringLiteral("M"));
+    QTemporaryDir folder;
+    const QString gif = folder.filePath(QStringLiteral("chart.gif"));
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(
+                renderProfileImage(profile, QSize(500, 400), QStringLiteral("M")));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(indexPixels(chart));
+            break;
+        case 2:
+            GifWriter::writeGif(chart, gif);
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PagePicture)
+    ->ArgName("chart_palette_gif")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -70,4 +70,17 @@ QString path(int dives)
     return file;
 }
 
+QString empty(const QString& name)
+{
+    const QString path = folder() + QLatin1Char('/') + name;
+    QFile::remove(path);
+    QFile schema(QStringLiteral(ORVANE_LOGBOOK_SCHEMA));
+    schema.open(QIODevice::ReadOnly);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, schema.readAll().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
 } // namespace BenchLogbook

@@ -10,6 +10,10 @@ namespace BenchLogbook {
 
 QString path(int dives);
 
+// A new logbook of this name in folder() with no dives, replacing one
+// left by an earlier run.
+QString empty(const QString& name);
+
 // The folder the logbooks live in, for a benchmark's other files.
 QString folder();
 

@@ -3,17 +3,32 @@
 #include <fstream>
 #include <string>
 
-// A memory figure of this process in KB from /proc/self/status ("VmRSS:",
-// "VmHWM:"); 0 where there is none.
-inline double statusKb(const std::string& field)
+// The number after a field's name in one of this process's /proc files;
+// 0 where there is none.
+inline double procFigure(const char* file, const std::string& field)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream lines(file);
     std::string line;
-    while (std::getline(status, line)) {
+    while (std::getline(lines, line)) {
         if (line.rfind(field, 0) == 0)
             return std::stod(line.substr(field.size()));
     }
     return 0;
+}
+
+// A memory figure of this process in KB from /proc/self/status ("VmRSS:",
+// "VmHWM:").
+inline double statusKb(const std::string& field)
+{
+    return procFigure("/proc/self/status", field);
+}
+
+// What this process has read so far, in bytes, from /proc/self/io: "rchar:"
+// counts every byte read through a system call, "read_bytes:" those the
+// disk had to deliver.
+inline double readSoFar(const std::string& field)
+{
+    return procFigure("/proc/self/io", field);
 }
 
 // The resident memory of this process in KB.

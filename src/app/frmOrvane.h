@@ -85,6 +85,7 @@ public:
     orvane::DataControl& records() override { return m_data; }
     bool showsMetricUnits() const override;
     QString webFolder() const override { return m_htmlPath; }
+    orvane::CommonDialog& commonDialog() override { return *m_dialog; }
     void openAnotherLogbook() override;
     void keep(std::unique_ptr<State> state) override { m_featureState.push_back(std::move(state)); }
 

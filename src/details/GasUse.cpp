@@ -93,7 +93,7 @@ GasUse::Figure GasUse::sumOf(const QList<Figure>& figures) const
     return sum;
 }
 
-QString GasUse::rateText(const Figure& figure, const LogbookUnits& units) const
+QString GasUse::rateText(const Figure& figure, const LogbookUnits& units)
 {
     switch (figure.kind) {
     case Figure::Kind::Volume:

@@ -45,7 +45,7 @@ public:
 
     // The figure per minute in the units shown, with its unit:
     // "16.0 l/min", "1.2 bar/min".
-    QString rateText(const Figure& figure, const LogbookUnits& units) const;
+    static QString rateText(const Figure& figure, const LogbookUnits& units);
     // How the figure came about, in the units shown:
     // "12 l x 150 bar / 45 min / 2.5 bar = 16.0 l/min".
     QString working(const Figure& figure, const LogbookUnits& units) const;

@@ -2,33 +2,31 @@
 
 #include "CountText.h"
 #include "DataControl.h"
+#include "DiveListCells.h"
 #include "DiveListColumns.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
+#include "LogbookUnits.h"
 #include "ReadOnlyLogbook.h"
 #include "SearchIndex.h"
 #include "SearchText.h"
 #include "SortOrder.h"
-#include "StoredValues.h"
 
 #include <QCoreApplication>
 #include <QFont>
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace orvane {
 
 namespace {
 // Rows kept in memory: a few screens of a tall window.
 constexpr int CachedRows = 512;
+// Rowids read on opening: a screen of the tallest window, and more.
+constexpr int FirstRows = 256;
 
 } // namespace
-
-struct DiveListModel::RowStatement
-{
-    sqlite3_stmt* statement = nullptr;
-    ~RowStatement() { sqlite3_finalize(statement); }
-};
 
 DiveListModel::DiveListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -67,10 +65,13 @@ void DiveListModel::forgetLogbook()
     stopIndexing();
     m_index.reset();
     m_sortKeys.reset();
-    m_rowStatement.reset();
+    m_copy.reset();
+    m_cache.reset();
     m_logbook.reset();
     m_rows.clear();
     m_order.clear();
+    m_orderComplete = false;
+    m_total = 0;
     m_shown.clear();
     m_filtered = false;
 }
@@ -80,16 +81,24 @@ void DiveListModel::open(const QString& path)
     beginResetModel();
     forgetLogbook();
     try {
-        auto logbook = std::make_unique<ReadOnlyLogbook>(path);
-        QStringList columns;
-        for (const QString& field : DiveListColumns::fields())
-            columns << logbook->columnOrNull(field);
-        auto statement = std::make_unique<RowStatement>();
-        statement->statement = logbook->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                                    .arg(columns.join(u','), logbook->table()));
-        m_logbook = std::move(logbook);
-        m_rowStatement = std::move(statement);
-        m_order = orderedRowIds();
+        m_logbook = std::make_unique<ReadOnlyLogbook>(path);
+        m_cache = std::make_unique<ListCache>(ListCache::pathFor(path));
+        const QByteArray fingerprint = LogbookFingerprint::of(path);
+        const QByteArray made = m_cache->fingerprint();
+        // A copy never made is made now, once; one made before is shown as
+        // it is while the background brings it up to date.
+        if (made.isEmpty())
+            m_cache->refresh(*m_logbook, fingerprint);
+        m_cacheCurrent = made.isEmpty() || made == fingerprint;
+        m_copy = std::make_unique<ReadOnlyLogbook>(m_cache->path());
+        if (m_sortColumn < 0 && m_filter.isEmpty()) {
+            m_total = m_cache->count();
+            m_order = m_cache->firstRowIds(FirstRows);
+            m_orderComplete = qint64(m_order.size()) == m_total;
+        } else {
+            m_order = orderedRowIds();
+            m_orderComplete = true;
+        }
     } catch (...) {
         forgetLogbook();
         endResetModel();
@@ -116,16 +125,65 @@ void DiveListModel::setMetric(bool metric)
     if (metric == m_metric)
         return;
     m_metric = metric;
+    m_rows.clear();
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 std::vector<qint64> DiveListModel::orderedRowIds() const
 {
     std::vector<qint64> ids
-        = m_sortColumn < 0 ? m_logbook->rowIds() : sortedRowIds(*m_logbook, m_sortColumn);
+        = m_sortColumn < 0 ? m_copy->rowIds() : sortedRowIds(*m_copy, m_sortColumn);
     if (m_sortOrder == Qt::DescendingOrder)
         std::reverse(ids.begin(), ids.end());
     return ids;
+}
+
+void DiveListModel::completeOrder() const
+{
+    if (m_orderComplete || !m_copy)
+        return;
+    // Until now the order was the logbook's own, of which the first rows
+    // are already shown: the rest follow them.
+    m_order = orderedRowIds();
+    m_orderComplete = true;
+}
+
+const std::vector<qint64>& DiveListModel::shown() const
+{
+    return m_filtered ? m_shown : m_order;
+}
+
+qint64 DiveListModel::totalDives() const
+{
+    return m_orderComplete ? qint64(m_order.size()) : m_total;
+}
+
+std::vector<qint64> DiveListModel::shownRowIds() const
+{
+    try {
+        completeOrder();
+    } catch (const RuntimeError&) {
+        // What can be read is shown; the failure was told when it happened.
+    }
+    return shown();
+}
+
+// After the copy was brought up to date: the rows are read again in the
+// order and the filter shown.
+void DiveListModel::reload()
+{
+    if (!m_copy)
+        return;
+    m_sortKeys.reset();
+    std::vector<qint64> ids = orderedRowIds();
+    beginResetModel();
+    m_rows.clear();
+    m_order = std::move(ids);
+    m_orderComplete = true;
+    endResetModel();
+    applySearch();
 }
 
 void DiveListModel::sort(int column, Qt::SortOrder order)
@@ -139,12 +197,13 @@ void DiveListModel::sort(int column, Qt::SortOrder order)
     m_sortKeys.reset();
     m_sortColumn = column;
     m_sortOrder = order;
-    if (!m_logbook)
+    if (!m_copy)
         return;
     try {
         std::vector<qint64> ids = orderedRowIds();
         beginResetModel();
         m_order = std::move(ids);
+        m_orderComplete = true;
         endResetModel();
         applySearch();
     } catch (const RuntimeError& error) {
@@ -158,17 +217,42 @@ void DiveListModel::setSearchText(const QString& text)
     applySearch();
 }
 
+void DiveListModel::setFilter(const ListFilter& filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    applySearch();
+}
+
 void DiveListModel::applySearch()
 {
     const QString expression = SearchText::matchExpression(m_searchText);
+    const bool searching = !expression.isEmpty() && m_index;
+    const bool filtering = !m_filter.isEmpty() && m_cache;
     std::vector<qint64> shown;
     bool filtered = false;
-    if (!expression.isEmpty() && m_index) {
+    if (searching || filtering) {
         try {
-            const std::vector<qint64> matches = m_index->match(expression);
-            shown.reserve(matches.size());
+            completeOrder();
+            // Both ascending by rowid.
+            std::vector<qint64> allowed;
+            if (filtering)
+                allowed = m_cache->matching(m_filter);
+            if (searching) {
+                const std::vector<qint64> matches = m_index->match(expression);
+                if (filtering) {
+                    std::vector<qint64> both;
+                    std::set_intersection(allowed.begin(), allowed.end(), matches.begin(),
+                                          matches.end(), std::back_inserter(both));
+                    allowed = std::move(both);
+                } else {
+                    allowed = matches;
+                }
+            }
+            shown.reserve(allowed.size());
             for (qint64 id : m_order) {
-                if (std::binary_search(matches.begin(), matches.end(), id))
+                if (std::binary_search(allowed.begin(), allowed.end(), id))
                     shown.push_back(id);
             }
             filtered = true;
@@ -189,28 +273,45 @@ void DiveListModel::applySearch()
 
 QString DiveListModel::countText() const
 {
-    return tr("%1 of %2")
-        .arg(CountText::number(rowCount()), CountText::dives(qint64(m_order.size())));
+    return tr("%1 of %2").arg(CountText::number(rowCount()), CountText::dives(totalDives()));
 }
 
 qint64 DiveListModel::rowIdAt(int row) const
 {
-    const std::vector<qint64>& shown = m_filtered ? m_shown : m_order;
-    return row >= 0 && size_t(row) < shown.size() ? shown[size_t(row)] : 0;
+    if (row < 0)
+        return 0;
+    if (!m_filtered && size_t(row) >= m_order.size()) {
+        try {
+            completeOrder();
+        } catch (const RuntimeError&) {
+            return 0;
+        }
+    }
+    const std::vector<qint64>& ids = shown();
+    return size_t(row) < ids.size() ? ids[size_t(row)] : 0;
 }
 
 int DiveListModel::rowOf(qint64 rowId) const
 {
-    const std::vector<qint64>& shown = m_filtered ? m_shown : m_order;
-    const auto it = std::find(shown.begin(), shown.end(), rowId);
-    return it == shown.end() ? -1 : int(it - shown.begin());
+    const std::vector<qint64>& ids = shown();
+    auto it = std::find(ids.begin(), ids.end(), rowId);
+    if (it == ids.end() && !m_orderComplete) {
+        try {
+            completeOrder();
+        } catch (const RuntimeError&) {
+            return -1;
+        }
+        it = std::find(m_order.begin(), m_order.end(), rowId);
+        return it == m_order.end() ? -1 : int(it - m_order.begin());
+    }
+    return it == ids.end() ? -1 : int(it - ids.begin());
 }
 
 int DiveListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_filtered ? m_shown.size() : m_order.size());
+    return int(m_filtered ? m_shown.size() : totalDives());
 }
 
 int DiveListModel::columnCount(const QModelIndex& parent) const
@@ -222,21 +323,23 @@ const QStringList* DiveListModel::fetch(qint64 rowId) const
 {
     if (const QStringList* cached = m_rows.object(rowId))
         return cached;
-    if (!m_rowStatement)
+    if (!m_cache)
         return nullptr;
-    sqlite3_stmt* statement = m_rowStatement->statement;
-    sqlite3_bind_int64(statement, 1, rowId);
-    auto* values = new QStringList;
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int i = 0; i < DiveListColumns::count(); ++i) {
-            const FieldKind kind = DiveListColumns::kindOf(i);
-            *values << FieldKinds::toDisplayText(
-                kind, StoredValues::toFieldValue(kind, storedValue(statement, i)));
-        }
+    QVariantList stored;
+    try {
+        stored = m_cache->row(rowId);
+    } catch (const RuntimeError&) {
+        // An unreadable row shows empty; the copy is made anew next time.
+        return nullptr;
     }
-    sqlite3_reset(statement);
-    m_rows.insert(rowId, values);
-    return values;
+    auto* texts = new QStringList;
+    if (!stored.isEmpty()) {
+        const LogbookUnits units(m_metric);
+        for (int i = 0; i < DiveListColumns::count(); ++i)
+            *texts << DiveListCells::text(stored, i, units);
+    }
+    m_rows.insert(rowId, texts);
+    return texts;
 }
 
 QVariant DiveListModel::data(const QModelIndex& index, int role) const
@@ -283,43 +386,79 @@ void DiveListModel::startIndexing()
 {
     const QString logbookPath = m_logbook->path();
     const QString indexPath = SearchIndex::pathFor(logbookPath);
+    const QString cachePath = m_cache->path();
+    const bool updateCopy = !m_cacheCurrent;
     auto cancel = std::make_shared<std::atomic_bool>(false);
     auto failure = std::make_shared<std::unique_ptr<RuntimeError>>();
+    auto changed = std::make_shared<std::vector<qint64>>();
     m_cancelIndexing = cancel;
     m_writtenWhileIndexing.clear();
-    m_indexer = QThread::create([logbookPath, indexPath, cancel, failure] {
-        try {
-            ReadOnlyLogbook logbook(logbookPath);
-            SearchIndex index(indexPath);
-            index.refresh(logbook, cancel.get());
-        } catch (const RuntimeError& error) {
-            *failure = std::make_unique<RuntimeError>(error);
-        }
-    });
+    m_indexer = QThread::create(
+        [logbookPath, indexPath, cachePath, updateCopy, cancel, failure, changed] {
+            try {
+                ReadOnlyLogbook logbook(logbookPath);
+                // The fingerprint before the reading: a change made meanwhile
+                // is found next time.
+                const QByteArray fingerprint = LogbookFingerprint::of(logbookPath);
+                if (updateCopy) {
+                    ListCache copy(cachePath);
+                    if (!copy.refresh(logbook, fingerprint, cancel.get(), changed.get()))
+                        return;
+                }
+                SearchIndex index(indexPath);
+                index.refresh(logbook, cancel.get(), fingerprint);
+            } catch (const RuntimeError& error) {
+                *failure = std::make_unique<RuntimeError>(error);
+            }
+        });
     QThread* indexer = m_indexer;
-    connect(indexer, &QThread::finished, this, [this, indexer, indexPath, cancel, failure] {
-        indexer->deleteLater();
-        if (cancel->load() || indexer != m_indexer)
-            return;
-        m_indexer = nullptr;
-        if (*failure) {
-            reportFailure(**failure);
-            return;
-        }
-        try {
-            m_index = std::make_unique<SearchIndex>(indexPath);
-            for (qint64 rowId : m_writtenWhileIndexing)
-                m_index->refreshRow(*m_logbook, rowId);
-            m_writtenWhileIndexing.clear();
-        } catch (const RuntimeError& error) {
-            m_index.reset();
-            reportFailure(error);
-            return;
-        }
-        emit searchReadyChanged();
-        applySearch();
-    });
+    connect(indexer, &QThread::finished, this,
+            [this, indexer, indexPath, updateCopy, cancel, failure, changed] {
+                indexer->deleteLater();
+                if (cancel->load() || indexer != m_indexer)
+                    return;
+                m_indexer = nullptr;
+                if (*failure) {
+                    reportFailure(**failure);
+                    return;
+                }
+                try {
+                    m_index = std::make_unique<SearchIndex>(indexPath);
+                    for (qint64 rowId : m_writtenWhileIndexing) {
+                        m_index->refreshRow(*m_logbook, rowId);
+                        if (updateCopy)
+                            m_cache->refreshRow(*m_logbook, rowId);
+                    }
+                    m_writtenWhileIndexing.clear();
+                } catch (const RuntimeError& error) {
+                    m_index.reset();
+                    reportFailure(error);
+                    return;
+                }
+                if (updateCopy) {
+                    m_cacheCurrent = true;
+                    if (!changed->empty())
+                        reload();
+                }
+                emit searchReadyChanged();
+                applySearch();
+            });
     m_indexer->start(QThread::LowPriority);
+}
+
+void DiveListModel::followChangesElsewhere()
+{
+    if (!m_cache || m_indexer)
+        return;
+    try {
+        if (m_cache->isCurrent(m_logbook->path()))
+            return;
+    } catch (const RuntimeError& error) {
+        reportFailure(error);
+        return;
+    }
+    m_cacheCurrent = false;
+    startIndexing();
 }
 
 void DiveListModel::stopIndexing()
@@ -363,9 +502,20 @@ void DiveListModel::logbookClosed()
 
 void DiveListModel::rowChanged(qint64 rowId)
 {
+    m_rows.remove(rowId);
+    // The fingerprint after this dive's write: the copy and the index that
+    // were current are so again once they hold it. While the background
+    // brings them up to date it stays that of the older ones; the dive is
+    // read again once it ends.
+    const QByteArray now = LogbookFingerprint::of(m_logbook->path());
+    try {
+        m_cache->refreshRow(*m_logbook, rowId, m_cacheCurrent ? now : QByteArray());
+    } catch (const RuntimeError& error) {
+        reportFailure(error);
+    }
     if (m_index) {
         try {
-            m_index->refreshRow(*m_logbook, rowId);
+            m_index->refreshRow(*m_logbook, rowId, now);
         } catch (const RuntimeError& error) {
             reportFailure(error);
         }
@@ -378,9 +528,9 @@ void DiveListModel::rowWritten(qint64 rowId)
 {
     if (!m_logbook)
         return;
-    m_rows.remove(rowId);
     rowChanged(rowId);
     try {
+        completeOrder();
         placeRow(rowId);
     } catch (const RuntimeError& error) {
         reportFailure(error);
@@ -390,7 +540,7 @@ void DiveListModel::rowWritten(qint64 rowId)
 RowSortKeys& DiveListModel::sortKeys()
 {
     if (!m_sortKeys)
-        m_sortKeys = std::make_unique<RowSortKeys>(*m_logbook, m_sortColumn);
+        m_sortKeys = std::make_unique<RowSortKeys>(*m_copy, m_sortColumn);
     return *m_sortKeys;
 }
 
@@ -413,7 +563,8 @@ void DiveListModel::placeRow(qint64 rowId)
         throw;
     }
     if (m_filtered) {
-        // The rows shown are the search's: it is run again over the new order.
+        // The rows shown are the search's and the filter's: they are found
+        // again over the new order.
         m_order.insert(m_order.begin() + qsizetype(to), rowId);
         applySearch();
         return;
@@ -436,7 +587,7 @@ void DiveListModel::placeRow(qint64 rowId)
         emit dataChanged(index(int(to), 0), index(int(to), columnCount() - 1));
     }
     // A search typed before the index was ready may find the row now.
-    if (!SearchText::matchExpression(m_searchText).isEmpty())
+    if (!SearchText::matchExpression(m_searchText).isEmpty() || !m_filter.isEmpty())
         applySearch();
 }
 
@@ -444,8 +595,12 @@ void DiveListModel::rowDeleted(qint64 rowId)
 {
     if (!m_logbook)
         return;
-    m_rows.remove(rowId);
     rowChanged(rowId);
+    try {
+        completeOrder();
+    } catch (const RuntimeError& error) {
+        reportFailure(error);
+    }
     const int row = rowOf(rowId);
     if (row >= 0)
         beginRemoveRows(QModelIndex(), row, row);

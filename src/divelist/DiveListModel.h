@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListFilter.h"
 #include "LogbookObserver.h"
 #include "RuntimeError.h"
 
@@ -17,15 +18,17 @@ class QThread;
 namespace orvane {
 
 class DataControl;
+class ListCache;
 class ReadOnlyLogbook;
 class RowSortKeys;
 class SearchIndex;
 
-// Every dive of a logbook as one row, read through a connection of its own
-// that never writes. The model holds only the rowids in the order shown
-// (8 bytes a dive); a row's values are read when a view asks for them and a
-// few hundred rows are kept. It follows the logbook as an observer of the
-// data control.
+// Every dive of a logbook as one row, read from the list's slim copy of the
+// logbook (ListCache), never from the memos and profiles. The model holds
+// only the rowids in the order shown (8 bytes a dive), and at first only
+// those of the first screen; a row's values are read when a view asks for
+// them and a few hundred rows are kept. It follows the logbook as an
+// observer of the data control, and keeps the copy current with it.
 class DiveListModel : public QAbstractTableModel, public LogbookObserver
 {
     Q_OBJECT
@@ -51,16 +54,28 @@ public:
     bool isOpen() const { return m_logbook != nullptr; }
 
     void setMetric(bool metric);
+    bool metric() const { return m_metric; }
 
     // Filters the rows to the dives that match every word; empty shows all.
     void setSearchText(const QString& text);
     QString searchText() const { return m_searchText; }
+    // Filters the rows by the dives' values, together with the search.
+    void setFilter(const ListFilter& filter);
+    const ListFilter& filter() const { return m_filter; }
+    // The list's slim copy of the open logbook, for what the filters offer;
+    // null when no logbook is open.
+    const ListCache* listCache() const { return m_cache.get(); }
+    // The dives shown, in the order shown.
+    std::vector<qint64> shownRowIds() const;
     // Whether the word index is ready; until then a search shows every dive.
     bool searchReady() const { return m_index != nullptr; }
+    // Brings the list up to date in the background when the logbook was
+    // changed elsewhere (another program) since the list last read it.
+    void followChangesElsewhere();
     // Waits for the background indexing to end (tests and benchmarks).
     void waitForSearchIndex();
 
-    qint64 totalDives() const { return qint64(m_order.size()); }
+    qint64 totalDives() const;
     // "37 of 1,204 dives"
     QString countText() const;
 
@@ -95,6 +110,11 @@ private:
     void forgetLogbook();
     const QStringList* fetch(qint64 rowId) const;
     std::vector<qint64> orderedRowIds() const;
+    // Reads every rowid in the order of the sort, once the first screen's
+    // are not enough.
+    void completeOrder() const;
+    const std::vector<qint64>& shown() const;
+    void reload();
     void applySearch();
     void startIndexing();
     void stopIndexing();
@@ -106,22 +126,28 @@ private:
 
     DataControl* m_data = nullptr;
     std::unique_ptr<ReadOnlyLogbook> m_logbook;
+    std::unique_ptr<ListCache> m_cache;
+    std::unique_ptr<ReadOnlyLogbook> m_copy; // the slim copy, read as a logbook to sort
+    bool m_cacheCurrent = false; // false while it is brought up to date
     std::unique_ptr<SearchIndex> m_index;
-    struct RowStatement;
-    std::unique_ptr<RowStatement> m_rowStatement;
     std::unique_ptr<RowSortKeys> m_sortKeys; // of the sort shown
     mutable QCache<qint64, QStringList> m_rows;
 
-    std::vector<qint64> m_order; // every dive, in the order of the sort
-    std::vector<qint64> m_shown; // those that match the search
+    // Every dive, in the order of the sort; until a view or a change needs
+    // more, only the first screen's in the logbook's order.
+    mutable std::vector<qint64> m_order;
+    mutable bool m_orderComplete = false;
+    qint64 m_total = 0; // dives in the logbook while the order is not complete
+    std::vector<qint64> m_shown; // those that match the search and the filter
     bool m_filtered = false;
+    ListFilter m_filter;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_searchText;
     qint64 m_current = 0;
     bool m_metric = true;
 
-    QThread* m_indexer = nullptr;
+    QThread* m_indexer = nullptr; // brings the copy (when needed) and the index up to date
     std::shared_ptr<std::atomic_bool> m_cancelIndexing;
     std::set<qint64> m_writtenWhileIndexing;
 };

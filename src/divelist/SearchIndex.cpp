@@ -6,15 +6,8 @@
 #include "SearchText.h"
 #include "SqlNumbers.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <limits>
 #include <sqlite3.h>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace orvane {
 
@@ -83,67 +76,16 @@ struct Statement
 } // namespace
 
 SearchIndex::SearchIndex(const QString& indexPath)
-    : m_path(indexPath)
+    : m_file(indexPath, [](CacheFile& file) {
+        file.exec(Schema);
+        file.exec("SELECT count(*) FROM hashes");
+    })
 {
-    QDir().mkpath(QFileInfo(indexPath).absolutePath());
-    try {
-        open();
-    } catch (const RuntimeError&) {
-        // A cache that cannot be read is made again from the logbook.
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(indexPath + QLatin1String(suffix));
-        open();
-    }
-}
-
-SearchIndex::~SearchIndex()
-{
-    sqlite3_close_v2(m_db);
 }
 
 QString SearchIndex::pathFor(const QString& logbookPath)
 {
-    const QFileInfo info(logbookPath);
-    const QString canonical
-        = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const QByteArray key
-        = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/orvane/search/") + QString::fromLatin1(key)
-        + QStringLiteral(".fts");
-}
-
-void SearchIndex::open()
-{
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK)
-        fail();
-    sqlite3_busy_timeout(m_db, 2000);
-    // A cache: losing the last writes to a crash costs a re-index, not data.
-    exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = OFF");
-    exec(Schema);
-    exec("SELECT count(*) FROM hashes");
-}
-
-void SearchIndex::exec(const char* sql) const
-{
-    char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        sqlite3_free(message);
-        fail();
-    }
-}
-
-void SearchIndex::fail() const
-{
-    throw RecordErrors::databaseFailure(
-        m_path, m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory"));
+    return CacheFile::pathFor(logbookPath, QStringLiteral(".fts"));
 }
 
 namespace {
@@ -224,31 +166,21 @@ private:
 
 } // namespace
 
-bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel)
+bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel,
+                          const QByteArray& fingerprint)
 {
-    std::unordered_map<qint64, quint64> known;
-    {
-        Statement hashes;
-        if (sqlite3_prepare_v2(m_db, "SELECT id, hash FROM hashes", -1, &hashes.s, nullptr)
-            != SQLITE_OK)
-            fail();
-        while (sqlite3_step(hashes.s) == SQLITE_ROW)
-            known.emplace(sqlite3_column_int64(hashes.s, 0),
-                          quint64(sqlite3_column_int64(hashes.s, 1)));
-    }
-
+    if (!fingerprint.isEmpty() && m_file.fingerprint() == fingerprint)
+        return true;
+    KnownRows known(m_file, QStringLiteral("SELECT id, hash FROM hashes"));
     // The logbook is read a slice at a time, each slice a read of its own, so
     // that the main window never waits long to write.
     StatementGuard rows{logbook.prepare(
         indexedSelect(logbook)
         + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT %1").arg(RowsPerRead))};
-    std::unordered_set<qint64> seen;
-    seen.reserve(known.size());
-    Writer writer(m_db);
+    Writer writer(m_file.handle());
     if (!writer.ok())
-        fail();
-    exec("BEGIN");
-    int written = 0;
+        m_file.fail();
+    WriteBatches batches(m_file, RowsPerCommit);
     qint64 last = std::numeric_limits<qint64>::min();
     for (int read = RowsPerRead; read == RowsPerRead;) {
         read = 0;
@@ -256,43 +188,37 @@ bool SearchIndex::refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool
         int rc;
         while ((rc = sqlite3_step(rows.statement)) == SQLITE_ROW) {
             ++read;
-            const qint64 rowId = sqlite3_column_int64(rows.statement, 0);
-            last = rowId;
+            last = sqlite3_column_int64(rows.statement, 0);
             const quint64 hash = rowHash(rows.statement);
-            seen.insert(rowId);
-            const auto it = known.find(rowId);
-            if (it != known.end() && it->second == hash)
+            if (!known.changed(last, hash))
                 continue;
             writer.write(rows.statement, hash);
-            if (++written % RowsPerCommit == 0) {
-                exec("COMMIT");
-                exec("BEGIN");
-            }
+            batches.wrote();
         }
         sqlite3_reset(rows.statement);
         if (rc != SQLITE_DONE) {
-            exec("ROLLBACK");
+            batches.rollback();
             logbook.fail(rc);
         }
         if (cancel && cancel->load()) {
-            exec("COMMIT");
+            batches.commit();
             return false;
         }
     }
-    for (const auto& [rowId, hash] : known) {
-        Q_UNUSED(hash);
-        if (!seen.count(rowId))
-            writer.remove(rowId);
-    }
+    for (qint64 rowId : known.gone())
+        writer.remove(rowId);
     if (!writer.ok()) {
-        exec("ROLLBACK");
-        fail();
+        batches.rollback();
+        m_file.fail();
     }
-    exec("COMMIT");
+    if (!fingerprint.isEmpty())
+        m_file.setFingerprint(fingerprint);
+    batches.commit();
     return true;
 }
 
-void SearchIndex::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId)
+void SearchIndex::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
+                             const QByteArray& fingerprint)
 {
     StatementGuard row{
         logbook.prepare(indexedSelect(logbook) + QStringLiteral(" WHERE rowid = ?1"))};
@@ -300,35 +226,32 @@ void SearchIndex::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId)
     const int rc = sqlite3_step(row.statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         logbook.fail(rc);
-    Writer writer(m_db);
-    exec("BEGIN");
+    Writer writer(m_file.handle());
+    m_file.exec("BEGIN");
     if (rc == SQLITE_ROW)
         writer.write(row.statement, rowHash(row.statement));
     else
         writer.remove(rowId);
     if (!writer.ok()) {
-        exec("ROLLBACK");
-        fail();
+        m_file.exec("ROLLBACK");
+        m_file.fail();
     }
-    exec("COMMIT");
+    if (!fingerprint.isEmpty())
+        m_file.setFingerprint(fingerprint);
+    m_file.exec("COMMIT");
 }
 
 std::vector<qint64> SearchIndex::match(const QString& expression) const
 {
     Statement query;
-    if (sqlite3_prepare_v2(m_db, "SELECT rowid FROM dives WHERE dives MATCH ?1 ORDER BY rowid", -1,
+    if (sqlite3_prepare_v2(m_file.handle(),
+                           "SELECT rowid FROM dives WHERE dives MATCH ?1 ORDER BY rowid", -1,
                            &query.s, nullptr)
         != SQLITE_OK)
-        fail();
+        m_file.fail();
     const QByteArray text = expression.toUtf8();
     sqlite3_bind_text(query.s, 1, text.constData(), int(text.size()), SQLITE_STATIC);
-    std::vector<qint64> ids;
-    int rc;
-    while ((rc = sqlite3_step(query.s)) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(query.s, 0));
-    if (rc != SQLITE_DONE)
-        fail();
-    return ids;
+    return m_file.rowIds(query.s);
 }
 
 } // namespace orvane

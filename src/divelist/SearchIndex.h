@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CacheFile.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -22,7 +24,6 @@ public:
     // Opens the index file, creating it (and its folder) when missing; a
     // file that is not a usable index is replaced.
     explicit SearchIndex(const QString& indexPath);
-    ~SearchIndex();
 
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
@@ -30,23 +31,25 @@ public:
     // $XDG_CACHE_HOME/orvane/search/<hash of the logbook's canonical path>.fts
     static QString pathFor(const QString& logbookPath);
 
-    // Brings every row up to date with the logbook. Returns false when
+    // Brings every row up to date with the logbook, and records the
+    // logbook's fingerprint when it ran to the end; an index made at that
+    // fingerprint is left as it is, its logbook unread. Returns false when
     // cancelled part way (what was done so far stays valid).
-    bool refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel = nullptr);
-    // Re-reads one row; a row no longer in the logbook leaves the index.
-    void refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId);
+    bool refresh(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel = nullptr,
+                 const QByteArray& fingerprint = QByteArray());
+    // Re-reads one row; a row no longer in the logbook leaves the index. A
+    // fingerprint given is recorded with it (the index was current before).
+    void refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
+                    const QByteArray& fingerprint = QByteArray());
+    // The logbook's fingerprint when the index last held all of it.
+    QByteArray fingerprint() const { return m_file.fingerprint(); }
 
     // Rowids, ascending, of the dives that match an expression made by
     // SearchText::matchExpression.
     std::vector<qint64> match(const QString& expression) const;
 
 private:
-    void open();
-    void exec(const char* sql) const;
-    [[noreturn]] void fail() const;
-
-    QString m_path;
-    sqlite3* m_db = nullptr;
+    CacheFile m_file;
 };
 
 } // namespace orvane

@@ -126,7 +126,7 @@ std::vector<qint64> sortedByText(const ReadOnlyLogbook& logbook, const QString& 
 
 std::vector<qint64> sortedRowIds(const ReadOnlyLogbook& logbook, int column)
 {
-    const QString c = logbook.column(DiveListColumns::fields().value(column));
+    const QString c = logbook.column(DiveListColumns::name(column));
     if (c.isEmpty())
         return logbook.rowIds();
     const FieldKind kind = DiveListColumns::kindOf(column);
@@ -190,7 +190,7 @@ RowSortKeys::RowSortKeys(const ReadOnlyLogbook& logbook, int column)
     : m_kind(DiveListColumns::kindOf(column))
     , m_collator(std::make_unique<QCollator>(textCollator()))
 {
-    const QString c = logbook.column(DiveListColumns::fields().value(column));
+    const QString c = logbook.column(DiveListColumns::name(column));
     m_logbookOrder = c.isEmpty();
     if (m_logbookOrder)
         return;

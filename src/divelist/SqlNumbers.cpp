@@ -1,16 +1,12 @@
 #include "SqlNumbers.h"
 
-#include <charconv>
-#include <cmath>
+#include "StoredNumbers.h"
+
 #include <sqlite3.h>
 
 namespace orvane::SqlNumbers {
 
 namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 void numberFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -37,19 +33,7 @@ void numberFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 
 std::optional<double> parse(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return StoredNumbers::parse(text);
 }
 
 void registerFunctions(sqlite3* db)

@@ -7,8 +7,7 @@ struct sqlite3;
 
 namespace orvane::SqlNumbers {
 
-// A stored value as a number: text counts when the whole of it, blanks
-// aside, is a number in the C notation (as the record store reads it back).
+// A stored value as a number, by the rule of StoredNumbers.
 std::optional<double> parse(std::string_view text);
 
 // Adds orvane_number(value) to a connection of ours: the value as REAL, or

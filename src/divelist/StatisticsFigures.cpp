@@ -1,7 +1,10 @@
 #include "StatisticsFigures.h"
 
 #include "CountText.h"
+#include "DetailsText.h"
 #include "FieldKinds.h"
+#include "GasUse.h"
+#include "LogbookUnits.h"
 #include "StatisticsQueries.h"
 #include "StoredValues.h"
 
@@ -48,6 +51,14 @@ QString recordText(const LogbookStatistics::Dive& dive, const QString& unit)
                            : value + QStringLiteral(": ") + where.join(QStringLiteral(", "));
 }
 
+QString sacText(double perSecond, bool metric)
+{
+    GasUse::Figure figure;
+    figure.kind = GasUse::Figure::Kind::Volume;
+    figure.perSecond = perSecond;
+    return GasUse::rateText(figure, LogbookUnits(metric));
+}
+
 QString lacking(qint64 count, const QString& what)
 {
     if (count <= 0)
@@ -75,6 +86,61 @@ QStringList lines(const LogbookStatistics& stats, bool metric)
             lines << note;
     }
     return lines;
+}
+
+QStringList gasUseLines(const LogbookStatistics& stats, bool metric)
+{
+    const GasUseStatistics& gas = stats.gasUse;
+    if (gas.divesWithCylinders == 0)
+        return {tr("No dive has its cylinders recorded")};
+    QStringList lines;
+    if (gas.divesWithSac > 0)
+        lines << tr("Mean SAC: %1 over %2")
+                     .arg(sacText(gas.meanSac, metric), CountText::dives(gas.divesWithSac));
+    const qint64 without = gas.divesWithCylinders - gas.divesWithSac;
+    if (without > 0)
+        lines << tr("%1 with cylinders had no SAC (a volume, both pressures, the time and the "
+                    "mean depth are needed)")
+                     .arg(CountText::dives(without));
+    return lines;
+}
+
+QList<QStringList> sacOverTime(const LogbookStatistics& stats, bool metric)
+{
+    QList<QStringList> rows;
+    auto month = stats.gasUse.months.cbegin();
+    for (const GasUseStatistics::Period& year : stats.gasUse.years) {
+        rows.append(
+            {QString::number(year.year), CountText::number(year.dives), sacText(year.sac, metric)});
+        for (; month != stats.gasUse.months.cend() && month->year == year.year; ++month)
+            rows.append({QStringLiteral("%1-%2")
+                             .arg(month->year)
+                             .arg(month->month, 2, 10, QLatin1Char('0')),
+                         CountText::number(month->dives), sacText(month->sac, metric)});
+    }
+    return rows;
+}
+
+QList<QStringList> sacBySize(const LogbookStatistics& stats, bool metric)
+{
+    const LogbookUnits units(metric);
+    QList<QStringList> rows;
+    for (const GasUseStatistics::Size& size : stats.gasUse.sizes)
+        rows.append({DetailsText::show(size.volume, DetailsText::Quantity::Volume, units)
+                         + QLatin1Char(' ') + units.volumeUnit(),
+                     CountText::number(size.cylinders), sacText(size.sac, metric)});
+    return rows;
+}
+
+QList<QStringList> gases(const LogbookStatistics& stats, bool metric)
+{
+    const QString depthUnit = metric ? QStringLiteral("m") : QStringLiteral("ft");
+    QList<QStringList> rows;
+    for (const GasUseStatistics::Gas& gas : stats.gasUse.gases)
+        rows.append({gas.mix.name(), CountText::number(gas.dives),
+                     gas.deepest.found ? number(gas.deepest.value) + QLatin1Char(' ') + depthUnit
+                                       : QString()});
+    return rows;
 }
 
 } // namespace orvane::StatisticsFigures

@@ -1,125 +1,203 @@
 #include "StatisticsQueries.h"
 
+#include "ListCache.h"
+#include "LogbookTotals.h"
 #include "ReadOnlyLogbook.h"
+#include "RuntimeError.h"
+#include "StoredNumbers.h"
 
+#include <QDebug>
+#include <QFileInfo>
 #include <QMap>
-#include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <future>
+#include <limits>
+#include <map>
 #include <sqlite3.h>
+#include <string>
+#include <unordered_map>
 
 namespace orvane::StatisticsQueries {
 
 namespace {
 
-const QString IsoDate = QStringLiteral("'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'");
+// The columns the counting reads, in this order.
+enum Column { RowId, Date, Site, Buddy, Depth, Time, Water };
 
-// The values the figures need, one slim row a dive: the columns of the temporary
-// table the queries run over.
-struct Figure
+// A number field's value as a number, by the one rule for stored values;
+// read here rather than through SQL, which would call a function per value.
+std::optional<double> numberAt(sqlite3_stmt* s, int column)
 {
-    const char* column;
-    const char* field;
-    bool number;
-};
-const Figure Figures[] = {
-    {"n", "Dive Number", false},          {"d", "Date", false},     {"s", "Site Name", false},
-    {"b", "Dive Buddy", false},           {"depth", "Depth", true}, {"time", "Time (TBT)", true},
-    {"water", "Water Temperature", true},
-};
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(s, column);
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return StoredNumbers::parse(
+            std::string_view(text, size_t(sqlite3_column_bytes(s, column))));
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
-// The rows of a logbook are long (memo and profile), and each figure would
-// read all of them again. One pass copies what the figures need into a slim
-// table in the connection's own temporary database, in memory; the logbook
-// file is only read. Every figure is then an aggregate over that table.
-class Queries
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Dates as the logbook stores them, "2019-03-02" and anything after it.
+bool isIsoDate(const unsigned char* text, int size)
+{
+    if (!text || size < 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (!isDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+int digits(const unsigned char* text, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+// Names as a diver tells them apart: blanks around a name do not make
+// another one, an empty name counts nowhere. Counted on their bytes, so that
+// a name is made into text once, not once a dive.
+class NameCounts
 {
 public:
-    explicit Queries(const ReadOnlyLogbook& logbook)
-        : m_logbook(logbook)
+    void add(const unsigned char* text, int size)
     {
-        QStringList columns;
-        for (const Figure& figure : Figures) {
-            const QString c = logbook.columnOrNull(QLatin1String(figure.field));
-            columns << (figure.number ? QStringLiteral("orvane_number(%1)").arg(c) : c)
-                    + QStringLiteral(" AS ") + QLatin1String(figure.column);
-        }
-        run(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        run(QStringLiteral("DROP TABLE IF EXISTS temp.orvane_figures"));
-        run(QStringLiteral("CREATE TEMP TABLE orvane_figures AS SELECT %1 FROM main.%2")
-                .arg(columns.join(u','), logbook.table()));
-    }
-    ~Queries()
-    {
-        sqlite3_exec(m_logbook.handle(), "DROP TABLE IF EXISTS temp.orvane_figures", nullptr,
-                     nullptr, nullptr);
+        if (!text)
+            return;
+        int begin = 0;
+        int end = size;
+        while (begin < end && text[begin] == ' ')
+            ++begin;
+        while (end > begin && text[end - 1] == ' ')
+            --end;
+        if (begin == end)
+            return;
+        m_key.assign(reinterpret_cast<const char*>(text) + begin, size_t(end - begin));
+        ++m_counts[m_key];
     }
 
-    // A field as SQL: its column in the slim table.
-    QString field(const QString& name) const
+    void add(const NameCounts& other)
     {
-        for (const Figure& figure : Figures) {
-            if (name == QLatin1String(figure.field))
-                return QLatin1String(figure.column);
-        }
-        return QStringLiteral("NULL");
-    }
-    // Number fields hold numbers or NULL there already.
-    QString number(const QString& name) const { return field(name); }
-
-    void run(const QString& sql) const
-    {
-        each(sql, [](sqlite3_stmt*) {});
+        for (const auto& [name, dives] : other.m_counts)
+            m_counts[name] += dives;
     }
 
-    // Runs a query over the slim table ("%T"), calling back for each row.
-    template <typename Row> void each(QString sql, Row row) const
+    // The most frequent, most first, then by name.
+    QList<LogbookStatistics::Named> top(int count) const
     {
-        sql.replace(QStringLiteral("%T"), QStringLiteral("temp.orvane_figures"));
-        StatementGuard query{m_logbook.prepare(sql)};
-        int rc;
-        while ((rc = sqlite3_step(query.statement)) == SQLITE_ROW)
-            row(query.statement);
-        if (rc != SQLITE_DONE)
-            m_logbook.fail(rc);
-    }
-
-    // The dive with the highest (or lowest) value of a number field.
-    LogbookStatistics::Dive record(const QString& name, const char* aggregate) const
-    {
-        LogbookStatistics::Dive dive;
-        // With one min() or max(), SQLite takes the bare columns from the row
-        // that holds it.
-        each(QStringLiteral("SELECT %1(v), n, d, s FROM (SELECT %2 AS v, %3 AS n, %4 AS d, "
-                            "%5 AS s FROM %T WHERE v IS NOT NULL)")
-                 .arg(QLatin1String(aggregate), number(name), field(QStringLiteral("Dive Number")),
-                      field(QStringLiteral("Date")), field(QStringLiteral("Site Name"))),
-             [&](sqlite3_stmt* s) {
-                 if (sqlite3_column_type(s, 0) == SQLITE_NULL)
-                     return;
-                 dive.found = true;
-                 dive.value = sqlite3_column_double(s, 0);
-                 dive.number = storedValue(s, 1);
-                 dive.date = columnText(s, 2);
-                 dive.site = columnText(s, 3);
-             });
-        return dive;
-    }
-
-    QList<LogbookStatistics::Named> top(const QString& name) const
-    {
+        std::vector<std::pair<const std::string*, qint64>> all;
+        all.reserve(m_counts.size());
+        for (const auto& [name, dives] : m_counts)
+            all.emplace_back(&name, dives);
+        const auto order = [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : *a.first < *b.first;
+        };
+        const size_t kept = std::min(all.size(), size_t(count));
+        std::partial_sort(all.begin(), all.begin() + qsizetype(kept), all.end(), order);
         QList<LogbookStatistics::Named> names;
-        each(QStringLiteral("SELECT trim(%1) AS t, count(*) AS c FROM %T WHERE t <> '' "
-                            "GROUP BY t ORDER BY c DESC, t LIMIT %2")
-                 .arg(field(name))
-                 .arg(TopCount),
-             [&](sqlite3_stmt* s) {
-                 names.append({columnText(s, 0), sqlite3_column_int64(s, 1)});
-             });
+        for (size_t i = 0; i < kept; ++i)
+            names.append({QString::fromStdString(*all[i].first), all[i].second});
         return names;
     }
 
 private:
+    std::unordered_map<std::string, qint64> m_counts;
+    std::string m_key;
+};
+
+// The dive with the highest or lowest value so far; the first of equals.
+struct Extreme
+{
+    bool highest;
+    qint64 rowId = 0;
+    double value = NAN;
+
+    void add(std::optional<double> v, qint64 at)
+    {
+        if (!v)
+            return;
+        if (std::isnan(value) || (highest ? *v > value : *v < value)) {
+            value = *v;
+            rowId = at;
+        }
+    }
+    // The extreme of dives counted after these.
+    void add(const Extreme& later)
+    {
+        if (!std::isnan(later.value))
+            add(later.value, later.rowId);
+    }
+    StatisticsDive dive(const ReadOnlyLogbook& logbook) const
+    {
+        return std::isnan(value) ? StatisticsDive() : recordDive(logbook, rowId, value);
+    }
+};
+
+// The counting source: a column of the dive table, or NULL when the file
+// has none; the dives of a range of rowids (?1 to ?2).
+QString source(const ReadOnlyLogbook& logbook, bool onlyShown)
+{
+    QStringList columns{QStringLiteral("rowid")};
+    for (const char* field :
+         {"Date", "Site Name", "Dive Buddy", "Depth", "Time (TBT)", "Water Temperature"})
+        columns << logbook.columnOrNull(QLatin1String(field));
+    return QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ?1 AND ?2%3")
+        .arg(columns.join(u','), logbook.table(),
+             onlyShown ? QStringLiteral(" AND orvane_shown(rowid)") : QString());
+}
+
+// orvane_shown(rowid): whether a list shows that dive. Lives on the
+// connection while the dives are counted.
+class ShownDives
+{
+public:
+    ShownDives(const ReadOnlyLogbook& logbook, const std::vector<qint64>* shown)
+        : m_logbook(logbook)
+    {
+        if (!shown)
+            return;
+        m_rowIds = *shown;
+        std::sort(m_rowIds.begin(), m_rowIds.end());
+        sqlite3_create_function_v2(logbook.handle(), "orvane_shown", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, &m_rowIds, isShown, nullptr,
+                                   nullptr, nullptr);
+        m_registered = true;
+    }
+    ~ShownDives()
+    {
+        if (m_registered)
+            sqlite3_create_function_v2(m_logbook.handle(), "orvane_shown", 1, SQLITE_UTF8, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
+    }
+
+private:
+    static void isShown(sqlite3_context* context, int, sqlite3_value** arguments)
+    {
+        const auto* rowIds = static_cast<const std::vector<qint64>*>(sqlite3_user_data(context));
+        sqlite3_result_int(
+            context,
+            std::binary_search(rowIds->begin(), rowIds->end(), sqlite3_value_int64(arguments[0])));
+    }
+
     const ReadOnlyLogbook& m_logbook;
+    std::vector<qint64> m_rowIds;
+    bool m_registered = false;
 };
 
 // A year without dives between two with dives counts as zero, so that a
@@ -141,63 +219,200 @@ QList<LogbookStatistics::Year> withYearsBetween(const QList<LogbookStatistics::Y
     return every;
 }
 
+// Bins by floor(depth / width), negative depths included; every bin from the
+// shallowest to the deepest, unless a stray value far off would make
+// thousands of empty ones.
+QList<LogbookStatistics::Bin> depthBins(const std::map<qint64, qint64>& bins, double width)
+{
+    constexpr qint64 MostBins = 200;
+    QList<LogbookStatistics::Bin> depths;
+    if (bins.empty())
+        return depths;
+    const qint64 first = bins.begin()->first;
+    const qint64 last = bins.rbegin()->first;
+    if (last - first < MostBins) {
+        for (qint64 b = first; b <= last; ++b) {
+            const auto found = bins.find(b);
+            depths.append({double(b) * width, found == bins.end() ? 0 : found->second});
+        }
+    } else {
+        for (const auto& [bin, dives] : bins)
+            depths.append({double(bin) * width, dives});
+    }
+    return depths;
+}
+
+qint64 binOf(double depth, double width)
+{
+    constexpr double Most = double(std::numeric_limits<qint64>::max() / 2);
+    return qint64(std::clamp(std::floor(depth / width), -Most, Most));
+}
+
+// What one pass over a range of dives counts; the counts of consecutive
+// ranges add up to those of the whole.
+struct Tally
+{
+    LogbookTotals summary;
+    Extreme longest{true};
+    Extreme coldest{false};
+    qint64 watered = 0;
+    qint64 dated = 0;
+    NameCounts sites;
+    NameCounts buddies;
+    std::map<int, LogbookStatistics::Year> years;
+    std::map<qint64, qint64> bins;
+    CountedDives counted;
+
+    void count(const ReadOnlyLogbook& read, const std::vector<qint64>* shown, qint64 first,
+               qint64 last, double binWidth)
+    {
+        const ShownDives shownDives(read, shown);
+        StatementGuard query{read.prepare(source(read, shown != nullptr))};
+        sqlite3_stmt* s = query.statement;
+        sqlite3_bind_int64(s, 1, first);
+        sqlite3_bind_int64(s, 2, last);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            add(s, binWidth);
+        if (rc != SQLITE_DONE)
+            read.fail(rc);
+    }
+
+    void add(sqlite3_stmt* s, double binWidth)
+    {
+        CountedDive dive;
+        dive.rowId = sqlite3_column_int64(s, RowId);
+        const std::optional<double> depth = numberAt(s, Depth);
+        const std::optional<double> minutes = numberAt(s, Time);
+        const std::optional<double> water = numberAt(s, Water);
+        summary.add(depth, minutes, dive.rowId);
+        longest.add(minutes, dive.rowId);
+        coldest.add(water, dive.rowId);
+        watered += water.has_value();
+
+        if (sqlite3_column_type(s, Date) == SQLITE_TEXT) {
+            const auto* date = sqlite3_column_text(s, Date);
+            if (isIsoDate(date, sqlite3_column_bytes(s, Date))) {
+                ++dated;
+                dive.year = digits(date, 4);
+                dive.month = digits(date + 5, 2);
+                LogbookStatistics::Year& year = years[dive.year];
+                year.year = dive.year;
+                ++year.dives;
+                year.minutes += minutes.value_or(0.0);
+            }
+        }
+        sites.add(sqlite3_column_text(s, Site), sqlite3_column_bytes(s, Site));
+        buddies.add(sqlite3_column_text(s, Buddy), sqlite3_column_bytes(s, Buddy));
+        if (depth) {
+            ++bins[binOf(*depth, binWidth)];
+            dive.depth = *depth;
+        }
+        if (minutes)
+            dive.minutes = *minutes;
+        counted.push_back(dive);
+    }
+
+    // The tally of the dives after these.
+    void add(Tally&& later)
+    {
+        summary.add(later.summary);
+        longest.add(later.longest);
+        coldest.add(later.coldest);
+        watered += later.watered;
+        dated += later.dated;
+        sites.add(later.sites);
+        buddies.add(later.buddies);
+        for (const auto& [number, year] : later.years) {
+            LogbookStatistics::Year& sum = years[number];
+            sum.year = number;
+            sum.dives += year.dives;
+            sum.minutes += year.minutes;
+        }
+        for (const auto& [bin, dives] : later.bins)
+            bins[bin] += dives;
+        counted.insert(counted.end(), later.counted.begin(), later.counted.end());
+    }
+};
+
+// Below this many dives one pass is quick enough on its own.
+constexpr qint64 DivesForTwoPasses = 20000;
+
 } // namespace
 
-LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric)
+LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
+                          const std::vector<qint64>* shown, const ReadOnlyLogbook* fields)
 {
-    const Queries q(logbook);
     LogbookStatistics stats;
-    const QString depth = q.number(QStringLiteral("Depth"));
-    const QString time = q.number(QStringLiteral("Time (TBT)"));
-    const QString date = q.field(QStringLiteral("Date"));
-
-    q.each(QStringLiteral("SELECT count(*), count(%1), count(%2), total(%2), count(%3), "
-                          "total(%4 GLOB %5) FROM %T")
-               .arg(depth, time, q.number(QStringLiteral("Water Temperature")), date, IsoDate),
-           [&](sqlite3_stmt* s) {
-               stats.dives = sqlite3_column_int64(s, 0);
-               stats.lackingDepth = stats.dives - sqlite3_column_int64(s, 1);
-               stats.lackingTime = stats.dives - sqlite3_column_int64(s, 2);
-               stats.bottomMinutes = sqlite3_column_double(s, 3);
-               stats.lackingWaterTemperature = stats.dives - sqlite3_column_int64(s, 4);
-               stats.lackingDate = stats.dives - sqlite3_column_int64(s, 5);
-           });
-    stats.deepest = q.record(QStringLiteral("Depth"), "max");
-    stats.longest = q.record(QStringLiteral("Time (TBT)"), "max");
-    stats.coldest = q.record(QStringLiteral("Water Temperature"), "min");
-    stats.sites = q.top(QStringLiteral("Site Name"));
-    stats.buddies = q.top(QStringLiteral("Dive Buddy"));
-
-    q.each(QStringLiteral("SELECT CAST(substr(%1, 1, 4) AS INTEGER) AS y, count(*), total(%2) "
-                          "FROM %T WHERE %1 GLOB %3 GROUP BY y ORDER BY y")
-               .arg(date, time, IsoDate),
-           [&](sqlite3_stmt* s) {
-               stats.years.append({sqlite3_column_int(s, 0), sqlite3_column_int64(s, 1),
-                                   sqlite3_column_double(s, 2)});
-           });
-    stats.years = withYearsBetween(stats.years);
-
     stats.binWidth = metric ? 10 : 30;
-    QMap<qint64, qint64> bins;
-    // Bins by floor(depth / width), negative depths included.
-    q.each(
-        QStringLiteral("SELECT b - (b > v), count(*) FROM (SELECT v, CAST(v AS INTEGER) AS b "
-                       "FROM (SELECT %1 / %2 AS v FROM %T WHERE v IS NOT NULL)) GROUP BY 1")
-            .arg(depth)
-            .arg(stats.binWidth),
-        [&](sqlite3_stmt* s) { bins[sqlite3_column_int64(s, 0)] += sqlite3_column_int64(s, 1); });
-    // Every bin from the shallowest to the deepest, unless a stray value far
-    // off would make thousands of empty ones.
-    constexpr qint64 MostBins = 200;
-    const bool dense = !bins.isEmpty() && bins.lastKey() - bins.firstKey() < MostBins;
-    if (dense) {
-        for (qint64 b = bins.firstKey(); b <= bins.lastKey(); ++b)
-            stats.depths.append({double(b) * stats.binWidth, bins.value(b)});
+    const ReadOnlyLogbook& read = fields ? *fields : logbook;
+
+    // A large logbook is counted in two halves of its rowids at once, the
+    // second on a connection of its own, so that both cores count.
+    Tally tally;
+    const qint64 last = read.maxRowId();
+    if (last < DivesForTwoPasses) {
+        tally.count(read, shown, std::numeric_limits<qint64>::min(), last, stats.binWidth);
     } else {
-        for (auto it = bins.begin(); it != bins.end(); ++it)
-            stats.depths.append({double(it.key()) * stats.binWidth, it.value()});
+        const qint64 middle = last / 2;
+        const QString path = read.path();
+        auto secondHalf = std::async(std::launch::async, [&] {
+            Tally later;
+            later.count(ReadOnlyLogbook(path), shown, middle + 1, last, stats.binWidth);
+            return later;
+        });
+        tally.count(read, shown, std::numeric_limits<qint64>::min(), middle, stats.binWidth);
+        tally.add(secondHalf.get());
     }
+
+    stats.dives = tally.summary.dives();
+    stats.bottomMinutes = tally.summary.bottomMinutes();
+    stats.lackingTime = tally.summary.lackingTime();
+    stats.lackingDepth = tally.summary.lackingDepth();
+    stats.lackingWaterTemperature = stats.dives - tally.watered;
+    stats.lackingDate = stats.dives - tally.dated;
+    if (tally.summary.hasDeepest())
+        stats.deepest = recordDive(read, tally.summary.deepestAt(), tally.summary.deepestDepth());
+    stats.longest = tally.longest.dive(read);
+    stats.coldest = tally.coldest.dive(read);
+    stats.sites = tally.sites.top(TopCount);
+    stats.buddies = tally.buddies.top(TopCount);
+    QList<LogbookStatistics::Year> dividedYears;
+    for (const auto& [number, year] : tally.years)
+        dividedYears.append(year);
+    stats.years = withYearsBetween(dividedYears);
+    stats.depths = depthBins(tally.bins, stats.binWidth);
+
+    // A scan of a rowid table runs in rowid order; the gas use walks the
+    // dives in that order alongside the cylinders.
+    CountedDives& counted = tally.counted;
+    if (!std::is_sorted(
+            counted.begin(), counted.end(),
+            [](const CountedDive& a, const CountedDive& b) { return a.rowId < b.rowId; }))
+        std::sort(counted.begin(), counted.end(),
+                  [](const CountedDive& a, const CountedDive& b) { return a.rowId < b.rowId; });
+    stats.gasUse = StatisticsGasUse::compute(logbook, counted, metric);
     return stats;
+}
+
+LogbookStatistics compute(const QString& logbookPath, bool metric, const std::vector<qint64>* shown)
+{
+    const ReadOnlyLogbook logbook(logbookPath);
+    std::unique_ptr<ReadOnlyLogbook> slim;
+    const QString slimPath = ListCache::pathFor(logbookPath);
+    if (QFileInfo::exists(slimPath)) {
+        try {
+            // Read through a connection that only reads, once the copy has
+            // said it holds the logbook as it is now.
+            if (ListCache(slimPath).isCurrent(logbookPath))
+                slim = std::make_unique<ReadOnlyLogbook>(slimPath);
+        } catch (const RuntimeError& error) {
+            // The copy is only a cache: the logbook itself gives the figures.
+            qWarning("The statistics read the logbook itself: %s", error.what());
+            slim.reset();
+        }
+    }
+    return compute(logbook, metric, shown, slim.get());
 }
 
 } // namespace orvane::StatisticsQueries

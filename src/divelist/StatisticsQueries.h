@@ -1,26 +1,22 @@
 #pragma once
 
+#include "StatisticsGasUse.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 namespace orvane {
 
 class ReadOnlyLogbook;
 
-// The figures of a whole logbook, in the units its numbers are stored in.
+// The figures of a logbook's dives, in the units its numbers are stored in.
 // A value that is empty or not a number counts nowhere; the "lacking" counts
 // say how many dives had none.
 struct LogbookStatistics
 {
-    struct Dive // the dive that holds a record
-    {
-        bool found = false;
-        QVariant number; // as stored
-        QString date; // ISO, or as stored
-        QString site;
-        double value = 0;
-    };
+    using Dive = StatisticsDive; // the dive that holds a record
     struct Named
     {
         QString name;
@@ -52,6 +48,7 @@ struct LogbookStatistics
     qint64 lackingDate = 0;
     double binWidth = 10;
     QList<Bin> depths; // ascending, every bin from the first to the last
+    GasUseStatistics gasUse;
 };
 
 namespace StatisticsQueries {
@@ -59,8 +56,20 @@ namespace StatisticsQueries {
 // Number of names in the top lists.
 constexpr int TopCount = 10;
 
-// Depth bins are 10 m, or 30 ft when the logbook is kept in feet.
-LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric);
+// Depth bins are 10 m, or 30 ft when the logbook is kept in feet. With
+// shown, only the dives of those rowids count (the dives a list shows);
+// without, every dive. The fields are read from `fields` when given (the
+// list's slim copy of the logbook, which has the dive table's names), the
+// cylinders, details and profiles from the logbook.
+LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
+                          const std::vector<qint64>* shown = nullptr,
+                          const ReadOnlyLogbook* fields = nullptr);
+
+// The statistics of the logbook at logbookPath: its fields from the list's
+// slim copy when that holds the logbook as it is now, else from the
+// logbook itself, which gives the same figures, only slower.
+LogbookStatistics compute(const QString& logbookPath, bool metric,
+                          const std::vector<qint64>* shown = nullptr);
 
 } // namespace StatisticsQueries
 } // namespace orvane

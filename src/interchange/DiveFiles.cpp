@@ -1,9 +1,7 @@
 #include "DiveFiles.h"
 
-#include "CsvDiveReader.h"
-#include "DivelogXmlReader.h"
+#include "DiveFormats.h"
 #include "InterchangeErrors.h"
-#include "UddfReader.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -11,8 +9,6 @@
 namespace orvane::DiveFiles {
 
 namespace {
-
-constexpr qint64 HeadBytes = 64 * 1024;
 
 // A reader that keeps the file it reads open.
 class FileReader : public DiveReader
@@ -27,6 +23,8 @@ public:
     double progress() const override { return m_reader->progress(); }
     QString formatName() const override { return m_reader->formatName(); }
     QStringList notices() const override { return m_reader->notices(); }
+    QStringList notDives() const override { return m_reader->notDives(); }
+    QString sourceLogbook() const override { return m_reader->sourceLogbook(); }
     QList<DateOrder> possibleDateOrders() const override { return m_reader->possibleDateOrders(); }
     DateOrder dateOrder() const override { return m_reader->dateOrder(); }
     void setDateOrder(DateOrder order) override { m_reader->setDateOrder(order); }
@@ -42,53 +40,34 @@ private:
 
 } // namespace
 
-Format detect(const QByteArray& head)
-{
-    QByteArray start = head;
-    if (start.startsWith("\xEF\xBB\xBF"))
-        start.remove(0, 3);
-    if (!start.trimmed().startsWith('<'))
-        return Format::Csv;
-    QXmlStreamReader xml(start);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement) {
-            if (xml.name().compare(QLatin1String("uddf"), Qt::CaseInsensitive) == 0)
-                return Format::Uddf;
-            if (xml.name().compare(QLatin1String("divelog"), Qt::CaseInsensitive) == 0)
-                return Format::DivelogXml;
-            return Format::Unknown;
-        }
-    }
-    return Format::Unknown;
-}
-
 std::unique_ptr<DiveReader> readerFor(QIODevice* device, const QString& path,
                                       const LogbookUnits& units)
 {
-    const QByteArray head = device->peek(HeadBytes);
-    switch (detect(head)) {
-    case Format::Uddf:
-        return std::make_unique<UddfReader>(device);
-    case Format::DivelogXml:
-        return std::make_unique<DivelogXmlReader>(device);
-    case Format::Csv:
-        if (head.contains('\0'))
-            break;
-        return std::make_unique<CsvDiveReader>(CsvTable::read(device, path), units, path);
-    case Format::Unknown: {
-        // Broken XML says where it breaks; XML of another kind is no dive log.
-        QXmlStreamReader xml(head);
-        while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) { }
-        if (xml.isStartElement())
-            throw InterchangeErrors::notADiveLog(
-                path, QStringLiteral("Its first element is <%1>.").arg(xml.name().left(40)));
-        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            throw InterchangeErrors::malformed(QStringLiteral("XML"), xml.lineNumber(),
-                                               xml.columnNumber(), xml.errorString());
-        break;
-    }
-    }
+    const QByteArray head = device->peek(DiveFormats::HeadBytes);
+    if (const DiveFormat* format = DiveFormats::recognise(head))
+        return format->open(device, path, units);
+    // Broken XML says where it breaks; XML of another kind is no dive log.
+    const QByteArray text = DiveFormats::textStart(head);
+    if (!text.startsWith('<'))
+        throw InterchangeErrors::notADiveLog(path);
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) { }
+    if (xml.isStartElement())
+        throw InterchangeErrors::notADiveLog(
+            path, QStringLiteral("Its first element is <%1>.").arg(xml.name().left(40)));
+    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        throw InterchangeErrors::malformed(QStringLiteral("XML"), xml.lineNumber(),
+                                           xml.columnNumber(), xml.errorString());
     throw InterchangeErrors::notADiveLog(path);
+}
+
+bool isDiveFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // tried, so that the diver learns why it cannot be read
+    const DiveFormat* format = DiveFormats::recognise(file.read(DiveFormats::HeadBytes));
+    return format && format->inFolders;
 }
 
 std::unique_ptr<DiveReader> openForImport(const QString& path, const LogbookUnits& units)

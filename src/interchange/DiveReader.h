@@ -24,6 +24,14 @@ public:
     // import's summary ("depths without a unit were read as m").
     virtual QStringList notices() const { return {}; }
 
+    // What the file holds that is no dive and was passed over ("a run of
+    // 2023-08-17 08:51"): counted in the summary, not an error.
+    virtual QStringList notDives() const { return {}; }
+
+    // The logbook file whose dives this reader yields, when it reads one of
+    // ours; an import into that same file is refused.
+    virtual QString sourceLogbook() const { return {}; }
+
     // Dates whose order of day, month and year the file leaves open: the
     // orders under which every date reads, the one in use, and the first
     // dates as an order reads them. Fewer than two orders: nothing to ask.

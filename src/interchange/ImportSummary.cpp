@@ -48,6 +48,21 @@ QString ImportSummary::text() const
     if (!emptyEntries.isEmpty())
         parts << QStringLiteral("%1 without date, depth, duration or profile left out (%2)")
                      .arg(plural(emptyEntries.size(), "entry", "entries"), listed(emptyEntries));
+    if (otherFiles > 0)
+        parts << QStringLiteral("%1 passed over")
+                     .arg(plural(otherFiles, "file that is no dive log",
+                                 "files that are no dive logs"));
+    if (!unreadableFiles.isEmpty())
+        parts << QStringLiteral("%1 could not be read (%2)")
+                     .arg(plural(unreadableFiles.size(), "file", "files"), listed(unreadableFiles));
+    if (!notDives.isEmpty())
+        parts << QStringLiteral("%1 skipped (%2)")
+                     .arg(plural(notDives.size(), "activity that is not a dive",
+                                 "activities that are not dives"),
+                          listed(notDives));
+    if (!notCarried.isEmpty())
+        parts << QStringLiteral("not carried over, having no place in the logbook: %1")
+                     .arg(listed(notCarried));
     if (!unreadable.isEmpty())
         parts << QStringLiteral("%1 could not be read (%2)")
                      .arg(plural(unreadable.size(), "value", "values"), listed(unreadable));

@@ -8,6 +8,8 @@ QString ImportedDive::label() const
 {
     if (number)
         return ValueText::shortest(*number);
+    if (!source.isEmpty())
+        return QStringLiteral("%1 in %2").arg(ordinal).arg(source);
     return QStringLiteral("%1 in the file").arg(ordinal);
 }
 
@@ -44,6 +46,12 @@ void ImportedDive::addBuddy(const QString& buddy)
 {
     if (buddies.size() < MaxEntries)
         buddies << buddy;
+}
+
+void ImportedDive::addNotCarried(const QString& what)
+{
+    if (notCarried.size() < MaxEntries && !notCarried.contains(what))
+        notCarried << what;
 }
 
 void ImportedDive::appendNotes(const QString& text)

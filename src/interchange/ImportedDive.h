@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariant>
 #include <optional>
 
 namespace orvane {
@@ -26,6 +27,7 @@ struct DiveSample
 struct ImportedDive
 {
     int ordinal = 0; // position in the file, from 1
+    QString source; // the file, when the dives of many files come in at once
 
     std::optional<double> number;
     QDate date;
@@ -55,6 +57,14 @@ struct ImportedDive
     QStringList outOfRange;
     // Texts cut to the limits below ("notes, 196 MB left out").
     QStringList cut;
+    // A dive from another logbook of ours: its row as stored there (field
+    // name → value, in the units both logbooks share), copied as it is
+    // instead of being mapped, with its details as they are.
+    QMap<QString, QVariant> storedRow;
+    // Values the file holds that have no place in the logbook, so that the
+    // diver learns what stayed behind ("3 tank pressure sensors", "deco
+    // model settings").
+    QStringList notCarried;
 
     // How the summary names this dive: its number, or its place in the file.
     QString label() const;
@@ -72,6 +82,8 @@ struct ImportedDive
     void addExtra(const QPair<QString, QString>& extra);
     void addBuddy(const QString& buddy);
     void appendNotes(const QString& text);
+    // Names a value left behind, once however often the file holds it.
+    void addNotCarried(const QString& what);
     // Notes that a text was cut by `left out` characters.
     void noteCut(const QString& what, qint64 leftOut);
 };

@@ -1,15 +1,20 @@
 #include "InterchangeErrors.h"
 
+#include "DiveFormats.h"
+
 #include <QDir>
 
 namespace orvane::InterchangeErrors {
 
 RuntimeError notADiveLog(const QString& path, const QString& detail)
 {
+    // The kinds named from the one table of formats, so that none is left out.
+    QStringList kinds;
+    for (const DiveFormat& format : DiveFormats::all())
+        kinds << format.name;
     QString text = QStringLiteral("\"%1\" is not a dive log that Orvane can read. Orvane reads "
-                                  "UDDF files, XML dive logs (.ssrf, .xml) and CSV dive lists "
-                                  "or profiles.")
-                       .arg(QDir::toNativeSeparators(path));
+                                  "these kinds of file: %2.")
+                       .arg(QDir::toNativeSeparators(path), kinds.join(QStringLiteral(", ")));
     if (!detail.isEmpty())
         text += QLatin1Char(' ') + detail;
     return RuntimeError(NotADiveLog, text);
@@ -26,6 +31,13 @@ RuntimeError malformed(const QString& what, qint64 line, qint64 column, const QS
                             .arg(detail));
 }
 
+RuntimeError damaged(const QString& what, const QString& detail)
+{
+    return RuntimeError(
+        Malformed,
+        QStringLiteral("The %1 file is damaged: %2. Nothing was imported.").arg(what, detail));
+}
+
 RuntimeError cannotRead(const QString& path, const QString& reason)
 {
     return RuntimeError(
@@ -38,6 +50,22 @@ RuntimeError cannotWrite(const QString& path, const QString& reason)
     return RuntimeError(CannotWrite,
                         QStringLiteral("Cannot write \"%1\": %2. Nothing was exported.")
                             .arg(QDir::toNativeSeparators(path), reason));
+}
+
+RuntimeError notExpectedFile(const QString& path, const QString& format, const QString& detail)
+{
+    return RuntimeError(NotADiveLog,
+                        QStringLiteral("\"%1\" is not a %2 file that Orvane can read: %3. Nothing "
+                                       "was imported.")
+                            .arg(QDir::toNativeSeparators(path), format, detail));
+}
+
+RuntimeError damagedFile(const QString& path, const QString& format, const QString& reason)
+{
+    return RuntimeError(Malformed,
+                        QStringLiteral("The %1 file \"%2\" cannot be read: %3. Nothing was "
+                                       "imported.")
+                            .arg(format, QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace orvane::InterchangeErrors

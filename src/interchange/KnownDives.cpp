@@ -1,6 +1,7 @@
 #include "KnownDives.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace orvane {
 
@@ -28,6 +29,10 @@ KnownDives::Match KnownDives::compare(const Dive& known, const Dive& imported)
 {
     if (!known.date.isValid() || known.date != imported.date)
         return Match::None;
+    if (!known.computerSerial.isEmpty() && known.computerSerial == imported.computerSerial
+        && known.secondOfDay && imported.secondOfDay
+        && std::abs(*known.secondOfDay - *imported.secondOfDay) <= SameStartSeconds)
+        return Match::Same;
     const auto near = [](double within) {
         return [within](double a, double b) { return std::fabs(a - b) <= within + 1e-9; };
     };

@@ -19,6 +19,10 @@ namespace orvane {
 // never makes two dives the same: a dive of the same day that nothing tells
 // apart from one already there is imported and named as a possible
 // duplicate.
+//
+// A dive downloaded from a computer is also known by the computer's serial
+// number and the second it started: the same dive read from the watch and
+// from the vendor app's export is one dive, whatever each rounds.
 class KnownDives
 {
 public:
@@ -29,6 +33,8 @@ public:
         std::optional<double> depth;
         std::optional<double> minutes;
         std::optional<double> number;
+        QString computerSerial;
+        std::optional<int> secondOfDay; // the time of entry to the second
     };
 
     enum class Match { None, Possible, Same };
@@ -42,6 +48,10 @@ public:
     // SameMinutes are the same: programs round both.
     static constexpr double SameDepth = 0.05;
     static constexpr double SameMinutes = 0.5;
+    // Starts of one computer's dives this close are one start: sources
+    // round the start differently, and no computer logs two dives a
+    // minute apart.
+    static constexpr int SameStartSeconds = 60;
 
     void add(const Dive& dive);
     Found find(const Dive& dive) const;

@@ -1,9 +1,11 @@
 #include "LogbookImport.h"
 
 #include "DetailsStore.h"
+#include "DetailsTables.h"
 #include "DiveChecks.h"
 #include "DiveMapper.h"
 #include "FieldKinds.h"
+#include "InterchangeErrors.h"
 #include "KnownDives.h"
 #include "LogbookConnection.h"
 #include "LogbookFile.h"
@@ -13,6 +15,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -40,6 +43,37 @@ std::optional<int> minuteOfDay(const QTime& time)
     return time.hour() * 60 + time.minute();
 }
 
+std::optional<int> secondOfDay(const QTime& time)
+{
+    if (!time.isValid() || time == QTime(0, 0))
+        return std::nullopt;
+    return time.msecsSinceStartOfDay() / 1000;
+}
+
+// The computer and the second of entry of the dives here that have them,
+// which tell a downloaded dive that is already here.
+void readDownloads(LogbookConnection& connection, QHash<qint64, KnownDives::Dive>* here)
+{
+    if (!DetailsTables::exist(connection.db()))
+        return;
+    SqliteStatement& downloads = connection.prepare(
+        QStringLiteral("SELECT \"Dive\", \"Computer Serial\", \"Entry Time\" FROM %1 "
+                       "WHERE \"Computer Serial\" <> ''")
+            .arg(quotedIdentifier(DetailsTables::values())));
+    int rc;
+    while ((rc = downloads.step()) == SQLITE_ROW) {
+        const auto dive = here->find(downloads.column(0).toLongLong());
+        if (dive == here->end())
+            continue;
+        dive->computerSerial = downloads.column(1).toString();
+        dive->secondOfDay = secondOfDay(
+            QTime::fromString(downloads.column(2).toString(), QStringLiteral("HH:mm:ss")));
+    }
+    downloads.reset();
+    if (rc != SQLITE_DONE)
+        connection.fail();
+}
+
 struct Inserted
 {
     qint64 rowId;
@@ -60,6 +94,12 @@ LogbookImport::LogbookImport(QString logbookPath, LogbookUnits units)
 ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
 {
     ImportSummary summary;
+    if (!reader.sourceLogbook().isEmpty()
+        && QFileInfo(reader.sourceLogbook()).canonicalFilePath()
+            == QFileInfo(m_path).canonicalFilePath())
+        throw InterchangeErrors::notExpectedFile(
+            reader.sourceLogbook(), reader.formatName(),
+            QStringLiteral("it is the logbook open here, whose dives are in it already"));
     LogbookConnection connection(m_path, LogbookConnection::Mode::ReadWrite);
 
     // The table's own spelling of each of our fields.
@@ -87,6 +127,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
     KnownDives known;
     QSet<double> numbersHere;
     double highest = 0.0;
+    QHash<qint64, KnownDives::Dive> here;
     {
         const auto column = [&](const char* name) {
             const QString c = columnOf.value(QString::fromLatin1(name));
@@ -94,28 +135,32 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         };
         const QString memo = column("Memo");
         SqliteStatement& existing = connection.prepare(
-            QStringLiteral("SELECT %1, %2, %3, %4, substr(%5, nullif(instr(%5, ?1), 0)) FROM %6")
+            QStringLiteral(
+                "SELECT rowid, %1, %2, %3, %4, substr(%5, nullif(instr(%5, ?1), 0)) FROM %6")
                 .arg(column("Date"), column("Dive Number"), column("Depth"), column("Time (TBT)"),
                      memo, table));
         existing.bind(1, DiveMapper::detailsHeading());
         int rc;
         while ((rc = existing.step()) == SQLITE_ROW) {
             KnownDives::Dive dive;
-            dive.date = ValueText::date(existing.column(0).toString());
-            dive.number = optionalNumber(existing.column(1));
-            dive.depth = optionalNumber(existing.column(2));
-            dive.minutes = optionalNumber(existing.column(3));
-            dive.minuteOfDay = minuteOfDay(DiveMapper::timeOfEntry(existing.column(4).toString()));
+            dive.date = ValueText::date(existing.column(1).toString());
+            dive.number = optionalNumber(existing.column(2));
+            dive.depth = optionalNumber(existing.column(3));
+            dive.minutes = optionalNumber(existing.column(4));
+            dive.minuteOfDay = minuteOfDay(DiveMapper::timeOfEntry(existing.column(5).toString()));
             if (dive.number) {
                 highest = std::max(highest, *dive.number);
                 numbersHere.insert(*dive.number);
             }
-            known.add(dive);
+            here.insert(existing.column(0).toLongLong(), dive);
         }
         existing.reset();
         if (rc != SQLITE_DONE)
             connection.fail();
     }
+    readDownloads(connection, &here);
+    for (const KnownDives::Dive& dive : std::as_const(here))
+        known.add(dive);
     QSet<double> shared;
 
     // One prepared insert per set of fields; a file mostly gives the same set.
@@ -124,7 +169,10 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
     std::vector<Inserted> inserted;
     ImportedDive dive;
     while (reader.next(&dive)) {
-        DiveChecks::complete(&dive);
+        // A row of another logbook of ours is copied as the diver kept it.
+        const bool stored = !dive.storedRow.isEmpty();
+        if (!stored)
+            DiveChecks::complete(&dive);
         const auto named = [&](QStringList* into, const QStringList& what) {
             for (const QString& value : what)
                 *into << QStringLiteral("dive %1: %2").arg(dive.label(), value);
@@ -132,28 +180,37 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
         named(&summary.unreadable, dive.unreadable);
         named(&summary.outOfRange, dive.outOfRange);
         named(&summary.cut, dive.cut);
-        if (dive.isEmpty()) {
-            summary.emptyEntries << (dive.number ? QStringLiteral("dive ") : QString())
-                    + dive.label();
+        KnownDives::Dive key;
+        key.date = dive.date;
+        key.minuteOfDay = minuteOfDay(dive.time);
+        key.number = dive.number;
+        key.computerSerial = dive.details.computerSerial;
+        key.secondOfDay = secondOfDay(dive.time);
+        // A downloaded dive already here is known by its computer and start
+        // alone, before the work of mapping it.
+        const bool downloadedHere
+            = !key.computerSerial.isEmpty() && known.find(key).match == KnownDives::Match::Same;
+        if (dive.isEmpty() || downloadedHere) {
+            if (downloadedHere)
+                ++summary.duplicates;
+            else
+                summary.emptyEntries
+                    << (dive.number ? QStringLiteral("dive ") : QString()) + dive.label();
             if (progress && !progress(reader.progress())) {
                 summary.cancelled = true;
                 return summary;
             }
             continue;
         }
-        QMap<QString, QVariant> row = DiveMapper::toRow(dive, m_units);
+        QMap<QString, QVariant> row = stored ? dive.storedRow : DiveMapper::toRow(dive, m_units);
         for (auto it = row.begin(); it != row.end();) {
             if (columnOf.contains(it.key()))
                 ++it;
             else
                 it = row.erase(it);
         }
-        KnownDives::Dive key;
-        key.date = dive.date;
-        key.minuteOfDay = minuteOfDay(dive.time);
         key.depth = optionalNumber(row.value(QStringLiteral("Depth")));
         key.minutes = optionalNumber(row.value(QStringLiteral("Time (TBT)")));
-        key.number = dive.number;
         const KnownDives::Found found = known.find(key);
         if (found.match == KnownDives::Match::Same) {
             ++summary.duplicates;
@@ -166,6 +223,10 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
                                                                     : QStringLiteral("a dive of ")
                                                                + dive.date.toString(Qt::ISODate));
             known.add(key);
+            if (!dive.notCarried.isEmpty())
+                summary.notCarried
+                    << QStringLiteral("dive %1: %2")
+                           .arg(dive.label(), dive.notCarried.join(QStringLiteral(", ")));
             if (dive.number) {
                 highest = std::max(highest, *dive.number);
                 if (numbersHere.contains(*dive.number)) {
@@ -193,7 +254,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
             const qint64 rowId = connection.lastInsertRowId();
             // In the import's own transaction: a dive and its details come
             // in together or not at all.
-            details.write(rowId, DiveMapper::toDetails(dive));
+            details.write(rowId, stored ? dive.details : DiveMapper::toDetails(dive));
             inserted.push_back({rowId, dive.date, dive.time, dive.ordinal, !dive.number});
         }
         if (progress && !progress(reader.progress())) {
@@ -256,6 +317,7 @@ ImportSummary LogbookImport::run(DiveReader& reader, const Progress& progress)
     summary.sharedNumbers = QList<double>(shared.cbegin(), shared.cend());
     std::sort(summary.sharedNumbers.begin(), summary.sharedNumbers.end());
     summary.notices = reader.notices();
+    summary.notDives = reader.notDives();
     summary.imported = int(ordered.size());
     summary.firstRowId = ordered.empty() ? 0 : ordered.front().rowId;
     return summary;

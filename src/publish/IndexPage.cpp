@@ -1,6 +1,7 @@
 #include "IndexPage.h"
 
 #include "FieldKinds.h"
+#include "LogbookTotals.h"
 #include "SiteFileNames.h"
 
 #include <QLocale>
@@ -77,22 +78,18 @@ bool templateHasTitlePicture(const QString& templateText)
 
 QString summary(const QList<IndexEntry>& entries, const QString& depthUnit)
 {
-    double minutes = 0.0;
-    const IndexEntry* deepest = nullptr;
-    for (const IndexEntry& entry : entries) {
-        minutes += entry.bottomTime.toDouble();
-        if (!entry.depth.isNull()
-            && (!deepest || entry.depth.toDouble() > deepest->depth.toDouble()))
-            deepest = &entry;
-    }
+    LogbookTotals sum;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        sum.addStored(entries[i].depth, entries[i].bottomTime, i);
     QString text = QStringLiteral("%1 %2, %3 hours under water")
                        .arg(entries.size())
                        .arg(entries.size() == 1 ? QStringLiteral("dive") : QStringLiteral("dives"))
-                       .arg(QString::number(minutes / 60.0, 'f', 1));
-    if (deepest) {
-        text += QStringLiteral(", deepest %1 %2").arg(numberText(deepest->depth), depthUnit);
-        if (!deepest->site.isEmpty())
-            text += QStringLiteral(" at ") + escaped(deepest->site);
+                       .arg(QString::number(sum.bottomMinutes() / 60.0, 'f', 1));
+    if (sum.hasDeepest()) {
+        const IndexEntry& deepest = entries[sum.deepestAt()];
+        text += QStringLiteral(", deepest %1 %2").arg(numberText(deepest.depth), depthUnit);
+        if (!deepest.site.isEmpty())
+            text += QStringLiteral(" at ") + escaped(deepest.site);
     }
     return text + QLatin1Char('.');
 }

@@ -213,8 +213,22 @@ PublishResult LogbookPublisher::finish()
             result.errors.append(error);
     };
 
+    // The manifest lists a page only once it is on the disk: a power cut
+    // before then leaves it to be written again.
+    QString unflushed;
+    if (m_done > 0) {
+        try {
+            WebFiles::flushFolder(m_site.outputFolder);
+        } catch (const RuntimeError& error) {
+            unflushed = error.text();
+        }
+    }
     for (int i = 0; i < m_jobs.size(); ++i) {
-        const PageOutcome& outcome = m_outcomes[size_t(i)];
+        PageOutcome outcome = m_outcomes[size_t(i)];
+        if (outcome.state == PageOutcome::State::Written && !unflushed.isEmpty()) {
+            outcome.state = PageOutcome::State::Failed;
+            outcome.errorText = unflushed;
+        }
         const PageJob& job = m_jobs[i];
         switch (outcome.state) {
         case PageOutcome::State::Written:

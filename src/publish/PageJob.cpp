@@ -83,11 +83,14 @@ PageOutcome write(const PageJob& job, const SiteContext& site)
         const QString page = pageText(job, site);
         QImage picture
             = renderProfileImage(job.profile, QSize(PictureWidth, PictureHeight), site.depthUnit);
-        GifWriter::writeGif(picture, site.outputFolder + job.names.image);
+        const QString image = site.outputFolder + job.names.image;
+        // Brought to the disk together once every page is written.
+        WebFiles::writeFile(image, GifWriter::gifBytes(picture, image), WebFiles::Flush::Later);
         if (job.position)
             SiteMaps::writeSiteMap(*job.position,
                                    site.outputFolder + SiteMaps::pictureFor(job.names.image));
-        WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark);
+        WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark,
+                            WebFiles::Flush::Later);
         outcome.state = PageOutcome::State::Written;
     } catch (const RuntimeError& error) {
         outcome.state = PageOutcome::State::Failed;

@@ -54,7 +54,8 @@ namespace PageJobs {
 // template without them is filled as it is).
 QString pageText(const PageJob& job, const SiteContext& site);
 
-// Writes the picture, then the page, each whole or not at all. Safe to run on
+// Writes the picture, then the page, each whole or not at all, without
+// waiting for the disk (WebFiles::flushFolder() does, for all). Safe to run on
 // any thread. Never throws: a failure comes back in the outcome.
 PageOutcome write(const PageJob& job, const SiteContext& site);
 

@@ -7,7 +7,29 @@
 #include <QElapsedTimer>
 #include <chrono>
 
+#ifdef Q_OS_LINUX
+#include <linux/ioprio.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace orvane {
+
+namespace {
+
+// The calling thread reads and writes only when no one else wants the disk,
+// and computes only when no one else wants the processor.
+void lowestPriorityForThisThread()
+{
+#ifdef Q_OS_LINUX
+    const auto thread = static_cast<int>(syscall(SYS_gettid));
+    syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, thread, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(thread), 19);
+#endif
+}
+
+} // namespace
 
 AutomaticBackups::AutomaticBackups(DataControl& data, QString folder)
     : m_data(data)
@@ -36,6 +58,8 @@ void AutomaticBackups::setClock(std::function<QDateTime()> clock)
 
 void AutomaticBackups::cancel()
 {
+    ++m_opening;
+    m_waiting.clear();
     m_cancel = true;
     if (m_worker.joinable())
         m_worker.join();
@@ -44,6 +68,8 @@ void AutomaticBackups::cancel()
 
 bool AutomaticBackups::waitUntilIdle(int timeoutMs)
 {
+    if (!m_waiting.isEmpty())
+        begin(m_waiting);
     QElapsedTimer timer;
     timer.start();
     while (m_running) {
@@ -63,9 +89,24 @@ void AutomaticBackups::logbookOpened(const QString& path)
     if (m_data.isReadOnly() || m_shelf.holds(path))
         return;
     cancel();
+    if (!m_gate) {
+        begin(path);
+        return;
+    }
+    m_waiting = path;
+    m_gate([this, opening = m_opening] {
+        if (opening == m_opening && !m_waiting.isEmpty())
+            begin(m_waiting);
+    });
+}
+
+void AutomaticBackups::begin(QString logbook)
+{
+    m_waiting.clear();
     m_running = true;
-    m_worker = std::thread([this, path, now = m_clock()] {
-        run(path, now);
+    m_worker = std::thread([this, logbook = std::move(logbook), now = m_clock()] {
+        lowestPriorityForThisThread();
+        run(logbook, now);
         m_running = false;
     });
 }

@@ -4,10 +4,15 @@
 
 namespace orvane {
 
+QString ProgramSetting::key() const
+{
+    return subKey ? Settings::Key + QLatin1Char('\\') + QString::fromLatin1(subKey) : Settings::Key;
+}
+
 QVariant readSetting(const ProgramSetting& setting, const SettingDefaults& folders)
 {
     QVariant value;
-    modRegistry::ReadSettingValue(Settings::Root, Settings::Key, setting.valueName(),
+    modRegistry::ReadSettingValue(Settings::Root, setting.key(), setting.valueName(),
                                   QString::fromLatin1(setting.kind), setting.defaultValue(folders),
                                   value);
     return value;
@@ -15,7 +20,7 @@ QVariant readSetting(const ProgramSetting& setting, const SettingDefaults& folde
 
 qint32 writeSetting(const ProgramSetting& setting, const QVariant& value)
 {
-    return modRegistry::WriteSettingValue(Settings::Root, Settings::Key, setting.valueName(),
+    return modRegistry::WriteSettingValue(Settings::Root, setting.key(), setting.valueName(),
                                           QString::fromLatin1(setting.kind), value);
 }
 

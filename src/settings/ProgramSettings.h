@@ -22,8 +22,11 @@ struct ProgramSetting
     const char* name;
     const char* kind;
     QVariant (*defaultValue)(const SettingDefaults& folders);
+    // A key below the program's own for settings of one window, or none.
+    const char* subKey = nullptr;
 
     QString valueName() const { return QString::fromLatin1(name); }
+    QString key() const;
 };
 
 // Every setting of the program, stored as values of one key. To add one, add
@@ -40,6 +43,11 @@ inline const ProgramSetting MetricUnits {"metric",         "B", [](const Setting
 inline const ProgramSetting Background  {"Background",     "S", [](const SettingDefaults& f) { return QVariant(f.programFolder + QStringLiteral("/school of fish.jpg")); }};
 inline const ProgramSetting CaptionColor{"Color",          "S", [](const SettingDefaults&) { return QVariant(0); }};
 inline const ProgramSetting HtmlPath    {"HTMLPath",       "S", [](const SettingDefaults& f) { return QVariant(f.defaultsFolder + QStringLiteral("/Orvane Web/")); }};
+// The dive list's shown columns by name, separated by "|"; none: the first few.
+inline const ProgramSetting DiveListColumns{"DiveListColumns", "S", [](const SettingDefaults&) { return QVariant(QString()); }};
+// The online map tiles, off while the address is empty.
+inline const ProgramSetting TileUrl        {"TileUrl",         "S", [](const SettingDefaults&) { return QVariant(QString()); }, "Map"};
+inline const ProgramSetting TileAttribution{"TileAttribution", "S", [](const SettingDefaults&) { return QVariant(QString()); }, "Map"};
 // clang-format on
 
 } // namespace Settings

@@ -50,6 +50,11 @@ public:
     static double minutesFromSeconds(double seconds) { return seconds / 60.0; }
     static double secondsFromMinutes(double minutes) { return minutes * 60.0; }
 
+    // What other programs store, into the SI of the details tables.
+    static double pascalsFromBar(double bar) { return bar * PascalsPerBar; }
+    static double pascalsFromMillibar(double millibar) { return millibar * PascalsPerBar / 1000.0; }
+    static double cubicMetresFromLitres(double litres) { return litres / LitresPerCubicMetre; }
+
     static constexpr double MetresPerFoot = 0.3048;
     static constexpr double KelvinAtZeroCelsius = 273.15;
     static constexpr double PsiPerBar = 14.503773773;

@@ -27,10 +27,23 @@ struct PageTemplate
 // Throws what readTemplate() throws.
 PageTemplate readPageTemplate(const QString& fileName);
 
-// Writes text and one CR LF as UTF-8, whole or not at all: the file keeps
-// its old contents when anything fails. Throws RuntimeError 75. With
-// Utf8ByteOrderMark the file starts with one.
-void writePage(const QString& fileName, const QString& text, PageMark mark = PageMark::None);
+// When a written file reaches the disk itself: before the write returns, or
+// with the others written in one go, when flushFolder() is called for them.
+enum class Flush { Now, Later };
+
+// Writes bytes whole or not at all: the file keeps its old contents when
+// anything fails. Throws RuntimeError 75.
+void writeFile(const QString& fileName, const QByteArray& bytes, Flush flush = Flush::Now);
+
+// Writes text and one CR LF as UTF-8, as writeFile(). With Utf8ByteOrderMark
+// the file starts with one.
+void writePage(const QString& fileName, const QString& text, PageMark mark = PageMark::None,
+               Flush flush = Flush::Now);
+
+// Brings every file written with Flush::Later on the folder's file system to
+// the disk. Throws RuntimeError 75 when the system reports that some could
+// not be written.
+void flushFolder(const QString& folder);
 
 // Throws RuntimeError 76 when the folder does not exist, 75 when files
 // cannot be created in it.

@@ -1,12 +1,15 @@
 #include "AppFixture.h"
 
+#include "BackupShelf.h"
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -40,6 +43,7 @@ private slots:
     void cancelledRecoveryLeavesNoLogbookAndCommandsSaySo();
     void exitKeepsWhatWasTyped_data();
     void exitKeepsWhatWasTyped();
+    void backupWaitsUntilTheWindowIsUp();
 };
 
 void TestStartup::nothingStoredGivesTheDefaults()
@@ -283,6 +287,24 @@ void TestStartup::exitKeepsWhatWasTyped()
              QVariant(QStringLiteral("Blue Hole")));
     QCOMPARE(AppFixture::value(fixture.logbookPath(), 1, QStringLiteral("Water Temperature")),
              QVariant(-1.5));
+}
+
+void TestStartup::backupWaitsUntilTheWindowIsUp()
+{
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(300));
+    const QString shelf = orvane::BackupShelf::defaultFolder();
+    frmOrvane window;
+    window.Form_Load();
+    QCoreApplication::processEvents();
+    // Nothing of a copy yet, not even its folder: the start reads only what
+    // the window shows.
+    QVERIFY(!QFileInfo::exists(shelf));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(orvane::BackupShelf().backups(fixture.logbookPath()).size(), 1,
+                              30000);
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,4 +1,5 @@
 #include "DiveProfile.h"
+#include "GasMix.h"
 #include "GasUse.h"
 #include "LogbookUnits.h"
 
@@ -39,6 +40,9 @@ private slots:
     void meanDepthOfADrawnProfile();
     void unitsBothWays_data();
     void unitsBothWays();
+    void gasNames_data();
+    void gasNames();
+    void gasOrder();
 };
 
 void TestGasUse::figuresWorkedOutByHand_data()
@@ -204,6 +208,64 @@ void TestGasUse::unitsBothWays()
     }
     QVERIFY2(qAbs(out - shown) < 0.01, qPrintable(QString::number(out, 'g', 12)));
     QVERIFY2(qAbs(back - si) <= qAbs(si) * 1e-12, qPrintable(QString::number(back, 'g', 17)));
+}
+
+// What a cylinder held, from its stored fractions, as the statistics name
+// and count it.
+void TestGasUse::gasNames_data()
+{
+    QTest::addColumn<std::optional<double>>("oxygen");
+    QTest::addColumn<std::optional<double>>("helium");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+
+    using Kind = GasMix::Kind;
+    const std::optional<double> none;
+    QTest::newRow("air") << std::optional<double>(0.21) << none << int(Kind::Air) << "Air";
+    QTest::newRow("air as a computer rounds it")
+        << std::optional<double>(0.209) << std::optional<double>(0.0) << int(Kind::Air) << "Air";
+    QTest::newRow("EAN32") << std::optional<double>(0.32) << none << int(Kind::Nitrox) << "EAN32";
+    QTest::newRow("EAN36, a fraction off")
+        << std::optional<double>(0.3604) << none << int(Kind::Nitrox) << "EAN36";
+    QTest::newRow("trimix 21/35") << std::optional<double>(0.21) << std::optional<double>(0.35)
+                                  << int(Kind::Trimix) << "Trimix 21/35";
+    QTest::newRow("O2 100") << std::optional<double>(1.0) << none << int(Kind::Oxygen) << "Oxygen";
+    QTest::newRow("missing O2 % is air") << none << none << int(Kind::Air) << "Air";
+    QTest::newRow("missing O2 % with helium")
+        << none << std::optional<double>(0.44) << int(Kind::Trimix) << "Trimix 21/44";
+    QTest::newRow("percentages typed as fractions")
+        << std::optional<double>(32.0) << none << int(Kind::Unknown) << "Unknown gas";
+    QTest::newRow("more than the whole") << std::optional<double>(0.5) << std::optional<double>(0.6)
+                                         << int(Kind::Unknown) << "Unknown gas";
+}
+
+void TestGasUse::gasNames()
+{
+    QFETCH(std::optional<double>, oxygen);
+    QFETCH(std::optional<double>, helium);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+
+    Cylinder cylinder;
+    cylinder.oxygen = oxygen;
+    cylinder.helium = helium;
+    const GasMix mix = GasMix::of(cylinder);
+    QCOMPARE(int(mix.kind), kind);
+    QCOMPARE(mix.name(), name);
+}
+
+// Lists of gases run from air through richer nitrox to trimix.
+void TestGasUse::gasOrder()
+{
+    QList<GasMix> mixes{GasMix::of(0.18, 0.45), GasMix::of(1.0, {}),  GasMix::of(0.5, {}),
+                        GasMix::of({}, {}),     GasMix::of(0.32, {}), GasMix::of(0.21, 0.35)};
+    std::sort(mixes.begin(), mixes.end());
+    QStringList names;
+    for (const GasMix& mix : mixes)
+        names << mix.name();
+    QCOMPARE(names,
+             (QStringList{"Air", "EAN32", "EAN50", "Oxygen", "Trimix 18/45", "Trimix 21/35"}));
+    QVERIFY(GasMix::of(0.321, {}) == GasMix::of(0.32, {}));
 }
 
 QTEST_GUILESS_MAIN(TestGasUse)

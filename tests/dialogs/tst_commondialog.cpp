@@ -35,6 +35,8 @@ bool show(CommonDialog& dlg, CommonDialog::Kind kind)
         return dlg.ShowSave(nullptr);
     case CommonDialog::Kind::Color:
         return dlg.ShowColor(nullptr);
+    case CommonDialog::Kind::Folder:
+        return dlg.ShowFolder(nullptr);
     }
     return false;
 }
@@ -57,6 +59,8 @@ void CommonDialogTest::answers_data()
     QTest::newRow("save with no answer left") << K::Save << "" << false << old << 0x123456u;
     QTest::newRow("colour chosen") << K::Color << "color" << true << old << 0xFFFFFFu;
     QTest::newRow("colour cancelled") << K::Color << "cancel" << false << old << 0x123456u;
+    QTest::newRow("folder chosen") << K::Folder << "file" << true << chosen << 0x123456u;
+    QTest::newRow("folder cancelled") << K::Folder << "cancel" << false << old << 0x123456u;
     QTest::newRow("file answer to a colour dialog")
         << K::Color << "file" << false << old << 0x123456u;
 }

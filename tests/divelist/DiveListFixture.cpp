@@ -14,6 +14,7 @@ sqlite3* openFile(const QString& path, int flags)
         qFatal("cannot open %s", qPrintable(path));
     return db;
 }
+
 } // namespace
 
 DiveListFixture::DiveListFixture()

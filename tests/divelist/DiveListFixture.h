@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetailsFixture.h"
 #include "ScopedEnvironment.h"
 #include "TestLogbook.h"
 

@@ -6,6 +6,7 @@
 #include "InterchangeDialogs.h"
 #include "StatisticsCharts.h"
 #include "StatisticsWindow.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
@@ -45,6 +46,7 @@ private slots:
     void statisticsFromTheMenu();
     void chartsSavedAsPng();
     void statisticsFitsTheScreenAndReadsWell();
+    void statisticsCountTheListedDives();
     void selectedDivesExported();
 
 private:
@@ -262,9 +264,12 @@ void TestDiveListWindow::headersCarryTheUnits()
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
+    // The columns shown until the diver chooses others.
     QStringList shown;
-    for (int c = 0; c < list->model()->columnCount(); ++c)
-        shown << list->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        if (!list->table()->isColumnHidden(c))
+            shown << list->model()->headerData(c, Qt::Horizontal).toString();
+    }
     QCOMPARE(shown, headers);
 }
 
@@ -380,6 +385,78 @@ void TestDiveListWindow::statisticsFitsTheScreenAndReadsWell()
 
     QTest::keyClick(stats, Qt::Key_Escape);
     QVERIFY(!stats->isVisible());
+}
+
+// While the list's search leaves dives out, the statistics count the dives
+// it shows, gas use included, and say so; they follow the search as it
+// changes and count every dive again when the list closes.
+void TestDiveListWindow::statisticsCountTheListedDives()
+{
+    DiveListFixture cache;
+    AppFixture fixture;
+    QList<QVariantMap> dives = TestLogbook::numberedDives(4);
+    dives[0].insert(QStringLiteral("Site Name"), QStringLiteral("Zenobia"));
+    dives[2].insert(QStringLiteral("Site Name"), QStringLiteral("Zenobia wreck"));
+    TestLogbook::create(fixture.logbookPath(), dives);
+    const auto withCylinder = [](double litres, double startBar, double endBar,
+                                 std::optional<double> oxygen, qint64 seconds, double meanDepth) {
+        orvane::Cylinder c;
+        c.volume = litres / 1000.0;
+        c.startPressure = startBar * 1e5;
+        c.endPressure = endBar * 1e5;
+        c.oxygen = oxygen;
+        orvane::DiveDetails d;
+        d.cylinders = {c};
+        d.durationSeconds = seconds;
+        d.meanDepth = meanDepth;
+        return d;
+    };
+    // 12 x 120 / 40 / 2 = 18, 10 x 100 / 30 / 1.5 = 22.2, 15 x 100 / 50 / 2.5 = 12 l/min
+    DetailsFixture::write(fixture.logbookPath(), 1,
+                          withCylinder(12, 200, 80, std::nullopt, 2400, 10));
+    DetailsFixture::write(fixture.logbookPath(), 2, withCylinder(10, 200, 100, 0.32, 1800, 5));
+    DetailsFixture::write(fixture.logbookPath(), 3,
+                          withCylinder(15, 200, 100, std::nullopt, 3000, 15));
+    const QByteArray before = DiveListFixture::contents(fixture.logbookPath());
+    auto window = fixture.startWindow();
+
+    StatisticsWindow* stats = openStatistics(*window);
+    QVERIFY(stats);
+    QVERIFY(stats->figureLines().contains(QStringLiteral("Dives: 4")));
+    QCOMPARE(stats->gasUseLines().value(0), QStringLiteral("Mean SAC: 17.4 l/min over 3 dives"));
+    QCOMPARE(stats->gasTable()->rowCount(), 2);
+    QVERIFY(stats->scopeText().isEmpty());
+
+    DiveListWindow* list = openList(*window);
+    QVERIFY(list);
+    QTest::keyClicks(list->searchBox(), QStringLiteral("zenobia"));
+    QCOMPARE(list->countLine()->text(), QStringLiteral("2 of 4 dives"));
+    QTRY_VERIFY2(stats->figureLines().contains(QStringLiteral("Dives: 2")),
+                 qPrintable(stats->figureLines().join('\n')));
+    QCOMPARE(stats->gasUseLines().value(0), QStringLiteral("Mean SAC: 15 l/min over 2 dives"));
+    QCOMPARE(stats->gasTable()->rowCount(), 1);
+    QCOMPARE(stats->gasTable()->item(0, 0)->text(), QStringLiteral("Air"));
+    QCOMPARE(stats->gasTable()->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(stats->sacOverTimeTable()->rowCount(), 0); // the dives have no dates
+    QCOMPARE(stats->sacBySizeTable()->rowCount(), 2);
+    QVERIFY2(stats->scopeText().contains(QStringLiteral("2 dives the dive list shows")),
+             qPrintable(stats->scopeText()));
+    QVERIFY(stats->scopeText().contains(QStringLiteral("zenobia")));
+
+    // Asked again from the menu, the same dives.
+    openStatistics(*window);
+    QVERIFY(stats->figureLines().contains(QStringLiteral("Dives: 2")));
+
+    QTest::keyClicks(list->searchBox(), QStringLiteral(" wreck"));
+    QTRY_VERIFY(stats->figureLines().contains(QStringLiteral("Dives: 1")));
+    QCOMPARE(stats->gasUseLines().value(0), QStringLiteral("Mean SAC: 12 l/min over 1 dive"));
+
+    list->close();
+    QTRY_VERIFY(stats->figureLines().contains(QStringLiteral("Dives: 4")));
+    QVERIFY(stats->scopeText().isEmpty());
+    QVERIFY(fixture.errors.isEmpty());
+    window.reset();
+    QCOMPARE(DiveListFixture::contents(fixture.logbookPath()), before);
 }
 
 void TestDiveListWindow::selectedDivesExported()

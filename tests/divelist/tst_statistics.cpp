@@ -1,6 +1,11 @@
 #include "DiveListFixture.h"
+#include "DiveProfile.h"
+#include "IndexPage.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "ReadOnlyLogbook.h"
 #include "StatisticsCharts.h"
+#include "StatisticsFigures.h"
 #include "StatisticsQueries.h"
 
 #include <QLocale>
@@ -26,10 +31,21 @@ private slots:
     void emptyLogbook();
     void chartPicture();
     void totalsInThePicture();
+    void gasUseWorkedOutByHand();
+    void gasUseOfTheListedDives();
+    void gasUseAsShown_data();
+    void gasUseAsShown();
+    void gasUseWithoutDetails();
+    void sameSummaryAsThePublishedIndex();
+    void largeLogbookCountedInTwoHalves();
+    void slimCopyGivesTheSameFigures_data();
+    void slimCopyGivesTheSameFigures();
 
 private:
     static QList<QVariantMap> dives();
+    static void createGasLogbook(const QString& path);
     DiveListFixture m_fixture;
+    DiveListFixture m_gasFixture;
 };
 
 void TestStatistics::initTestCase()
@@ -38,6 +54,91 @@ void TestStatistics::initTestCase()
     // Every column TEXT, as another program might write them: numbers stay
     // text, and so do values that are no numbers.
     TestLogbook::create(m_fixture.path(), dives(), true);
+    createGasLogbook(m_gasFixture.path());
+}
+
+namespace {
+
+orvane::Cylinder cylinder(std::optional<double> litres, std::optional<double> startBar,
+                          std::optional<double> endBar, std::optional<double> oxygen,
+                          std::optional<double> helium = std::nullopt)
+{
+    orvane::Cylinder c;
+    if (litres)
+        c.volume = *litres / 1000.0;
+    if (startBar)
+        c.startPressure = *startBar * 1e5;
+    if (endBar)
+        c.endPressure = *endBar * 1e5;
+    c.oxygen = oxygen;
+    c.helium = helium;
+    return c;
+}
+
+orvane::DiveDetails details(QList<orvane::Cylinder> cylinders,
+                            std::optional<double> meanDepth = std::nullopt,
+                            std::optional<qint64> seconds = std::nullopt)
+{
+    orvane::DiveDetails d;
+    d.cylinders = std::move(cylinders);
+    d.meanDepth = meanDepth;
+    d.durationSeconds = seconds;
+    return d;
+}
+
+double litresPerMinute(double cubicMetresPerSecond)
+{
+    return cubicMetresPerSecond * 60.0 * 1000.0;
+}
+
+} // namespace
+
+// Seven dives whose SAC is worked out by hand (one bar at the surface and
+// one more for every ten metres of mean depth):
+//  1  12 l EAN32 200 -> 70 bar, 52 min, 15 m:   12 x 130 / 52 / 2.5 = 12 l/min
+//  2  15 l air 210 -> 90 bar, 2400 s exactly (bottom time 44), 20 m:
+//                                              15 x 120 / 40 / 3   = 15 l/min
+//  3  12 l trimix 21/35 200 -> 60, 7 l EAN50 200 -> 150, 60 min, 25 m:
+//                                   12 x 140 / 60 / 3.5 = 8 and 7 x 50 / 60 / 3.5 = 1.67
+//  4  12 l EAN36 200 -> 62, 45 min, no mean depth but a drawn profile of
+//     17.6 m mean:                             12 x 138 / 45 / 2.76 = 13.33 l/min
+//  5  oxygen, no volume: a pressure drop only, no SAC by volume
+//  6  no cylinders
+//  7  12 l EAN32 without its end pressure: no SAC
+void TestStatistics::createGasLogbook(const QString& path)
+{
+    const QByteArray profile
+        = orvane::DiveProfile({{0, 0}, {1, 18}, {44, 18}, {45, 0}}).serialize();
+    TestLogbook::create(
+        path,
+        {
+            {{"Dive Number", 101}, {"Date", "2021-04-17"}, {"Depth", 23.4}, {"Time (TBT)", 52}},
+            {{"Dive Number", 102}, {"Date", "2021-04-18"}, {"Depth", 31.7}, {"Time (TBT)", 44}},
+            {{"Dive Number", 103},
+             {"Date", "2021-06-05"},
+             {"Site Name", "Zenobia"},
+             {"Depth", 48.2},
+             {"Time (TBT)", 60}},
+            {{"Dive Number", 104},
+             {"Date", "2022-01-09"},
+             {"Depth", 12.9},
+             {"Time (TBT)", 45},
+             {"Dive Proffile", profile}},
+            {{"Dive Number", 105}, {"Date", "2022-01-10"}, {"Depth", 6.1}, {"Time (TBT)", 30}},
+            {{"Dive Number", 106}, {"Date", "2022-02-11"}, {"Depth", 55.5}, {"Time (TBT)", 20}},
+            {{"Dive Number", 107},
+             {"Date", "2022-02-12"},
+             {"Site Name", "Thistlegorm"},
+             {"Depth", 27.8},
+             {"Time (TBT)", 41}},
+        });
+    DetailsFixture::write(path, 1, details({cylinder(12, 200, 70, 0.32)}, 15.0));
+    DetailsFixture::write(path, 2, details({cylinder(15, 210, 90, {})}, 20.0, 2400));
+    DetailsFixture::write(
+        path, 3, details({cylinder(12, 200, 60, 0.21, 0.35), cylinder(7, 200, 150, 0.50)}, 25.0));
+    DetailsFixture::write(path, 4, details({cylinder(12, 200, 62, 0.36)}));
+    DetailsFixture::write(path, 5, details({cylinder({}, 200, 120, 1.0)}, 4.0));
+    DetailsFixture::write(path, 7, details({cylinder(12, 200, {}, 0.32)}, 18.0));
 }
 
 QList<QVariantMap> TestStatistics::dives()
@@ -236,6 +337,276 @@ void TestStatistics::totalsInThePicture()
     const QImage other = orvane::StatisticsCharts::render(more, true);
     QVERIFY(other.text(QStringLiteral("Description")).contains(QStringLiteral("Dives: 12,345")));
     QVERIFY(other != image);
+}
+
+void TestStatistics::gasUseWorkedOutByHand()
+{
+    const QByteArray before = DiveListFixture::contents(m_gasFixture.path());
+    const LogbookStatistics s
+        = StatisticsQueries::compute(ReadOnlyLogbook(m_gasFixture.path()), true);
+    const orvane::GasUseStatistics& gas = s.gasUse;
+
+    QCOMPARE(gas.divesWithCylinders, 6);
+    QCOMPARE(gas.divesWithSac, 4);
+    // (12 + 15 + 9.67 + 13.33) / 4
+    QCOMPARE(litresPerMinute(gas.meanSac), 12.5);
+
+    QCOMPARE(gas.years.size(), 2);
+    QCOMPARE(gas.years[0].year, 2021);
+    QCOMPARE(gas.years[0].dives, 3);
+    QCOMPARE(litresPerMinute(gas.years[0].sac), (12.0 + 15.0 + 29.0 / 3) / 3);
+    QCOMPARE(gas.years[1].year, 2022);
+    QCOMPARE(litresPerMinute(gas.years[1].sac), 40.0 / 3);
+
+    QCOMPARE(gas.months.size(), 3);
+    QCOMPARE(gas.months[0].year, 2021);
+    QCOMPARE(gas.months[0].month, 4);
+    QCOMPARE(gas.months[0].dives, 2);
+    QCOMPARE(litresPerMinute(gas.months[0].sac), 13.5);
+    QCOMPARE(gas.months[1].month, 6);
+    QCOMPARE(litresPerMinute(gas.months[1].sac), 29.0 / 3);
+    QCOMPARE(gas.months[2].year, 2022);
+    QCOMPARE(gas.months[2].month, 1);
+
+    // Each cylinder's share of the dive: 7 l, then 12 l three times, 15 l.
+    QCOMPARE(gas.sizes.size(), 3);
+    QCOMPARE(gas.sizes[0].volume, 0.007);
+    QCOMPARE(gas.sizes[0].cylinders, 1);
+    QCOMPARE(litresPerMinute(gas.sizes[0].sac), 5.0 / 3);
+    QCOMPARE(gas.sizes[1].volume, 0.012);
+    QCOMPARE(gas.sizes[1].cylinders, 3);
+    QCOMPARE(litresPerMinute(gas.sizes[1].sac), (12.0 + 8.0 + 40.0 / 3) / 3);
+    QCOMPARE(gas.sizes[2].cylinders, 1);
+    QCOMPARE(litresPerMinute(gas.sizes[2].sac), 15.0);
+
+    // A dive counts once for each gas it carried; the deepest is its depth.
+    QStringList names;
+    QList<qint64> counts;
+    QList<double> deepest;
+    QStringList deepestDives;
+    for (const orvane::GasUseStatistics::Gas& g : gas.gases) {
+        names << g.mix.name();
+        counts << g.dives;
+        deepest << g.deepest.value;
+        deepestDives << g.deepest.number.toString();
+    }
+    QCOMPARE(names, (QStringList{"Air", "EAN32", "EAN36", "EAN50", "Oxygen", "Trimix 21/35"}));
+    QCOMPARE(counts, (QList<qint64>{1, 2, 1, 1, 1, 1}));
+    QCOMPARE(deepest, (QList<double>{31.7, 27.8, 12.9, 48.2, 6.1, 48.2}));
+    QCOMPARE(deepestDives, (QStringList{"102", "107", "104", "103", "105", "103"}));
+    QCOMPARE(gas.gases[1].deepest.site, QStringLiteral("Thistlegorm"));
+
+    QCOMPARE(DiveListFixture::contents(m_gasFixture.path()), before);
+}
+
+// The list's dives only: the second and third.
+void TestStatistics::gasUseOfTheListedDives()
+{
+    const std::vector<qint64> listed{3, 2};
+    const LogbookStatistics s
+        = StatisticsQueries::compute(ReadOnlyLogbook(m_gasFixture.path()), true, &listed);
+    QCOMPARE(s.dives, 2);
+    QCOMPARE(s.deepest.value, 48.2);
+    QCOMPARE(s.bottomMinutes, 104.0);
+    QCOMPARE(s.gasUse.divesWithCylinders, 2);
+    QCOMPARE(s.gasUse.divesWithSac, 2);
+    QCOMPARE(litresPerMinute(s.gasUse.meanSac), (15.0 + 29.0 / 3) / 2);
+    QCOMPARE(s.gasUse.gases.size(), 3);
+    QCOMPARE(s.gasUse.gases[0].mix.name(), QStringLiteral("Air"));
+
+    const std::vector<qint64> none;
+    const LogbookStatistics empty
+        = StatisticsQueries::compute(ReadOnlyLogbook(m_gasFixture.path()), true, &none);
+    QCOMPARE(empty.dives, 0);
+    QCOMPARE(empty.gasUse.divesWithCylinders, 0);
+}
+
+void TestStatistics::gasUseAsShown_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("firstMonth");
+    QTest::addColumn<QStringList>("twelveLitres");
+    QTest::addColumn<QStringList>("deepestAir");
+
+    QTest::newRow("metric") << true
+                            << QStringList{"Mean SAC: 12.5 l/min over 4 dives",
+                                           "2 dives with cylinders had no SAC (a volume, both "
+                                           "pressures, the time and the mean depth are needed)"}
+                            << QStringList{"2021-04", "2", "13.5 l/min"}
+                            << QStringList{"12 l", "3", "11.1 l/min"}
+                            << QStringList{"Air", "1", "31.7 m"};
+    // The same dives in a logbook kept in feet: stored SI values shown in
+    // cubic feet; the depths are the logbook's own.
+    QTest::newRow("imperial") << false
+                              << QStringList{"Mean SAC: 0.44 cuft/min over 4 dives",
+                                             "2 dives with cylinders had no SAC (a volume, both "
+                                             "pressures, the time and the mean depth are needed)"}
+                              << QStringList{"2021-04", "2", "0.48 cuft/min"}
+                              << QStringList{"0.42 cuft", "3", "0.39 cuft/min"}
+                              << QStringList{"Air", "1", "31.7 ft"};
+}
+
+void TestStatistics::gasUseAsShown()
+{
+    QFETCH(bool, metric);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, firstMonth);
+    QFETCH(QStringList, twelveLitres);
+    QFETCH(QStringList, deepestAir);
+
+    namespace Figures = orvane::StatisticsFigures;
+    // Counted as metric, so that the drawn profile's mean depth is the same.
+    const LogbookStatistics s
+        = StatisticsQueries::compute(ReadOnlyLogbook(m_gasFixture.path()), true);
+    QCOMPARE(Figures::gasUseLines(s, metric), lines);
+    const QList<QStringList> overTime = Figures::sacOverTime(s, metric);
+    QCOMPARE(overTime.size(), 5); // 2021, two months, 2022, one month
+    QCOMPARE(overTime[0].first(), QStringLiteral("2021"));
+    QCOMPARE(overTime[1], firstMonth);
+    QCOMPARE(overTime[3].first(), QStringLiteral("2022"));
+    QCOMPARE(Figures::sacBySize(s, metric).value(1), twelveLitres);
+    QCOMPARE(Figures::gases(s, metric).value(0), deepestAir);
+}
+
+// A logbook from before the details: nothing to count, nothing added.
+void TestStatistics::gasUseWithoutDetails()
+{
+    const QByteArray before = DiveListFixture::contents(m_fixture.path());
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(m_fixture.path()), true);
+    QCOMPARE(s.gasUse.divesWithCylinders, 0);
+    QVERIFY(s.gasUse.gases.isEmpty());
+    QCOMPARE(orvane::StatisticsFigures::gasUseLines(s, true),
+             QStringList{"No dive has its cylinders recorded"});
+    QCOMPARE(DiveListFixture::contents(m_fixture.path()), before);
+}
+
+// The statistics and the published index sum the same dives up alike:
+// "inf" and "12,5" are no numbers to either.
+void TestStatistics::sameSummaryAsThePublishedIndex()
+{
+    DiveListFixture fixture;
+    const QList<QVariantMap> rows{
+        {{"Site Name", "Gap"}, {"Depth", "inf"}, {"Time (TBT)", "45"}},
+        {{"Site Name", "Dropoff"}, {"Depth", "17.5"}, {"Time (TBT)", "12,5"}},
+        {{"Site Name", "Lagoon"}, {"Depth", "deep"}, {"Time (TBT)", "31"}},
+        {{"Site Name", "Pinnacle"}, {"Depth", "12"}, {"Time (TBT)", "inf"}},
+    };
+    TestLogbook::create(fixture.path(), rows, true);
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
+    QCOMPARE(s.bottomMinutes, 76.0);
+    QCOMPARE(s.deepest.value, 17.5);
+    QCOMPARE(s.deepest.site, QStringLiteral("Dropoff"));
+
+    QList<orvane::IndexEntry> entries;
+    for (const QVariantMap& row : rows)
+        entries.append({QVariant(), QVariant(), row["Site Name"].toString(), QString(),
+                        row["Depth"], row["Time (TBT)"], QString()});
+    const QString index = orvane::IndexPage::html(entries, QString(), true);
+    QVERIFY2(index.contains(QStringLiteral("4 dives, 1.3 hours under water, deepest 17.5 m at "
+                                           "Dropoff.")),
+             qPrintable(index));
+}
+
+// A large logbook is counted in two halves at once: the halves add up to
+// the whole, and the first of equal records stays the first.
+void TestStatistics::largeLogbookCountedInTwoHalves()
+{
+    DiveListFixture fixture;
+    TestLogbook::create(fixture.path(), {});
+    // 30,000 dives; the deepest (77.7 m) twice, in the first half and the
+    // second; the coldest (1.5) only in the second; one site in each half.
+    TestLogbook::execute(
+        fixture.path(),
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO \"Orvane Fields Table\" (\"Dive Number\", \"Date\", \"Site Name\", "
+            "\"Depth\", \"Time (TBT)\", \"Water Temperature\") SELECT i, "
+            "printf('%d-06-01', 2000 + i % 7), CASE WHEN i <= 15000 THEN 'North' ELSE 'South' END, "
+            "CASE WHEN i IN (4242, 27182) THEN 77.7 ELSE i % 40 END, 30 + i % 3, "
+            "CASE WHEN i = 29999 THEN 1.5 ELSE 10 + i % 5 END FROM n"));
+    const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
+    QCOMPARE(s.dives, 30000);
+    QCOMPARE(s.bottomMinutes, 30000 * 31.0);
+    QCOMPARE(s.deepest.value, 77.7);
+    QCOMPARE(s.deepest.number.toString(), QStringLiteral("4242"));
+    QCOMPARE(s.coldest.number.toString(), QStringLiteral("29999"));
+    QCOMPARE(s.sites.size(), 2);
+    QCOMPARE(s.sites[0].name, QStringLiteral("North"));
+    QCOMPARE(s.sites[0].dives, 15000);
+    QCOMPARE(s.sites[1].dives, 15000);
+    QCOMPARE(s.years.size(), 7);
+    qint64 dives = 0;
+    for (const auto& year : s.years)
+        dives += year.dives;
+    QCOMPARE(dives, 30000);
+    QCOMPARE(s.depths.size(), 8); // 0 to 70 m
+    QCOMPARE(s.depths.last().dives, 2);
+
+    // The list's dives only, from both halves.
+    const std::vector<qint64> listed{27182, 3, 29999};
+    const LogbookStatistics some
+        = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true, &listed);
+    QCOMPARE(some.dives, 3);
+    QCOMPARE(some.deepest.number.toString(), QStringLiteral("27182"));
+    QCOMPARE(some.coldest.value, 1.5);
+}
+
+void TestStatistics::slimCopyGivesTheSameFigures_data()
+{
+    QTest::addColumn<QString>("logbook");
+    QTest::addColumn<QString>("secondDive"); // its number
+    QTest::newRow("numbers kept as text") << m_fixture.path() << "2";
+    QTest::newRow("dives with cylinders") << m_gasFixture.path() << "102";
+}
+
+// The list's slim copy, when it holds the logbook as it is, gives the
+// figures the logbook gives; a copy that is behind is not read.
+void TestStatistics::slimCopyGivesTheSameFigures()
+{
+    QFETCH(QString, logbook);
+    QFETCH(QString, secondDive);
+    namespace Figures = orvane::StatisticsFigures;
+    const auto shown = [](const LogbookStatistics& s) {
+        QStringList all = Figures::lines(s, true) + Figures::gasUseLines(s, true);
+        for (const auto& site : s.sites)
+            all << site.name + QString::number(site.dives);
+        for (const auto& buddy : s.buddies)
+            all << buddy.name + QString::number(buddy.dives);
+        for (const auto& year : s.years)
+            all << QStringLiteral("%1 %2 %3").arg(year.year).arg(year.dives).arg(year.minutes);
+        for (const auto& bin : s.depths)
+            all << QStringLiteral("%1 %2").arg(bin.from).arg(bin.dives);
+        for (const QStringList& row :
+             Figures::sacOverTime(s, true) + Figures::sacBySize(s, true) + Figures::gases(s, true))
+            all << row.join(u' ');
+        return all;
+    };
+    const QStringList fromLogbook
+        = shown(StatisticsQueries::compute(ReadOnlyLogbook(logbook), true));
+
+    const QString copyPath = orvane::ListCache::pathFor(logbook);
+    {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
+        QVERIFY(copy.isCurrent(logbook));
+    }
+    QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
+
+    // The figures come from the copy: a dive made deeper there shows.
+    TestLogbook::execute(copyPath,
+                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Depth\" = 987.5 "
+                                            "WHERE rowid = 2"));
+    const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, true);
+    QCOMPARE(fromCopy.deepest.value, 987.5);
+    QCOMPARE(fromCopy.deepest.number.toString(), secondDive);
+
+    // A write to the logbook since (here of a value no figure reads) leaves
+    // the copy behind: the logbook is read again.
+    TestLogbook::execute(logbook,
+                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET "
+                                            "\"Location\" = 'Harbour wall' WHERE rowid = 1"));
+    QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
 }
 
 QTEST_MAIN(TestStatistics)

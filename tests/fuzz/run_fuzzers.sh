@@ -40,10 +40,20 @@ for target in "${targets[@]}"; do
     dictionary=()
     [ -f "$here/dict/$target.dict" ] && dictionary=(-dict="$here/dict/$target.dict")
     echo "== $target: ${seconds}s"
+    # Real files the target starts from, copied to a scratch folder (never
+    # into the project) where ../shared/interop-samples is there.
+    seeds=()
+    if [ -f "$here/seeds/$target.list" ]; then
+        seeds=("$(mktemp -d)")
+        grep -v '^#' "$here/seeds/$target.list" | while read -r name; do
+            [ -f "../shared/interop-samples/$name" ] && cp "../shared/interop-samples/$name" "${seeds[0]}/"
+            true
+        done
+    fi
     if ! "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 \
         "${dictionary[@]}" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$scratch/" "$corpus"; then
+        -artifact_prefix="$scratch/" "$corpus" "${seeds[@]}"; then
         status=1
     fi
     for found in "$scratch"/*; do
@@ -52,6 +62,7 @@ for target in "${targets[@]}"; do
         echo "   kept $crashes/${found##*/}"
     done
     rm -rf "$scratch"
+    [ ${#seeds[@]} -eq 0 ] || rm -rf "${seeds[0]}"
     if [ "${FUZZ_MERGE:-0}" = 1 ]; then
         merged="$(mktemp -d)"
         "$build_dir/tests/fuzz/fuzz_$target" -merge=1 -max_len=4096 "$merged" "$corpus" 2>/dev/null

@@ -52,6 +52,20 @@ QList<orvane::ImportedDive> readAll(const QByteArray& bytes, const orvane::Logbo
     return dives;
 }
 
+bool ListReader::next(orvane::ImportedDive* dive)
+{
+    if (m_next >= m_dives.size())
+        return false;
+    *dive = m_dives.at(m_next++);
+    dive->ordinal = int(m_next);
+    return true;
+}
+
+double ListReader::progress() const
+{
+    return m_dives.isEmpty() ? 1.0 : double(m_next) / double(m_dives.size());
+}
+
 QString samplesFolder()
 {
     const QDir folder(QStringLiteral(ORVANE_INTEROP_SAMPLES));

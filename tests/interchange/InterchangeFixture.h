@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiveReader.h"
 #include "ImportedDive.h"
 #include "TestLogbook.h"
 
@@ -17,6 +18,25 @@ class LogbookUnits;
 // Small logbooks and files for the interchange tests.
 namespace InterchangeFixture {
 
+// Yields the dives it is given, as a reader of a file would.
+class ListReader : public orvane::DiveReader
+{
+public:
+    explicit ListReader(QList<orvane::ImportedDive> dives, QStringList notDives = {})
+        : m_dives(std::move(dives))
+        , m_notDives(std::move(notDives))
+    {
+    }
+    bool next(orvane::ImportedDive* dive) override;
+    double progress() const override;
+    QString formatName() const override { return QStringLiteral("list"); }
+    QStringList notDives() const override { return m_notDives; }
+
+private:
+    QList<orvane::ImportedDive> m_dives;
+    QStringList m_notDives;
+    qsizetype m_next = 0;
+};
 // Every row in table order, field name → stored value (numbers as double).
 QList<QVariantMap> rows(const QString& path);
 QByteArray fileBytes(const QString& path);

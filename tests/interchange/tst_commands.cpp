@@ -6,17 +6,23 @@
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
 #include "DateOrderDialog.h"
+#include "FitFixture.h"
 #include "InterchangeDialogs.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <optional>
+#include <sqlite3.h>
 
 using namespace orvane;
 
@@ -38,6 +44,12 @@ private slots:
     void menuShortcutsWinOverTheFocusedControl_data();
     void menuShortcutsWinOverTheFocusedControl();
     void ambiguousDatesAreAskedWithAPreview();
+    void mergesAnotherLogbook();
+    void refusedDatabasesAndArchives_data();
+    void refusedDatabasesAndArchives();
+    void folderImportTakesEachDiveOnce();
+    void cancelledFolderDialogChangesNothing();
+    void folderOfRealFilesImportsOnce();
 
 private:
     QStringList m_titles;
@@ -90,6 +102,8 @@ void TestInterchangeCommands::menuEntriesAtTheEndOfTheFileMenu()
     QCOMPARE(actions[import]->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QCOMPARE(actions[exportAt]->text(), QStringLiteral("&Export..."));
     QCOMPARE(actions[exportAt]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    QCOMPARE(actions.last()->objectName(), QStringLiteral("mnuImportFolder"));
+    QCOMPARE(actions.last()->text(), QStringLiteral("Import from &folder..."));
 }
 
 void TestInterchangeCommands::importShowsTheFirstImportedDive()
@@ -387,6 +401,248 @@ void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
     }
     QVERIFY(!asked);
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").last(), QVariant("2013-12-25"));
+}
+
+// Another logbook through File > Import: its new dives come over as they
+// are stored, the ones already here are counted, and the summary says so.
+void TestInterchangeCommands::mergesAnotherLogbook()
+{
+    const QList<QVariantMap> shared
+        = {{{"Dive Number", 1.0}, {"Date", "2021-07-10"}, {"Depth", 21.4}, {"Time (TBT)", 47.0}},
+           {{"Dive Number", 2.0}, {"Date", "2021-07-11"}, {"Depth", 16.8}, {"Time (TBT)", 52.0}}};
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), shared);
+    auto window = fixture.startWindow();
+    const QString other = fixture.programFolder() + QStringLiteral("/friend.mdb");
+    QList<QVariantMap> rows = shared;
+    rows.append({{"Dive Number", 3.0},
+                 {"Date", "2021-07-12"},
+                 {"Depth", 28.9},
+                 {"Time (TBT)", 38.0},
+                 {"Site Name", "Ras Mohammed"},
+                 {"Memo", "Napoleon wrasse at the drop-off"},
+                 {"Dive Proffile", QByteArray("0 0\n12 28.9\n38 0\n")}});
+    TestLogbook::create(other, rows);
+    const QByteArray otherBefore = InterchangeFixture::fileBytes(other);
+    m_answer = other;
+
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(m_summaries, QStringList{"Imported 1 dive; 2 already in the logbook"});
+    const auto merged = InterchangeFixture::rows(fixture.logbookPath());
+    QCOMPARE(merged.size(), 3);
+    QCOMPARE(merged.last(), InterchangeFixture::rows(other).last());
+    QCOMPARE(window->ui()->txtSiteName->text(), QStringLiteral("Ras Mohammed"));
+    QCOMPARE(InterchangeFixture::fileBytes(other), otherBefore);
+
+    // The logbook open here, chosen by mistake: refused, nothing changes.
+    const QByteArray before = InterchangeFixture::fileBytes(fixture.logbookPath());
+    m_answer = fixture.logbookPath();
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY2(fixture.errors.first().second.contains(QLatin1String("is the logbook open here")),
+             qPrintable(fixture.errors.first().second));
+    QCOMPARE(InterchangeFixture::fileBytes(fixture.logbookPath()), before);
+}
+
+void TestInterchangeCommands::refusedDatabasesAndArchives_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("sql"); // a database made of these statements
+    QTest::addColumn<QByteArray>("bytes"); // else a file of these bytes
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("another program's database")
+        << "contacts.db" << QByteArray("CREATE TABLE People (Name TEXT);") << QByteArray()
+        << "not one of Suunto Dive Manager, Diving Log or Orvane";
+    QTest::newRow("Dive Manager without its columns")
+        << "dm.db" << QByteArray("CREATE TABLE Dive (DiveId INTEGER, ProfileBlob BLOB);")
+        << QByteArray() << "has no column StartTime, Duration, MaxDepth, SampleInterval";
+    // A zip archive whose one entry is cut off after its header.
+    QTest::newRow("damaged divelogs.de archive")
+        << "export.DLD" << QByteArray()
+        << QByteArray("PK\x03\x04\x14\0\0\0\x08\0\0\0\0\0\0\0\0\0\xff\0\0\0\xff\0\0\0"
+                      "\x05\0\0\0"
+                      "1.xml",
+                      35)
+        << "The divelogs.de file";
+}
+
+// What cannot be read reaches the diver with its cause; the window goes on
+// with the logbook as it was.
+void TestInterchangeCommands::refusedDatabasesAndArchives()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, sql);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cause);
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
+    auto window = fixture.startWindow();
+    const QString file = fixture.programFolder() + u'/' + name;
+    if (!sql.isEmpty()) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        InterchangeFixture::writeFile(file, bytes);
+    }
+    const QByteArray before = InterchangeFixture::fileBytes(fixture.logbookPath());
+    m_answer = file;
+    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY2(fixture.errors.first().second.contains(cause),
+             qPrintable(fixture.errors.first().second));
+    QVERIFY(m_summaries.isEmpty());
+    QCOMPARE(InterchangeFixture::fileBytes(fixture.logbookPath()), before);
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("1"));
+}
+
+namespace {
+
+// A watch's activity folder: three dives (one in a subfolder), a run, a
+// settings file and a file cut short in copying.
+QString watchFolder(const QString& under)
+{
+    const QString folder = under + QStringLiteral("/GARMIN");
+    QDir().mkpath(folder + QStringLiteral("/Activity/2024"));
+    FitFixture::Dive dive;
+    dive.number = 31;
+    InterchangeFixture::writeFile(folder + QStringLiteral("/Activity/dive31.fit"),
+                                  FitFixture::file(dive));
+    dive.number = 32;
+    dive.startUtc = dive.startUtc.addSecs(3 * 3600);
+    dive.depths = {{0, 1.0}, {30, 8.6}, {300, 9.1}, {600, 0.5}};
+    InterchangeFixture::writeFile(folder + QStringLiteral("/Activity/2024/dive32.fit"),
+                                  FitFixture::file(dive));
+    dive.number = 33;
+    dive.startUtc = dive.startUtc.addDays(1);
+    const QByteArray third = FitFixture::file(dive);
+    InterchangeFixture::writeFile(folder + QStringLiteral("/Activity/dive33.fit"), third);
+    InterchangeFixture::writeFile(folder + QStringLiteral("/Activity/broken.fit"),
+                                  third.left(third.size() / 2));
+    FitFixture::Dive run;
+    run.sport = 1;
+    run.startUtc = QDateTime(QDate(2024, 3, 11), QTime(6, 0), Qt::UTC);
+    InterchangeFixture::writeFile(folder + QStringLiteral("/Activity/run.fit"),
+                                  FitFixture::file(run));
+    InterchangeFixture::writeFile(folder + QStringLiteral("/Settings.txt"), "units=metric\n");
+    return folder;
+}
+
+} // namespace
+
+// File > Import from folder on a watch's folder: every dive once, the rest
+// named; the second time nothing comes in.
+void TestInterchangeCommands::folderImportTakesEachDiveOnce()
+{
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
+    auto window = fixture.startWindow();
+    window->dlgCommonDialog().setDialogTitle(QStringLiteral("Open Database"));
+    window->dlgCommonDialog().setFilter(QStringLiteral("Database files (*.mdb)|*.mdb"));
+    const QString folder = watchFolder(fixture.programFolder());
+    QAction* action = window->findChild<QAction*>(QStringLiteral("mnuImportFolder"));
+
+    fixture.dialogs().acceptFile(folder);
+    action->trigger();
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(fixture.dialogs().shown().size(), 1);
+    QCOMPARE(fixture.dialogs().shown().first().kind, CommonDialog::Kind::Folder);
+    QCOMPARE(fixture.dialogs().shown().first().title, QStringLiteral("Import from folder"));
+    QCOMPARE(m_summaries.size(), 1);
+    const QString first = m_summaries.first();
+    QVERIFY2(first.startsWith(QStringLiteral("Imported 3 dives; 1 file that is no dive log passed "
+                                             "over; 1 file could not be read (Activity/broken.fit: "
+                                             "The FIT file is damaged: its header promises")),
+             qPrintable(first));
+    QVERIFY2(
+        first.contains(QStringLiteral("1 activity that is not a dive skipped (Activity/run.fit: "
+                                      "a running activity of 2024-03-11 09:00)")),
+        qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("dive 32: temperatures along the profile")),
+             qPrintable(first));
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Dive Number"),
+             QVariantList({1.0, 2.0, 31.0, 32.0, 33.0}));
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Depth").mid(2),
+             QVariantList({17.35, 9.1, 9.1}));
+    QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("31"));
+    // The shared dialog is left as the other commands set it.
+    QCOMPARE(window->dlgCommonDialog().DialogTitle(), QStringLiteral("Open Database"));
+    QCOMPARE(window->dlgCommonDialog().Filter(), QStringLiteral("Database files (*.mdb)|*.mdb"));
+
+    fixture.dialogs().acceptFile(folder);
+    action->trigger();
+    QCOMPARE(m_summaries.size(), 2);
+    QVERIFY2(m_summaries.last().startsWith(QStringLiteral("Imported 0 dives; 3 already in the "
+                                                          "logbook; 1 file that is no dive log")),
+             qPrintable(m_summaries.last()));
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Dive Number").size(), 5);
+}
+
+void TestInterchangeCommands::cancelledFolderDialogChangesNothing()
+{
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
+    auto window = fixture.startWindow();
+    const QByteArray before = InterchangeFixture::fileBytes(fixture.logbookPath());
+    fixture.dialogs().cancel();
+    window->findChild<QAction*>(QStringLiteral("mnuImportFolder"))->trigger();
+    QCOMPARE(fixture.dialogs().shown().size(), 1);
+    QVERIFY(m_summaries.isEmpty());
+    QVERIFY(fixture.errors.isEmpty());
+    QCOMPARE(InterchangeFixture::fileBytes(fixture.logbookPath()), before);
+}
+
+// A folder of the real files of a watch, a vendor app and DL7 (linked to
+// where they lie, read in place) beside a note of the diver's.
+void TestInterchangeCommands::folderOfRealFilesImportsOnce()
+{
+    const QString samples = InterchangeFixture::samplesFolder();
+    if (samples.isEmpty())
+        QSKIP("the folder of real files from other programs (../shared/interop-samples) is "
+              "absent");
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
+    auto window = fixture.startWindow();
+    const QString folder = fixture.programFolder() + QStringLiteral("/export");
+    QDir().mkpath(folder);
+    for (const char* name : {"garmin_2023-08-17-08-51-59.fit", "suunto_ocean_air.json", "DL7.zxu"})
+        QVERIFY(QFile::link(QDir(samples).filePath(QString::fromLatin1(name)),
+                            QDir(folder).filePath(QString::fromLatin1(name))));
+    InterchangeFixture::writeFile(folder + QStringLiteral("/notes.txt"), "Dahab, March\n");
+    QAction* action = window->findChild<QAction*>(QStringLiteral("mnuImportFolder"));
+
+    fixture.dialogs().acceptFile(folder);
+    action->trigger();
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(m_summaries.size(), 1);
+    QVERIFY2(m_summaries.first().startsWith(QStringLiteral("Imported 5 dives;")),
+             qPrintable(m_summaries.first()));
+    QVERIFY2(
+        m_summaries.first().contains(QStringLiteral("; 1 file that is no dive log passed over;")),
+        qPrintable(m_summaries.first()));
+    QVERIFY2(m_summaries.first().contains(QStringLiteral("dive 11: deco model settings")),
+             qPrintable(m_summaries.first()));
+    QVERIFY2(!m_summaries.first().contains(QStringLiteral("could not be read")),
+             qPrintable(m_summaries.first()));
+    const QVariantList depths = AppFixture::column(fixture.logbookPath(), "Depth");
+    QCOMPARE(depths.size(), 6);
+    const auto holds = [&depths](double metres) {
+        return std::any_of(depths.cbegin(), depths.cend(), [metres](const QVariant& d) {
+            return qAbs(d.toDouble() - metres) < 0.01;
+        });
+    };
+    QVERIFY(holds(51.765)); // the watch's dive
+    QVERIFY(holds(23.4)); // the app's
+
+    fixture.dialogs().acceptFile(folder);
+    action->trigger();
+    QVERIFY2(m_summaries.last().startsWith(QStringLiteral("Imported 0 dives; 5 already in the "
+                                                          "logbook")),
+             qPrintable(m_summaries.last()));
+    QCOMPARE(AppFixture::column(fixture.logbookPath(), "Depth").size(), 6);
 }
 
 QTEST_MAIN(TestInterchangeCommands)

@@ -15,6 +15,8 @@
 
 using namespace orvane;
 
+Q_DECLARE_METATYPE(orvane::ImportedDive)
+
 namespace {
 
 QString text(const QVariantMap& row, const char* field)
@@ -47,6 +49,9 @@ private slots:
     void entriesWithNothingOfADiveAreLeftOut();
     void whatTheFileImpliesIsFilledIn();
     void overlongTextIsCutAndNamed();
+    void downloadedDiveIsKnownByComputerAndStart_data();
+    void downloadedDiveIsKnownByComputerAndStart();
+    void valuesLeftBehindAndOtherActivitiesAreNamed();
 
 private:
     // Imports into a new logbook of this name; *path gets its path.
@@ -477,3 +482,89 @@ void TestImport::overlongTextIsCutAndNamed()
 
 QTEST_GUILESS_MAIN(TestImport)
 #include "tst_import.moc"
+
+namespace {
+
+// A dive as a dive computer's download gives it.
+ImportedDive downloaded(const QString& serial, const QTime& start, double depth, double minutes)
+{
+    ImportedDive dive;
+    dive.date = QDate(2023, 8, 17);
+    dive.time = start;
+    dive.maxDepthMetres = depth;
+    dive.durationSeconds = minutes * 60;
+    dive.details.computerSerial = serial;
+    return dive;
+}
+
+} // namespace
+
+// The watch's own file and the vendor app's export of the same dive differ
+// in rounding; the computer's serial number and the start tell it is one
+// dive. The other rules still hold where these do not decide.
+void TestImport::downloadedDiveIsKnownByComputerAndStart_data()
+{
+    QTest::addColumn<ImportedDive>("again");
+    QTest::addColumn<int>("imported");
+
+    const QTime start(8, 51, 59);
+    QTest::newRow("same computer, the start rounded otherwise, depth and time rounded otherwise")
+        << downloaded("3341204719", start.addSecs(-59), 27.3, 44.0) << 0;
+    QTest::newRow("same computer, a minute and more later")
+        << downloaded("3341204719", start.addSecs(61), 27.3, 44.0) << 1;
+    QTest::newRow("another computer at the same start")
+        << downloaded("87011", start, 27.3, 44.0) << 1;
+    QTest::newRow("no serial: the other rules, which tell them apart")
+        << downloaded(QString(), start, 27.3, 44.0) << 1;
+    QTest::newRow("no serial: the other rules, which find the same dive")
+        << downloaded(QString(), start, 26.81, 42.8) << 0;
+}
+
+void TestImport::downloadedDiveIsKnownByComputerAndStart()
+{
+    QFETCH(ImportedDive, again);
+    QFETCH(int, imported);
+    const QString logbook = m_dir.filePath(QStringLiteral("downloads.mdb"));
+    QFile::remove(logbook);
+    TestLogbook::create(logbook);
+    const LogbookUnits units(true);
+    InterchangeFixture::ListReader watch({downloaded("3341204719", QTime(8, 51, 59), 26.8, 42.6)});
+    QCOMPARE(LogbookImport(logbook, units).run(watch).imported, 1);
+
+    InterchangeFixture::ListReader app({again});
+    const ImportSummary summary = LogbookImport(logbook, units).run(app);
+    QCOMPARE(summary.imported, imported);
+    QCOMPARE(summary.duplicates, 1 - imported);
+    QCOMPARE(InterchangeFixture::rows(logbook).size(), 1 + imported);
+}
+
+// What a file holds that has no place here is named per dive, once; a dive
+// already here names nothing; activities that are not dives are counted.
+void TestImport::valuesLeftBehindAndOtherActivitiesAreNamed()
+{
+    const QString logbook = m_dir.filePath(QStringLiteral("left-behind.mdb"));
+    TestLogbook::create(logbook);
+    ImportedDive dive = downloaded("771", QTime(10, 4, 0), 18.2, 51.0);
+    dive.number = 12;
+    for (const char* what :
+         {"3 tank pressure sensors", "deco model settings", "3 tank pressure sensors"})
+        dive.addNotCarried(QString::fromLatin1(what));
+    const QStringList runs{"a run of 2023-08-16 07:12"};
+    const LogbookUnits units(false);
+
+    InterchangeFixture::ListReader first({dive}, runs);
+    const ImportSummary summary = LogbookImport(logbook, units).run(first);
+    QCOMPARE(summary.notCarried,
+             QStringList{"dive 12: 3 tank pressure sensors, deco model settings"});
+    QCOMPARE(summary.notDives, runs);
+    QVERIFY2(summary.text().contains(
+                 "1 activity that is not a dive skipped (a run of 2023-08-16 07:12)"),
+             qPrintable(summary.text()));
+    QVERIFY2(summary.text().contains("dive 12: 3 tank pressure sensors, deco model settings"),
+             qPrintable(summary.text()));
+
+    InterchangeFixture::ListReader second({dive});
+    const ImportSummary again = LogbookImport(logbook, units).run(second);
+    QCOMPARE(again.duplicates, 1);
+    QVERIFY(again.notCarried.isEmpty());
+}

@@ -4,12 +4,15 @@
 #include "BoundedTextDevice.h"
 #include "CsvTable.h"
 #include "DiveFiles.h"
+#include "DiveFormats.h"
+#include "FitFixture.h"
 #include "InterchangeErrors.h"
 #include "LogbookUnits.h"
 #include "RuntimeError.h"
 
 #include <QBuffer>
 #include <QTest>
+#include <functional>
 
 using namespace orvane;
 using InterchangeFixture::readAll;
@@ -41,7 +44,49 @@ private:
     qint64 m_done = 0;
 };
 
+// A FIT file changed by a test, its checksum made right again so that the
+// change itself is what the reader meets.
+QByteArray fitWith(const std::function<void(QByteArray&)>& change)
+{
+    QByteArray bytes = FitFixture::file({});
+    change(bytes);
+    return FitFixture::withChecksum(bytes);
+}
+
+// A file of a given size that starts with the given bytes and has spaces
+// after them; counts what is read of it.
+class HugeFile : public QIODevice
+{
+public:
+    HugeFile(QByteArray head, qint64 size)
+        : m_head(std::move(head))
+        , m_size(size)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_size; }
+    qint64 delivered = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 count = qMin(maxSize, m_size - at);
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = at + i < m_head.size() ? m_head.at(at + i) : ' ';
+        delivered += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    qint64 m_size;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(FitFixture::Dive)
 
 // Each reader on a small file of its kind, and every kind of bad input.
 class TestReaders : public QObject
@@ -62,6 +107,12 @@ private slots:
     void datesWithoutLeadingZeros();
     void longTextRunsAreCutWhereTheXmlStaysWhole_data();
     void longTextRunsAreCutWhereTheXmlStaysWhole();
+    void fitDiveFromAWatch();
+    void fitFileOfAnotherSportIsNoDive();
+    void hugeFilesAreRefusedUnread_data();
+    void hugeFilesAreRefusedUnread();
+    void formatsAreToldByContent_data();
+    void formatsAreToldByContent();
     void badInputIsReported_data();
     void badInputIsReported();
     void damagedInputNeverCrashes();
@@ -310,6 +361,102 @@ void TestReaders::csvProfileBecomesOneDive()
     QCOMPARE(*d.waterCelsius, 5.0);
 }
 
+// The first bytes decide which reader takes a file, whatever its name; a
+// folder import takes only files that say they are dive logs.
+// A watch's FIT file: local time from the activity, compressed timestamps
+// of the records, developer fields stepped over, the dive summary.
+void TestReaders::fitDiveFromAWatch()
+{
+    FitFixture::Dive watch;
+    watch.number = 412;
+    watch.developerField = true;
+    watch.gases = {{32, 0}, {21, 35}};
+    const auto dives = readAll(FitFixture::file(watch), Metric);
+    QCOMPARE(dives.size(), 1);
+    const ImportedDive& dive = dives.first();
+    QCOMPARE(dive.date, QDate(2024, 3, 9));
+    QCOMPARE(dive.time, QTime(10, 41, 12));
+    QCOMPARE(*dive.number, 412.0);
+    QCOMPARE(*dive.maxDepthMetres, 17.35);
+    QCOMPARE(*dive.durationSeconds, 130.0);
+    QCOMPARE(*dive.waterCelsius, 14.0);
+    QCOMPARE(dive.details.computerSerial, QStringLiteral("70011234"));
+    QList<QPair<double, double>> samples;
+    for (const DiveSample& s : dive.samples)
+        samples << qMakePair(s.seconds, s.metres);
+    const QList<QPair<double, double>> expected
+        = {{0, 0.8}, {4, 3.2}, {20, 12.4}, {60, 17.35}, {95, 6.0}, {130, 0.4}};
+    QCOMPARE(samples, expected);
+    QCOMPARE(dive.details.cylinders.size(), 2);
+    QCOMPARE(*dive.details.cylinders.at(0).oxygen, 0.32);
+    QCOMPARE(*dive.details.cylinders.at(1).helium, 0.35);
+    QVERIFY(dive.notCarried.contains("values of apps on the watch (developer fields)"));
+    QVERIFY(dive.notCarried.contains("temperatures along the profile"));
+}
+
+void TestReaders::fitFileOfAnotherSportIsNoDive()
+{
+    FitFixture::Dive run;
+    run.sport = 1;
+    QBuffer buffer;
+    buffer.setData(FitFixture::file(run));
+    buffer.open(QIODevice::ReadOnly);
+    auto reader = DiveFiles::readerFor(&buffer, QStringLiteral("run.fit"), Metric);
+    ImportedDive dive;
+    QVERIFY(!reader->next(&dive));
+    QCOMPARE(reader->notDives(), QStringList{"a running activity of 2024-03-09 10:41"});
+}
+
+// A file far beyond any dive's is refused from its size, before reading it.
+void TestReaders::hugeFilesAreRefusedUnread_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("inMessage");
+    QTest::newRow("FIT") << FitFixture::file({}).left(14)
+                         << "The FIT file is damaged: it holds 1024 MB";
+    QTest::newRow("Suunto JSON") << QByteArray("{\"DeviceLog\": {\"Samples\": [")
+                                 << "The Suunto app JSON file is damaged: it holds 1024 MB";
+}
+
+void TestReaders::hugeFilesAreRefusedUnread()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, inMessage);
+    HugeFile file(head, qint64(1024) * 1024 * 1024);
+    try {
+        DiveFiles::readerFor(&file, QStringLiteral("huge"), Metric);
+        QFAIL("no error");
+    } catch (const RuntimeError& error) {
+        QVERIFY2(error.text().startsWith(inMessage), qPrintable(error.text()));
+    }
+    QVERIFY(file.delivered < 1024 * 1024);
+}
+
+void TestReaders::formatsAreToldByContent_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("inFolders");
+    QTest::newRow("uddf after a byte order mark and blank lines")
+        << QByteArray("\xEF\xBB\xBF\n\n  <?xml version='1.0'?>\n<UDDF version='3.2.0'>") << "UDDF"
+        << true;
+    QTest::newRow("xml dive log") << QByteArray("<divelog program='x' version='3'><dives>")
+                                  << "XML dive log" << true;
+    QTest::newRow("csv") << QByteArray("date,depth\n2013-01-01,5\n") << "CSV dive list" << false;
+    QTest::newRow("other xml") << QByteArray("<settings><units/></settings>") << QString() << false;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QString() << false;
+}
+
+void TestReaders::formatsAreToldByContent()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, format);
+    QFETCH(bool, inFolders);
+    const DiveFormat* found = DiveFormats::recognise(head);
+    QCOMPARE(found ? found->name : QString(), format);
+    QCOMPARE(found && found->inFolders, inFolders);
+}
+
 void TestReaders::badInputIsReported_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -327,6 +474,10 @@ void TestReaders::badInputIsReported_data()
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11)
                             << InterchangeErrors::NotADiveLog << "not a dive log";
     QTest::newRow("empty") << QByteArray() << InterchangeErrors::NotADiveLog << "not a dive log";
+    // The message names every kind of file that is read.
+    QTest::newRow("picture") << QByteArray("GIF89a\x01\0\x01\0\0\0", 12)
+                             << InterchangeErrors::NotADiveLog
+                             << "Orvane reads these kinds of file: FIT, Suunto app JSON, DAN DL7";
     QTest::newRow("open quote") << QByteArray("date,depth\n2013-01-01,\"5\n")
                                 << InterchangeErrors::Malformed << "never closed";
     QTest::newRow("nested without end")
@@ -340,6 +491,33 @@ void TestReaders::badInputIsReported_data()
     QTest::newRow("quote too many")
         << QByteArray("date,depth,site\n2013-01-01,5,Reef\n2013-01-02,6,\"Blue \"Corner\"\n")
         << InterchangeErrors::Malformed << "line 3, column 14";
+
+    const QByteArray fit = FitFixture::file({});
+    QTest::newRow("fit whose header promises more than it has")
+        << QByteArray(fit).replace(4, 4, QByteArray("\x00\x00\x10\x00", 4))
+        << InterchangeErrors::Malformed << "promises 1048576 bytes of records, but only";
+    QTest::newRow("fit cut short") << fit.left(fit.size() - 40) << InterchangeErrors::Malformed
+                                   << "The FIT file is damaged: its header promises";
+    QTest::newRow("fit changed after writing")
+        << QByteArray(fit).replace(40, 1, "\x7f") << InterchangeErrors::Malformed
+        << "checksum does not match";
+    // The first definition claims 200 fields more than the records hold.
+    QTest::newRow("fit definition larger than the file")
+        << fitWith([](QByteArray& b) { b[14 + 5] = char(200); }) << InterchangeErrors::Malformed
+        << "runs past the end of the records";
+    QTest::newRow("fit record of a layout never defined")
+        << fitWith([](QByteArray& b) { b.insert(b.size() - 2, char(0x0C)); })
+        << InterchangeErrors::Malformed << "uses a layout never defined";
+    QTest::newRow("suunto json broken")
+        << QByteArray("{\"DeviceLog\": {\"Header\": {\"Depth\": {\"Max\": 12,,}}}")
+        << InterchangeErrors::Malformed << "The Suunto app JSON file is damaged";
+    QTest::newRow("suunto json nested without end")
+        << QByteArray("{\"DeviceLog\": ").append(QByteArray("[").repeated(100000))
+        << InterchangeErrors::Malformed << "nested deeper than any export's";
+    QTest::newRow("dl7 line without end")
+        << QByteArray("FSH|^~\\&{}|X|ZXU|20180106163705|\nZDH|1|1|I|QS|20180101101000|")
+               .append(QByteArray("9").repeated(100000))
+        << InterchangeErrors::Malformed << "line 2 is longer than 64 kB";
 }
 
 void TestReaders::badInputIsReported()

@@ -2,7 +2,6 @@
 #include "InterchangeFixture.h"
 
 #include "DetailsFixture.h"
-#include "DetailsStore.h"
 #include "DiveFiles.h"
 #include "DiveProfile.h"
 #include "FieldKinds.h"
@@ -16,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
 using namespace orvane;
 
@@ -191,18 +189,6 @@ void TestRoundTrip::uddfCarriesEveryDetail_data()
     QTest::newRow("imperial") << false;
 }
 
-namespace {
-
-void withDetails(const QString& path, const std::function<void(sqlite3*)>& use)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    use(db);
-    sqlite3_close(db);
-}
-
-} // namespace
-
 QList<DiveDetails> TestRoundTrip::createLogbookWithDetails(const QString& source)
 {
     QFile::remove(source);
@@ -213,10 +199,8 @@ QList<DiveDetails> TestRoundTrip::createLogbookWithDetails(const QString& source
     written[2].cylinders << Cylinder{};
     written[2].cylinders.last().endPressure = 3.5e6;
     written[2].trip = written[0].trip;
-    withDetails(source, [&](sqlite3* db) {
-        for (int i = 0; i < written.size(); ++i)
-            DetailsStore::write(db, i + 1, written.at(i));
-    });
+    for (int i = 0; i < written.size(); ++i)
+        DetailsFixture::write(source, i + 1, written.at(i));
     return written;
 }
 
@@ -231,16 +215,14 @@ void TestRoundTrip::importHasTheSameDetails(const QString& file, const LogbookUn
     const ImportSummary summary = LogbookImport(target, units).run(*reader);
     QCOMPARE(summary.imported, 3);
     QVERIFY2(summary.unreadable.isEmpty(), qPrintable(summary.unreadable.join("; ")));
-    withDetails(target, [&](sqlite3* db) {
-        for (int i = 0; i < written.size(); ++i) {
-            DiveDetails expected = written.at(i);
-            // The import also keeps the dive's time as its exact duration.
-            if (!expected.durationSeconds && i == 0)
-                expected.durationSeconds = 2730;
-            const DiveDetails back = DetailsStore::read(db, i + 1);
-            QVERIFY2(back == expected, qPrintable(QStringLiteral("dive %1").arg(i + 1)));
-        }
-    });
+    for (int i = 0; i < written.size(); ++i) {
+        DiveDetails expected = written.at(i);
+        // The import also keeps the dive's time as its exact duration.
+        if (!expected.durationSeconds && i == 0)
+            expected.durationSeconds = 2730;
+        const DiveDetails back = DetailsFixture::read(target, i + 1);
+        QVERIFY2(back == expected, qPrintable(QStringLiteral("dive %1").arg(i + 1)));
+    }
     // The memo gains no lines for what the details hold.
     const auto before = InterchangeFixture::rows(source);
     const auto after = InterchangeFixture::rows(target);

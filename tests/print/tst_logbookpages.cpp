@@ -177,13 +177,14 @@ void TestLogbookPages::entryFollowsExportInTheFileMenu()
     PublishFixture fixture;
     auto window = fixture.startWindow();
     // After the window's own entries and Import/Export; only Undo delete
-    // comes after it.
+    // and Import from folder come after it.
     const QList<QAction*> actions = window->fileMenu()->actions();
     const qsizetype at = actions.indexOf(printAction(*window));
     QVERIFY(at > 0);
     QCOMPARE(actions[at - 1]->objectName(), QStringLiteral("mnuExportDives"));
     QCOMPARE(actions.value(at + 1)->objectName(), QStringLiteral("mnuUndoDelete"));
-    QCOMPARE(actions.size(), at + 2);
+    QCOMPARE(actions.value(at + 2)->objectName(), QStringLiteral("mnuImportFolder"));
+    QCOMPARE(actions.size(), at + 3);
     QAction* print = actions[at];
     QCOMPARE(print->text(), QStringLiteral("&Print..."));
     QCOMPARE(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
@@ -547,7 +548,7 @@ void TestLogbookPages::printsTheDetailsOfADive()
     QFETCH(QStringList, shown);
     PublishFixture fixture;
     TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), metric);
     auto window = fixture.startWindow();
 
@@ -588,6 +589,6 @@ void TestLogbookPages::diveWithoutDetailsPrintsAsBefore()
     };
     const QByteArray before = layout();
     QVERIFY(before.contains("Memo of dive 1"));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     QCOMPARE(layout(), before);
 }

@@ -1,6 +1,5 @@
 #include "PublishFixture.h"
 
-#include "DetailsStore.h"
 #include "DiveProfile.h"
 
 #include <QDir>
@@ -54,15 +53,6 @@ QList<QVariantMap> PublishFixture::dives(int count)
                      {QStringLiteral("Dive Proffile"), profile}});
     }
     return rows;
-}
-
-void PublishFixture::writeDetails(const QString& logbook, qint64 rowId,
-                                  const orvane::DiveDetails& details)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(logbook.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    orvane::DetailsStore::write(db, rowId, details);
-    sqlite3_close(db);
 }
 
 orvane::DiveDetails PublishFixture::twoCylinders()

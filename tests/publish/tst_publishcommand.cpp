@@ -11,13 +11,13 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace orvane;
@@ -160,38 +160,40 @@ void TestPublishCommand::cancelStopsPromptlyAndSaysWhatWasWritten()
     window->setHTMLPath(fixture.outputFolder());
 
     QStringList messages;
-    QElapsedTimer sinceCancel;
-    qint64 heardAfter = -1;
-    const PublishCommand::PromptsForTesting prompts({[](const QString&) { return true; },
-                                                     [&](const QString& message) {
-                                                         heardAfter = sinceCancel.elapsed();
-                                                         messages.append(message);
-                                                     }});
+    const PublishCommand::PromptsForTesting prompts(
+        {[](const QString&) { return true; },
+         [&](const QString& message) { messages.append(message); }});
     // Watches from the window's own thread: this fires only while the window
     // is free to handle its events.
     int shownValue = -1;
+    int presentAtCancel = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* progress = window->findChild<QProgressDialog*>();
-        if (!progress || !progress->isVisible() || progress->value() < 20 || sinceCancel.isValid())
+        if (!progress || !progress->isVisible() || progress->value() < 20 || shownValue >= 0)
             return;
         shownValue = progress->value();
         auto* cancel = progress->findChild<QPushButton*>();
         QVERIFY(cancel);
-        sinceCancel.start();
         QTest::mouseClick(cancel, Qt::LeftButton);
+        presentAtCancel = int(fixture.pagesPresent().size());
         watch.stop();
     });
     watch.start(5);
     publishAction(*window)->trigger();
 
-    QVERIFY2(sinceCancel.isValid(), "the progress dialog never showed pages being written");
+    QVERIFY2(shownValue >= 0, "the progress dialog never showed pages being written");
     QVERIFY(shownValue >= 20);
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(heardAfter >= 0 && heardAfter < 500,
-             qPrintable(QStringLiteral("the message came %1 ms after Cancel").arg(heardAfter)));
     const int written = int(fixture.pagesPresent().size());
+    // Promptly: after Cancel only the pages already under way are finished,
+    // one on each of the publisher's threads at most, however slow the
+    // machine.
+    QVERIFY2(written <= presentAtCancel + QThread::idealThreadCount(),
+             qPrintable(QStringLiteral("%1 pages there at Cancel, %2 at the end")
+                            .arg(presentAtCancel)
+                            .arg(written)));
     QVERIFY(written >= shownValue);
     QVERIFY2(written < dives, "every page was written despite Cancel");
     QVERIFY2(messages.first().contains(

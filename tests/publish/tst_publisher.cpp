@@ -458,7 +458,7 @@ void TestPublisher::detailsFillTheirPlaceholders()
     TestLogbook::execute(fixture.logbookPath(),
                          QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = "
                                         "'Check <!--SAC-->' WHERE \"Dive Number\" = 2"));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     // A diver's own template, its placeholders in any case.
     replaceInFile(fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm"),
                   QStringLiteral("</main>"),
@@ -490,10 +490,20 @@ void TestPublisher::detailsFillTheirPlaceholders()
     // A changed detail writes its dive's page again, and no other.
     DiveDetails changed = PublishFixture::twoCylinders();
     changed.cylinders[1].endPressure = 1e7;
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, changed);
+    DetailsFixture::write(fixture.logbookPath(), 2, changed);
     const PublishResult again = fixture.publish();
     QCOMPARE(again.written, 1);
     QVERIFY(fixture.read(page(2)).contains(QLatin1String("3 l, 200 to 100 bar, Oxygen")));
+}
+
+// A page with its site's map, less the map: the map's paragraph must be there.
+static QByteArray withoutSiteMap(QByteArray page)
+{
+    const qsizetype start = page.indexOf("<p class=\"site-map\">");
+    const qsizetype end = page.indexOf("</p>\r\n", start);
+    if (start < 0 || end < 0)
+        return "(no site map in the page)";
+    return page.remove(start, end + qsizetype(strlen("</p>\r\n")) - start);
 }
 
 // Pages of dives without details are the very bytes they were before
@@ -515,10 +525,12 @@ void TestPublisher::detailsLeaveOtherPagesAsBefore()
     for (int n = 1; n <= 3; ++n)
         before << bytesOf(fixture.outputFolder() + page(n));
 
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     fixture.publish();
-    for (int n = 1; n <= 3; ++n)
-        QCOMPARE(bytesOf(fixture.outputFolder() + page(n)), before[n - 1]);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(1)), before[0]);
+    QCOMPARE(bytesOf(fixture.outputFolder() + page(3)), before[2]);
+    // The details' position brings the site's map; the rest of the page stays.
+    QCOMPARE(withoutSiteMap(bytesOf(fixture.outputFolder() + page(2))), before[1]);
 
     writeText(templateFile, shipped);
     QCOMPARE(fixture.publish().written, 3);
@@ -530,5 +542,5 @@ void TestPublisher::detailsLeaveOtherPagesAsBefore()
     const qsizetype end = withDetails.indexOf("</table>", block) + qsizetype(strlen("</table>"));
     QVERIFY(withDetails.mid(block, end - block).contains("<th>Dive computer</th>"));
     withDetails.remove(block, end - block);
-    QCOMPARE(withDetails, before[1]);
+    QCOMPARE(withoutSiteMap(withDetails), before[1]);
 }

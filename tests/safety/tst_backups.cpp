@@ -16,6 +16,9 @@
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <linux/ioprio.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +42,9 @@ private slots:
     void closingStopsTheBackupAndLeavesTheFileComplete();
     void backupsAreNotBackedUp();
     void copiesCutShortAreClearedAway();
+    void waitsAtItsGate_data();
+    void waitsAtItsGate();
+    void copiesAtTheLowestPriority();
 
 private:
     static const QDateTime& day1();
@@ -325,6 +331,113 @@ void TestBackups::copiesCutShortAreClearedAway()
                           QStringLiteral("other 2026-12-13 0700.mdb.partial")}));
     QCOMPARE(SafetyFixture::rowCount(shelf.path() + QStringLiteral("/orvane 2026-12-15 2214.mdb")),
              300);
+}
+
+enum class AtTheGate { Started, WaitedFor, ClosedFirst, OtherOpenedFirst };
+Q_DECLARE_METATYPE(AtTheGate)
+
+void TestBackups::waitsAtItsGate_data()
+{
+    QTest::addColumn<AtTheGate>("next");
+    QTest::addColumn<int>("backups");
+    QTest::newRow("let through") << AtTheGate::Started << 1;
+    // Waiting for the backup means wanting it now.
+    QTest::newRow("waited for") << AtTheGate::WaitedFor << 1;
+    QTest::newRow("logbook closed first") << AtTheGate::ClosedFirst << 0;
+    // The first logbook's start is stale; the other waits at the gate anew.
+    QTest::newRow("another opened first") << AtTheGate::OtherOpenedFirst << 0;
+}
+
+void TestBackups::waitsAtItsGate()
+{
+    QFETCH(AtTheGate, next);
+    QFETCH(int, backups);
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 50);
+
+    DataControl data;
+    AutomaticBackups automatic(data, shelf);
+    automatic.setClock([] { return day1(); });
+    QList<std::function<void()>> held;
+    automatic.setStartGate([&held](std::function<void()> start) { held.append(start); });
+    data.setDatabaseName(path);
+    data.Refresh();
+    QCOMPARE(held.size(), 1);
+    QVERIFY(!QFileInfo::exists(shelf));
+
+    QTemporaryDir elsewhere;
+    const QString other = StoreFixture::createLogbook(elsewhere.path(), 2);
+    switch (next) {
+    case AtTheGate::Started:
+        held.first()();
+        break;
+    case AtTheGate::WaitedFor:
+        break;
+    case AtTheGate::ClosedFirst:
+        data.Database().Close();
+        held.first()();
+        break;
+    case AtTheGate::OtherOpenedFirst:
+        data.setDatabaseName(other);
+        data.Refresh();
+        QCOMPARE(held.size(), 2);
+        held.first()();
+        break;
+    }
+    QVERIFY(automatic.waitUntilIdle(30000));
+    QCOMPARE(BackupShelf(shelf).backups(path).size(), backups);
+    QCOMPARE(BackupShelf(shelf).backups(other).size(), next == AtTheGate::OtherOpenedFirst ? 1 : 0);
+    if (backups == 1)
+        QCOMPARE(SafetyFixture::rowCount(BackupShelf(shelf).backups(path).first().file), 50);
+}
+
+namespace {
+
+// The threads of this process whose disk and processor priorities are the
+// lowest there are.
+QList<int> threadsAtTheLowestPriority()
+{
+    QList<int> lowest;
+    const QStringList threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs);
+    for (const QString& name : threads) {
+        bool number = false;
+        const int thread = name.toInt(&number);
+        if (!number)
+            continue;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(thread));
+        const long io = syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, thread);
+        if (errno == 0 && nice == 19 && io >= 0 && IOPRIO_PRIO_CLASS(io) == IOPRIO_CLASS_IDLE)
+            lowest.append(thread);
+    }
+    return lowest;
+}
+
+} // namespace
+
+void TestBackups::copiesAtTheLowestPriority()
+{
+    TestConfig config;
+    QTemporaryDir folder;
+    const QString shelf = folder.path() + QStringLiteral("/backups");
+    const QString path = StoreFixture::createLogbook(folder.path(), 2000);
+
+    const int ownNice = getpriority(PRIO_PROCESS, 0);
+    DataControl data;
+    AutomaticBackups backups(data, shelf);
+    backups.setClock([] { return day1(); });
+    // A copy slow enough to be looked at while it runs.
+    backups.setPace({1, 200, 200});
+    data.setDatabaseName(path);
+    data.Refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(threadsAtTheLowestPriority().size(), 1, 30000);
+    // The window's thread keeps its own.
+    QVERIFY(!threadsAtTheLowestPriority().contains(int(syscall(SYS_gettid))));
+    QCOMPARE(getpriority(PRIO_PROCESS, 0), ownNice);
+    backups.cancel();
+    QCOMPARE(threadsAtTheLowestPriority().size(), 0);
 }
 
 QTEST_MAIN(TestBackups)

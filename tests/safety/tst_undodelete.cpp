@@ -100,7 +100,10 @@ void TestUndoDelete::deletedDivesComeBackAfterRestart()
     auto window = fixture.startWindow();
     QAction* undo = undoEntry(*window);
     QVERIFY(undo);
-    QCOMPARE(window->fileMenu()->actions().last(), undo);
+    // Last but the folder import, which came later.
+    const QList<QAction*> entries = window->fileMenu()->actions();
+    QCOMPARE(entries.value(entries.size() - 2), undo);
+    QCOMPARE(entries.last()->objectName(), QStringLiteral("mnuImportFolder"));
     QCOMPARE(undo->text(), QStringLiteral("&Undo delete"));
     for (auto it = deleted.crbegin(); it != deleted.crend(); ++it) {
         QVERIFY(undo->isEnabled());

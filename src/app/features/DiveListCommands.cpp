@@ -1,11 +1,13 @@
 #include "FeatureCommands.h"
 
+#include "DiveListModel.h"
 #include "DiveListWindow.h"
 #include "FeatureHost.h"
 #include "InterchangeCommands.h"
 #include "StatisticsWindow.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QTableView>
 
 namespace orvane {
@@ -38,6 +40,67 @@ void addExportSelected(FeatureHost& main, DiveListWindow& list)
     list.table()->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
+// The statistics count the dives the dive list shows while it is open and
+// its search or filters leave out some.
+std::optional<StatisticsWindow::ListedDives> listedDives(FeatureHost& main)
+{
+    const auto* list
+        = main.widget().findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!list || !list->isVisible())
+        return std::nullopt;
+    const DiveListModel* model = list->model();
+    if (model->rowCount() >= model->totalDives())
+        return std::nullopt;
+    StatisticsWindow::ListedDives listed;
+    listed.search = model->searchText();
+    listed.rowIds = model->shownRowIds();
+    return listed;
+}
+
+StatisticsWindow& statisticsWindow(FeatureHost& main)
+{
+    const bool first
+        = !main.widget().findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    StatisticsWindow& statistics = windowBeside<StatisticsWindow>(main);
+    if (first)
+        statistics.countListedDives([&main] { return listedDives(main); });
+    return statistics;
+}
+
+void refreshShownStatistics(FeatureHost& main)
+{
+    auto* statistics
+        = main.widget().findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (statistics && statistics->isVisible())
+        statistics->refresh();
+}
+
+// Shown statistics count anew when the list's search changes what it shows,
+// and when the list opens or closes.
+class StatisticsFollowList : public QObject
+{
+public:
+    StatisticsFollowList(FeatureHost& main, DiveListWindow& list)
+        : QObject(&list)
+        , m_main(main)
+    {
+        list.installEventFilter(this);
+        connect(list.model(), &DiveListModel::countChanged, this,
+                [this] { refreshShownStatistics(m_main); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            refreshShownStatistics(m_main);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FeatureHost& m_main;
+};
+
 } // namespace
 
 void installDiveListCommands(FeatureHost& window)
@@ -50,8 +113,10 @@ void installDiveListCommands(FeatureHost& window)
         const bool first
             = !window.widget().findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
         DiveListWindow& list = windowBeside<DiveListWindow>(window);
-        if (first)
+        if (first) {
             addExportSelected(window, list);
+            new StatisticsFollowList(window, list);
+        }
         list.showAndRaise();
     });
 
@@ -59,7 +124,7 @@ void installDiveListCommands(FeatureHost& window)
         FeatureHost::Menu::Tools, FeatureHost::Place::Statistics, QObject::tr("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
     QObject::connect(statistics, &QAction::triggered, &window.widget(),
-                     [&window] { windowBeside<StatisticsWindow>(window).refreshAndRaise(); });
+                     [&window] { statisticsWindow(window).refreshAndRaise(); });
 }
 
 } // namespace orvane

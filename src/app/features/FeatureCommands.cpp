@@ -14,6 +14,7 @@ void installFeatureCommands(FeatureHost& window)
     installPublishCommands(window);
     installDiveDetailsCommands(window);
     installDiveMapCommands(window);
+    installFolderImportCommand(window);
 }
 
 } // namespace orvane

@@ -15,6 +15,8 @@ void installFeatureCommands(FeatureHost& window);
 void installImportExportCommands(FeatureHost& window);
 void installPrintCommands(FeatureHost& window);
 void installUndoDeleteCommands(FeatureHost& window);
+// Import from folder, last in the File menu.
+void installFolderImportCommand(FeatureHost& window);
 // One writer per logbook and automatic backups for the window's logbook: a
 // logbook that another Orvane has open is shown read-only, with a notice that
 // says so and offers another file; a logbook opened for writing is backed up

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace orvane {
 
+class CommonDialog;
 class DataControl;
 
 // What a capability's commands need of the main window, and no more: a place
@@ -27,6 +28,7 @@ public:
         Export,
         Print,
         UndoDelete,
+        FolderImport,
         // Tools menu
         DiveList,
         Statistics,
@@ -55,6 +57,9 @@ public:
     virtual bool showsMetricUnits() const = 0;
     // The web output folder Generate HTML and Publish write to.
     virtual QString webFolder() const = 0;
+    // The file and folder dialog the window's own commands use, so that a
+    // stand-in answers a capability's questions as it answers the window's.
+    virtual CommonDialog& commonDialog() = 0;
     // File > Open, for a command that offers another logbook.
     virtual void openAnotherLogbook() = 0;
 

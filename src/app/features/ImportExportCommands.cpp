@@ -29,4 +29,15 @@ void installImportExportCommands(FeatureHost& window)
     });
 }
 
+void installFolderImportCommand(FeatureHost& window)
+{
+    QAction* action = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::FolderImport,
+                                          QStringLiteral("Import from &folder..."));
+    action->setObjectName(QStringLiteral("mnuImportFolder"));
+    QObject::connect(action, &QAction::triggered, &window.widget(), [&window] {
+        InterchangeCommands::importFolder(&window.widget(), window.records(), window.commonDialog(),
+                                          window.showsMetricUnits());
+    });
+}
+
 } // namespace orvane

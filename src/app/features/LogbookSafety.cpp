@@ -6,6 +6,7 @@
 #include "FeatureHost.h"
 #include "LogbookLock.h"
 #include "SafetyNotice.h"
+#include "WhenIdle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,12 @@ void installLogbookSafety(FeatureHost& window)
 
     auto state = std::make_unique<SafetyState>(window);
     QPointer<QWidget> target = &window.widget();
+    // The copy reads the whole logbook: it waits until the window is up and
+    // the diver leaves the program alone, so that the start never shares the
+    // disk with it.
+    auto* idle = new WhenIdle(&window.widget());
+    state->backups.setStartGate(
+        [idle](std::function<void()> start) { idle->run(std::move(start)); });
     state->backups.setFailureHandler([target](const QString& text) {
         // Comes from the backup's thread; the notice belongs to the window's.
         QMetaObject::invokeMethod(

@@ -1,8 +1,12 @@
 #include "DiveListWindow.h"
 
+#include "ColumnChooser.h"
 #include "DataControl.h"
+#include "DiveListColumns.h"
 #include "DiveListModel.h"
 #include "ErrorReporter.h"
+#include "FilterBar.h"
+#include "LogbookUnits.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,7 +25,14 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     , m_model(new DiveListModel(this))
     , m_metricUnits(std::move(metricUnits))
     , m_search(new QLineEdit(this))
+    , m_filters(new FilterBar(
+          [this](ListCache::Choice choice) {
+              const ListCache* cache = m_model->listCache();
+              return cache ? cache->choices(choice) : QStringList();
+          },
+          this))
     , m_table(new QTableView(this))
+    , m_columns(nullptr)
     , m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmDiveList"));
@@ -42,6 +53,17 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Fitting the columns reads the rows on screen only, never the whole log.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
+    // The dive's details are columns the diver chooses to show.
+    QStringList names;
+    for (int column = 0; column < DiveListColumns::count(); ++column)
+        names << DiveListColumns::name(column);
+    m_columns = new ColumnChooser(m_table, names, DiveListColumns::fieldCount());
+    connect(m_columns, &ColumnChooser::notRemembered, this, [this](const QString& notice) {
+        m_settingsNotice = notice;
+        updateCountLine();
+    });
     // The logbook's own order until a header is clicked; a third click on the
     // same header goes back to it.
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -53,14 +75,24 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_search);
+    layout->addWidget(m_filters);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_count);
-    setTabOrder(m_search, m_table);
+    setTabOrder(m_search, m_filters);
+    setTabOrder(m_filters, m_table);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(m_search, &QLineEdit::textChanged, m_model, &DiveListModel::setSearchText);
+    connect(m_filters, &FilterBar::filterChanged, this,
+            [this] { m_model->setFilter(m_filters->filter()); });
+    connect(m_filters, &FilterBar::failed, this,
+            [this](const RuntimeError& error) { ErrorReporter::report(this, error); });
+    // What the filters offer follows the dives.
+    connect(m_model, &DiveListModel::countChanged, m_filters, &FilterBar::choicesChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, m_filters, &FilterBar::choicesChanged);
+    connect(m_model, &DiveListModel::countChanged, this, &DiveListWindow::shownDivesChanged);
     connect(m_table, &QAbstractItemView::activated, this, &DiveListWindow::moveMainWindowTo);
     connect(m_model, &DiveListModel::countChanged, this, &DiveListWindow::updateCountLine);
     connect(m_model, &DiveListModel::searchReadyChanged, this, &DiveListWindow::updateCountLine);
@@ -75,6 +107,7 @@ DiveListWindow::DiveListWindow(DataControl& store, std::function<bool()> metricU
             [this](const RuntimeError& error) { ErrorReporter::report(this, error); });
 
     m_model->setMetric(m_metricUnits ? m_metricUnits() : true);
+    m_filters->setDepthUnit(LogbookUnits(m_model->metric()).depthUnit());
     ErrorReporter::guarded(this, [&] { m_model->follow(store); });
     updateCountLine();
 }
@@ -92,8 +125,11 @@ void DiveListWindow::showAndRaise()
 void DiveListWindow::showEvent(QShowEvent* event)
 {
     // The units may have changed while the window was hidden.
-    if (m_metricUnits)
+    m_model->followChangesElsewhere();
+    if (m_metricUnits) {
         m_model->setMetric(m_metricUnits());
+        m_filters->setDepthUnit(LogbookUnits(m_model->metric()).depthUnit());
+    }
     m_search->setFocus();
     QWidget::showEvent(event);
     // The columns take the width of what they show, once: later the diver's
@@ -143,12 +179,8 @@ void DiveListWindow::moveMainWindowTo(const QModelIndex& index)
 
 QVector<qint64> DiveListWindow::shownDiveKeys() const
 {
-    QVector<qint64> keys;
-    const int rows = m_model->rowCount();
-    keys.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        keys.append(m_model->rowIdAt(row));
-    return keys;
+    const std::vector<qint64> ids = m_model->shownRowIds();
+    return QVector<qint64>(ids.begin(), ids.end());
 }
 
 QList<qint64> DiveListWindow::selectedRowIds() const
@@ -171,6 +203,8 @@ void DiveListWindow::updateCountLine()
     QString text = m_model->countText();
     if (!m_model->searchText().trimmed().isEmpty() && !m_model->searchReady() && m_model->isOpen())
         text += tr(" (preparing the search\u2026)");
+    if (!m_settingsNotice.isEmpty())
+        text += QStringLiteral(" \u2014 ") + m_settingsNotice;
     m_count->setText(text);
 }
 

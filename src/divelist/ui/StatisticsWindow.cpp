@@ -98,6 +98,10 @@ StatisticsWindow::StatisticsWindow(DataControl& store, std::function<bool()> met
     resize(sizeOnScreen(this, QSize(880, 720)));
 
     auto* content = new QWidget;
+    m_scope = new QLabel(content);
+    m_scope->setObjectName(QStringLiteral("lblScope"));
+    m_scope->setWordWrap(true);
+    m_scope->hide();
     m_figures = new QLabel(content);
     m_figures->setObjectName(QStringLiteral("lblFigures"));
     m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -113,8 +117,10 @@ StatisticsWindow::StatisticsWindow(DataControl& store, std::function<bool()> met
     tables->addWidget(m_buddies);
     tables->addWidget(m_years);
     auto* inner = new QVBoxLayout(content);
+    inner->addWidget(m_scope);
     inner->addWidget(m_figures);
     inner->addLayout(tables);
+    inner->addWidget(makeGasUse(content));
     inner->addWidget(m_chartView);
     inner->addStretch();
 
@@ -146,6 +152,34 @@ StatisticsWindow::StatisticsWindow(DataControl& store, std::function<bool()> met
 
 StatisticsWindow::~StatisticsWindow() = default;
 
+QWidget* StatisticsWindow::makeGasUse(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    m_gasUse = new QLabel(box);
+    m_gasUse->setObjectName(QStringLiteral("lblGasUse"));
+    m_gasUse->setWordWrap(true);
+    m_gasUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sacOverTime = makeTable({tr("Year / month"), tr("Dives"), tr("SAC")}, box,
+                              QStringLiteral("tblSacOverTime"));
+    m_sacBySize = makeTable({tr("Cylinder"), tr("Cylinders"), tr("SAC")}, box,
+                            QStringLiteral("tblSacBySize"));
+    m_gases = makeTable({tr("Gas"), tr("Dives"), tr("Deepest")}, box, QStringLiteral("tblGases"));
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(m_sacOverTime);
+    tables->addWidget(m_sacBySize);
+    tables->addWidget(m_gases);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* title = new QLabel(tr("Gas use"), box);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(m_gasUse);
+    layout->addLayout(tables);
+    return box;
+}
+
 void StatisticsWindow::refreshAndRaise()
 {
     refresh();
@@ -160,8 +194,15 @@ void StatisticsWindow::refresh()
     ErrorReporter::guarded(this, [&] {
         if (!m_data.isOpen())
             throw RecordErrors::noLogbookOpen();
-        const ReadOnlyLogbook logbook(m_data.DatabaseName());
-        show(StatisticsQueries::compute(logbook, metric), metric);
+        const std::optional<ListedDives> listed = m_listed ? m_listed() : std::nullopt;
+        show(StatisticsQueries::compute(m_data.DatabaseName(), metric,
+                                        listed ? &listed->rowIds : nullptr),
+             metric);
+        m_scope->setVisible(listed.has_value());
+        m_scope->setText(
+            listed ? tr("Counting the %1 the dive list shows (search \"%2\").")
+                         .arg(CountText::dives(qint64(listed->rowIds.size())), listed->search)
+                   : QString());
     });
 }
 
@@ -185,8 +226,23 @@ void StatisticsWindow::show(const LogbookStatistics& stats, bool metric)
                       QLocale().toString(year.minutes / 60.0, 'f', 1)});
     fill(m_years, years);
 
+    m_gasUse->setText(StatisticsFigures::gasUseLines(stats, metric).join(QLatin1Char('\n')));
+    fill(m_sacOverTime, StatisticsFigures::sacOverTime(stats, metric));
+    fill(m_sacBySize, StatisticsFigures::sacBySize(stats, metric));
+    fill(m_gases, StatisticsFigures::gases(stats, metric));
+
     m_chart = StatisticsCharts::render(stats, metric);
     m_chartView->setPixmap(QPixmap::fromImage(m_chart));
+}
+
+QString StatisticsWindow::scopeText() const
+{
+    return m_scope->text();
+}
+
+QStringList StatisticsWindow::gasUseLines() const
+{
+    return m_gasUse->text().split(QLatin1Char('\n'));
 }
 
 QStringList StatisticsWindow::figureLines() const

@@ -1,8 +1,10 @@
 #include "InterchangeCommands.h"
 
+#include "CommonDialog.h"
 #include "DataControl.h"
 #include "DiveFiles.h"
 #include "ErrorReporter.h"
+#include "FolderImport.h"
 #include "InterchangeDialogs.h"
 #include "LogbookExport.h"
 #include "LogbookImport.h"
@@ -62,16 +64,86 @@ qint64 writePending(DataControl& data)
     return current;
 }
 
+// An import needs a logbook open for writing.
+void prepareImport(DataControl& data)
+{
+    data.recordset(); // a logbook must be open
+    // The import writes through a connection of its own, so the store's
+    // read-only mode must be asked here.
+    if (data.isReadOnly())
+        throw RecordErrors::openedReadOnly(data.DatabaseName(), data.readOnlyReason());
+}
+
+// Shows the first imported dive (or the one shown before) and the summary.
+void finishImport(QWidget* parent, DataControl& data, qint64 current, const ImportSummary& summary)
+{
+    if (!summary.cancelled && summary.imported > 0) {
+        // The store learns of the new rows and shows the first of them.
+        data.Refresh();
+        data.recordset().MoveTo(summary.firstRowId);
+    } else if (!summary.cancelled && current) {
+        data.recordset().MoveTo(current);
+    }
+    InterchangeDialogs::showSummary(parent, InterchangeDialogs::importTitle(), summary.text());
+}
+
+// Puts the shared dialog back as it was when it goes out of scope.
+class DialogState
+{
+public:
+    explicit DialogState(CommonDialog& dialog)
+        : m_dialog(dialog)
+        , m_title(dialog.DialogTitle())
+        , m_filter(dialog.Filter())
+        , m_fileName(dialog.FileName())
+    {
+    }
+    ~DialogState()
+    {
+        m_dialog.setDialogTitle(m_title);
+        m_dialog.setFilter(m_filter);
+        m_dialog.setFileName(m_fileName);
+    }
+    DialogState(const DialogState&) = delete;
+    DialogState& operator=(const DialogState&) = delete;
+
+private:
+    CommonDialog& m_dialog;
+    QString m_title, m_filter, m_fileName;
+};
+
 } // namespace
+
+void importFolder(QWidget* parent, DataControl& data, CommonDialog& dialog, bool metric)
+{
+    ErrorReporter::guarded(parent, [&] {
+        prepareImport(data);
+        QString folder;
+        {
+            const DialogState keep(dialog);
+            dialog.setDialogTitle(QStringLiteral("Import from folder"));
+            dialog.setFilter(QString());
+            if (!dialog.ShowFolder(parent))
+                return;
+            folder = dialog.FileName();
+        }
+        const qint64 current = writePending(data);
+        ImportSummary summary;
+        {
+            Progress progress(
+                parent,
+                QStringLiteral("Importing dives from %1...").arg(QDir::toNativeSeparators(folder)));
+            summary = FolderImport(data.DatabaseName(), LogbookUnits(metric))
+                          .run(folder, std::ref(progress));
+        }
+        finishImport(parent, data, current, summary);
+    });
+}
 
 void importDives(QWidget* parent, DataControl& data, bool metric)
 {
     ErrorReporter::guarded(parent, [&] {
-        data.recordset(); // a logbook must be open
-        // The import writes through a connection of its own, so the store's
-        // read-only mode must be asked here.
-        if (data.isReadOnly())
-            throw RecordErrors::openedReadOnly(data.DatabaseName(), data.readOnlyReason());
+        prepareImport(data);
         const QString fileName = InterchangeDialogs::importFileName(parent);
         if (fileName.isEmpty())
             return;
@@ -90,19 +162,7 @@ void importDives(QWidget* parent, DataControl& data, bool metric)
                 QStringLiteral("Importing dives from %1...").arg(QFileInfo(fileName).fileName()));
             summary = LogbookImport(data.DatabaseName(), units).run(*reader, std::ref(progress));
         }
-        if (summary.cancelled) {
-            InterchangeDialogs::showSummary(parent, InterchangeDialogs::importTitle(),
-                                            summary.text());
-            return;
-        }
-        if (summary.imported > 0) {
-            // The store learns of the new rows and shows the first of them.
-            data.Refresh();
-            data.recordset().MoveTo(summary.firstRowId);
-        } else if (current) {
-            data.recordset().MoveTo(current);
-        }
-        InterchangeDialogs::showSummary(parent, InterchangeDialogs::importTitle(), summary.text());
+        finishImport(parent, data, current, summary);
     });
 }
 

@@ -47,6 +47,11 @@ bool CommonDialog::ShowSave(QWidget* parent)
     return showFileDialog(Kind::Save, parent);
 }
 
+bool CommonDialog::ShowFolder(QWidget* parent)
+{
+    return showFileDialog(Kind::Folder, parent);
+}
+
 bool CommonDialog::showFileDialog(Kind kind, QWidget* parent)
 {
     bool accepted = false;
@@ -57,14 +62,18 @@ bool CommonDialog::showFileDialog(Kind kind, QWidget* parent)
     if (kind == Kind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+    } else if (kind == Kind::Folder) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     const QStringList filters = NameFilters::fromFilterText(m_filter);
-    if (!filters.isEmpty())
+    if (!filters.isEmpty() && kind != Kind::Folder)
         dialog.setNameFilters(filters);
-    if (!m_fileName.isEmpty())
+    if (!m_fileName.isEmpty() && kind != Kind::Folder)
         dialog.selectFile(m_fileName);
 
     if (dialog.exec() != QDialog::Accepted)

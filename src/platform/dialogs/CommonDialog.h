@@ -15,7 +15,7 @@ class CommonDialogStandIn;
 class CommonDialog
 {
 public:
-    enum class Kind { Open, Save, Color };
+    enum class Kind { Open, Save, Color, Folder };
 
     QString DialogTitle() const { return m_title; }
     void setDialogTitle(const QString& title) { m_title = title; }
@@ -36,6 +36,8 @@ public:
     bool ShowOpen(QWidget* parent);
     bool ShowSave(QWidget* parent);
     bool ShowColor(QWidget* parent);
+    // Asks for an existing folder; FileName gets its path.
+    bool ShowFolder(QWidget* parent);
 
     // While a stand-in is set, it answers every dialog and none is shown.
     static void setStandInForTesting(CommonDialogStandIn* standIn);

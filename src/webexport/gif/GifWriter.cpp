@@ -4,6 +4,7 @@
 #include "RuntimeError.h"
 #include "SaveFileCommit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -44,7 +45,7 @@ QImage opaqueRgb(const QImage& image)
 
 int writeToFile(GifFileType* gif, const GifByteType* data, int length)
 {
-    auto* file = static_cast<QSaveFile*>(gif->UserData);
+    auto* file = static_cast<QIODevice*>(gif->UserData);
     return static_cast<int>(file->write(reinterpret_cast<const char*>(data), length));
 }
 
@@ -75,14 +76,15 @@ ColorMapObject* makeColourMap(const QList<QRgb>& palette)
     return map;
 }
 
-void encode(QSaveFile& file, const QImage& pixels, const QString& fileName)
+void encode(QIODevice& file, const QImage& pixels, const QString& fileName)
 {
     IndexedPixels indexed = indexPixels(pixels);
     if (indexed.palette.isEmpty())
         failWrite(fileName, QStringLiteral("its colours could not be reduced to a palette"));
 
     int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&file, writeToFile, &error));
+    std::unique_ptr<GifFileType, GifCloser> gif(
+        EGifOpen(static_cast<QIODevice*>(&file), writeToFile, &error));
     if (!gif)
         failWrite(fileName, gifError(error));
     EGifSetGifVersion(gif.get(), true);
@@ -108,9 +110,7 @@ void encode(QSaveFile& file, const QImage& pixels, const QString& fileName)
         failWrite(fileName, gifError(error));
 }
 
-} // namespace
-
-void writeGif(const QImage& image, const QString& fileName)
+void requireGifSize(const QImage& image, const QString& fileName)
 {
     if (image.isNull() || image.width() > MaxGifSide || image.height() > MaxGifSide)
         throw RuntimeError(Err::InvalidPicture,
@@ -118,6 +118,23 @@ void writeGif(const QImage& image, const QString& fileName)
                                           "each way")
                                .arg(QDir::toNativeSeparators(fileName))
                                .arg(MaxGifSide));
+}
+
+} // namespace
+
+QByteArray gifBytes(const QImage& image, const QString& fileName)
+{
+    requireGifSize(image, fileName);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    encode(buffer, opaqueRgb(image), fileName);
+    return bytes;
+}
+
+void writeGif(const QImage& image, const QString& fileName)
+{
+    requireGifSize(image, fileName);
 
     const QFileInfo info(fileName);
     if (!info.absoluteDir().exists())

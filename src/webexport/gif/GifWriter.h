@@ -17,4 +17,8 @@ constexpr int PathFileAccessError = 75;
 // (null, or wider or higher than 65535 pixels).
 void writeGif(const QImage& image, const QString& fileName);
 
+// The bytes writeGif() would write; the file name only names the picture in
+// what is thrown (481 and 75 as above).
+QByteArray gifBytes(const QImage& image, const QString& fileName);
+
 } // namespace orvane::GifWriter

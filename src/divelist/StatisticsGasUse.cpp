@@ -1,0 +1,236 @@
+#include "StatisticsGasUse.h"
+
+#include "DetailsTables.h"
+#include "DiveDetails.h"
+#include "DiveProfile.h"
+#include "GasUse.h"
+#include "LogbookUnits.h"
+#include "ReadOnlyLogbook.h"
+
+#include <QMap>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+
+namespace orvane::StatisticsGasUse {
+
+namespace {
+
+std::optional<double> optionalDouble(sqlite3_stmt* s, int column)
+{
+    if (sqlite3_column_type(s, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_double(s, column);
+}
+
+std::optional<double> unlessNaN(double value)
+{
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
+struct Mean
+{
+    qint64 count = 0;
+    double sum = 0;
+    void add(double value)
+    {
+        ++count;
+        sum += value;
+    }
+    double value() const { return count > 0 ? sum / double(count) : 0.0; }
+};
+
+// One dive as the rows of its cylinders bring it.
+struct Dive
+{
+    const CountedDive* counted = nullptr;
+    std::optional<double> seconds;
+    std::optional<double> meanDepth; // m
+    QList<Cylinder> cylinders;
+};
+
+// Where a gas was breathed deepest, until the dive is read.
+struct GasRecord
+{
+    GasMix mix;
+    qint64 dives = 0;
+    qint64 rowId = 0;
+    double depth = NAN;
+};
+
+class Counting
+{
+public:
+    Counting(const ReadOnlyLogbook& logbook, bool metric)
+        : m_logbook(logbook)
+        , m_units(metric)
+    {
+    }
+
+    void add(Dive& dive)
+    {
+        ++m_stats.divesWithCylinders;
+        countGases(dive);
+        if (!dive.meanDepth && needsMeanDepth(dive))
+            dive.meanDepth = profileMeanDepth(dive.counted->rowId);
+        const GasUse use(dive.cylinders, dive.seconds, dive.meanDepth);
+        for (int i = 0; i < use.cylinders().size(); ++i) {
+            const GasUse::Figure& figure = use.cylinders().at(i);
+            if (figure.kind == GasUse::Figure::Kind::Volume)
+                m_sizes[std::llround(figure.volume * LogbookUnits::LitresPerCubicMetre * 10)].add(
+                    figure.perSecond);
+        }
+        if (use.dive().kind != GasUse::Figure::Kind::Volume)
+            return;
+        const double sac = use.dive().perSecond;
+        m_all.add(sac);
+        const int year = dive.counted->year;
+        if (year > 0) {
+            m_years[year].add(sac);
+            m_months[year * 100 + dive.counted->month].add(sac);
+        }
+    }
+
+    GasUseStatistics result()
+    {
+        m_stats.divesWithSac = m_all.count;
+        m_stats.meanSac = m_all.value();
+        for (auto it = m_years.cbegin(); it != m_years.cend(); ++it)
+            m_stats.years.append({it.key(), 0, it->count, it->value()});
+        for (auto it = m_months.cbegin(); it != m_months.cend(); ++it)
+            m_stats.months.append({it.key() / 100, it.key() % 100, it->count, it->value()});
+        for (auto it = m_sizes.cbegin(); it != m_sizes.cend(); ++it)
+            m_stats.sizes.append({double(it.key()) / 10 / LogbookUnits::LitresPerCubicMetre,
+                                  it->count, it->value()});
+        for (const GasRecord& record : std::as_const(m_gases)) {
+            GasUseStatistics::Gas gas;
+            gas.mix = record.mix;
+            gas.dives = record.dives;
+            if (!std::isnan(record.depth))
+                gas.deepest = recordDive(m_logbook, record.rowId, record.depth);
+            m_stats.gases.append(gas);
+        }
+        return m_stats;
+    }
+
+private:
+    // A dive counts once for each gas it carried, however many cylinders
+    // held it.
+    void countGases(const Dive& dive)
+    {
+        QList<GasMix> carried;
+        for (const Cylinder& cylinder : dive.cylinders) {
+            const GasMix mix = GasMix::of(cylinder);
+            if (carried.contains(mix))
+                continue;
+            carried << mix;
+            GasRecord& gas = m_gases[mix];
+            gas.mix = mix;
+            ++gas.dives;
+            const double depth = dive.counted->depth;
+            if (!std::isnan(depth) && (std::isnan(gas.depth) || depth > gas.depth)) {
+                gas.depth = depth;
+                gas.rowId = dive.counted->rowId;
+            }
+        }
+    }
+
+    // The profile is read only when a figure could come of it.
+    static bool needsMeanDepth(const Dive& dive)
+    {
+        if (!dive.seconds || *dive.seconds <= 0)
+            return false;
+        for (const Cylinder& cylinder : dive.cylinders) {
+            if (cylinder.startPressure && cylinder.endPressure)
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<double> profileMeanDepth(qint64 rowId)
+    {
+        if (!m_profile.statement) {
+            const QString column = m_logbook.column(QStringLiteral("Dive Proffile"));
+            if (column.isEmpty())
+                return std::nullopt;
+            m_profile.statement
+                = m_logbook.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid = ?1")
+                                        .arg(column, m_logbook.table()));
+        }
+        sqlite3_stmt* s = m_profile.statement;
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, rowId);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE)
+            return std::nullopt;
+        if (rc != SQLITE_ROW)
+            m_logbook.fail(rc);
+        const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(s, 0)),
+                                sqlite3_column_bytes(s, 0));
+        const std::optional<DiveProfile> profile = DiveProfile::parse(stored);
+        return profile ? GasUse::meanDepthOf(*profile, m_units) : std::nullopt;
+    }
+
+    const ReadOnlyLogbook& m_logbook;
+    const LogbookUnits m_units;
+    StatementGuard m_profile{nullptr};
+    GasUseStatistics m_stats;
+    Mean m_all;
+    QMap<int, Mean> m_years;
+    QMap<int, Mean> m_months; // year * 100 + month
+    QMap<qint64, Mean> m_sizes; // tenths of a litre
+    QMap<GasMix, GasRecord> m_gases;
+};
+
+} // namespace
+
+GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric)
+{
+    Counting counting(logbook, metric);
+    if (dives.empty() || !DetailsTables::exist(logbook.handle()))
+        return counting.result();
+
+    StatementGuard query{logbook.prepare(
+        QStringLiteral(R"(SELECT c."Dive", v."Duration s", v."Mean Depth m", c."Volume m3",
+            c."Start Pressure Pa", c."End Pressure Pa", c."O2 Fraction", c."He Fraction"
+            FROM main."Orvane Cylinders" c
+            LEFT JOIN main."Orvane Dive Details" v ON v."Dive" = c."Dive"
+            ORDER BY c."Dive", c."Position")"))};
+    sqlite3_stmt* s = query.statement;
+    // Both in rowid order: the counted dives are walked alongside.
+    auto next = dives.cbegin();
+    Dive dive;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const qint64 rowId = sqlite3_column_int64(s, 0);
+        if (!dive.counted || dive.counted->rowId != rowId) {
+            if (dive.counted)
+                counting.add(dive);
+            dive = Dive();
+            while (next != dives.cend() && next->rowId < rowId)
+                ++next;
+            if (next == dives.cend() || next->rowId != rowId)
+                continue; // a dive not counted
+            dive.counted = &*next;
+            if (const std::optional<double> duration = optionalDouble(s, 1))
+                dive.seconds = duration;
+            else if (const std::optional<double> minutes = unlessNaN(next->minutes))
+                dive.seconds = LogbookUnits::secondsFromMinutes(*minutes);
+            dive.meanDepth = optionalDouble(s, 2);
+        }
+        Cylinder cylinder;
+        cylinder.volume = optionalDouble(s, 3);
+        cylinder.startPressure = optionalDouble(s, 4);
+        cylinder.endPressure = optionalDouble(s, 5);
+        cylinder.oxygen = optionalDouble(s, 6);
+        cylinder.helium = optionalDouble(s, 7);
+        dive.cylinders << cylinder;
+    }
+    if (rc != SQLITE_DONE)
+        logbook.fail(rc);
+    if (dive.counted)
+        counting.add(dive);
+    return counting.result();
+}
+
+} // namespace orvane::StatisticsGasUse

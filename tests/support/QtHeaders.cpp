@@ -1,0 +1,2 @@
+// Compiled only for the precompiled Qt and Qt Test headers that the test
+// programs share.
