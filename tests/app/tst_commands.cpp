@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "RuntimeError.h"
+#include "TestGroup.h"
 
 #include "AboutText.h"
 #include "CommonDialog.h"
@@ -464,5 +465,5 @@ void TestCommands::aboutShowsItsText()
     }
 }
 
-QTEST_MAIN(TestCommands)
+ORVANE_TEST_MAIN(TestCommands)
 #include "tst_commands.moc"

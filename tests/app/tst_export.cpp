@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "ChartBox.h"
 #include "frmOrvane.h"
@@ -126,5 +127,5 @@ void TestExport::failuresAreReported()
              QStringList());
 }
 
-QTEST_MAIN(TestExport)
+ORVANE_TEST_MAIN(TestExport)
 #include "tst_export.moc"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
@@ -194,5 +195,5 @@ void TestFailedWrites::missingColumnsAreSaidAndTakeNoTyping()
              QVariant(QStringLiteral("Typed")));
 }
 
-QTEST_MAIN(TestFailedWrites)
+ORVANE_TEST_MAIN(TestFailedWrites)
 #include "tst_failed_writes.moc"

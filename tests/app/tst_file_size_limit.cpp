@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "BackupShelf.h"
 
@@ -63,5 +64,5 @@ void TestFileSizeLimit::backupPastTheLimitFailsAndTheProgramGoesOn()
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u',')));
 }
 
-QTEST_MAIN(TestFileSizeLimit)
+ORVANE_TEST_MAIN(TestFileSizeLimit)
 #include "tst_file_size_limit.moc"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "DataFolder.h"
 #include "ProgramFolder.h"
@@ -101,9 +102,9 @@ void TestInstall::defaultsFollowTheProgramFolder()
         QVERIFY(QFile::copy(shippedLogbook, programFolder + QStringLiteral("/orvane.mdb")));
         AppFixture::writePicture(programFolder + QStringLiteral("/school of fish.jpg"));
         QDir().mkpath(programFolder + QStringLiteral("/Orvane Web"));
-        for (const QString& name : QDir(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web"))
+        for (const QString& name : QDir(AppFixture::shippedWebFolder())
                                        .entryList({QStringLiteral("orvane_web_*")}, QDir::Files))
-            QVERIFY(QFile::copy(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/") + name,
+            QVERIFY(QFile::copy(AppFixture::shippedWebFolder() + name,
                                 programFolder + QStringLiteral("/Orvane Web/") + name));
         QVERIFY(program.makeReadOnly());
         installed.emplace(programFolder);
@@ -235,5 +236,5 @@ void TestInstall::installedProgramRunsForAUserWhoCannotWriteThere()
     QVERIFY(QFileInfo(logbook.fileName()).isWritable() || geteuid() == 0);
 }
 
-QTEST_MAIN(TestInstall)
+ORVANE_TEST_MAIN(TestInstall)
 #include "tst_install.moc"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
@@ -145,5 +146,5 @@ void TestMemoBytes::closeKeepsTheStoredBytes()
              QVariant(QStringLiteral("Typed before the memo")));
 }
 
-QTEST_MAIN(TestMemoBytes)
+ORVANE_TEST_MAIN(TestMemoBytes)
 #include "tst_memo_bytes.moc"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "ChartBox.h"
 #include "DataControl.h"
@@ -191,5 +192,5 @@ void TestNavigation::chartSurvivesRestartAndUnreadableIsKept()
     QCOMPARE(window->chartBox()->profile().points().size(), 3);
 }
 
-QTEST_MAIN(TestNavigation)
+ORVANE_TEST_MAIN(TestNavigation)
 #include "tst_navigation.moc"

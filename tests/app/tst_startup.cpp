@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "BackupShelf.h"
 #include "CommonDialogStandIn.h"
@@ -307,5 +308,5 @@ void TestStartup::backupWaitsUntilTheWindowIsUp()
                               30000);
 }
 
-QTEST_MAIN(TestStartup)
+ORVANE_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
@@ -203,5 +204,5 @@ void TestStartupSaid::logbookNameOfTheWrongKindIsNamed()
     QVERIFY2(notice.contains(QStringLiteral("File > Open")), qPrintable(notice));
 }
 
-QTEST_MAIN(TestStartupSaid)
+ORVANE_TEST_MAIN(TestStartupSaid)
 #include "tst_startup_said.moc"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "TestGroup.h"
 
 #include "ChartBox.h"
 #include "ProfileEditorDialog.h"
@@ -527,5 +528,5 @@ void TestWindow::formGrowsWithTheDesktopFont()
     QCOMPARE(QFontInfo(window->ui()->txtLocation->font()).pointSizeF(), desktop);
 }
 
-QTEST_MAIN(TestWindow)
+ORVANE_TEST_MAIN(TestWindow)
 #include "tst_window.moc"

@@ -7,6 +7,7 @@
 #include "RuntimeError.h"
 #include "SafetyFixture.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 #include "UndoStore.h"
 
 #include <QTemporaryDir>
@@ -346,5 +347,5 @@ void TestDetailsStore::backupCarriesDetails()
     QVERIFY(read(data, 2) == DetailsFixture::fullDetails(2, 3));
 }
 
-QTEST_GUILESS_MAIN(TestDetailsStore)
+ORVANE_TEST_GUILESS_MAIN(TestDetailsStore)
 #include "tst_details_store.moc"

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "SafetyFixture.h"
+#include "TestGroup.h"
 
 #include "CommonDialogStandIn.h"
 #include "CylinderTable.h"
@@ -382,5 +383,5 @@ void TestDetailsWindow::secondWindowShowsDetailsButTakesNoTyping()
              QVariant(QStringLiteral("Drysuit")));
 }
 
-QTEST_MAIN(TestDetailsWindow)
+ORVANE_TEST_MAIN(TestDetailsWindow)
 #include "tst_details_window.moc"

@@ -2,6 +2,7 @@
 #include "GasMix.h"
 #include "GasUse.h"
 #include "LogbookUnits.h"
+#include "TestGroup.h"
 
 #include <QTest>
 
@@ -268,5 +269,5 @@ void TestGasUse::gasOrder()
     QVERIFY(GasMix::of(0.321, {}) == GasMix::of(0.32, {}));
 }
 
-QTEST_GUILESS_MAIN(TestGasUse)
+ORVANE_TEST_GUILESS_MAIN(TestGasUse)
 #include "tst_gas_use.moc"

@@ -1,4 +1,5 @@
 #include "AboutText.h"
+#include "TestGroup.h"
 #include "frmAbout.h"
 
 #include <QApplication>
@@ -117,5 +118,5 @@ void AboutWindowTest::windowIsFixedAndModal()
     QCOMPARE(modal, &about);
 }
 
-QTEST_MAIN(AboutWindowTest)
+ORVANE_TEST_MAIN(AboutWindowTest)
 #include "tst_about.moc"

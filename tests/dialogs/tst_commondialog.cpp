@@ -2,6 +2,7 @@
 #include "CommonDialog.h"
 #include "CommonDialogStandIn.h"
 #include "NameFilters.h"
+#include "TestGroup.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -183,5 +184,5 @@ void CommonDialogTest::colorNumbers()
     QCOMPARE(orvane::ColorNumber::toColor(number | 0x7F000000u), color);
 }
 
-QTEST_MAIN(CommonDialogTest)
+ORVANE_TEST_MAIN(CommonDialogTest)
 #include "tst_commondialog.moc"

@@ -9,6 +9,7 @@
 #include "ScratchDisk.h"
 #include "StoreFixture.h"
 #include "TestConfig.h"
+#include "TestGroup.h"
 
 #include "RecordErrors.h"
 
@@ -493,5 +494,5 @@ void DatabaseCommandsTest::fullDiskKeepsTheOriginal()
     QCOMPARE(siteName(m_logbook, 1), QStringLiteral("Blue Hole"));
 }
 
-QTEST_GUILESS_MAIN(DatabaseCommandsTest)
+ORVANE_TEST_GUILESS_MAIN(DatabaseCommandsTest)
 #include "tst_databasecommands.moc"

@@ -1,6 +1,7 @@
 #include "DialogsFixture.h"
 #include "FolderList.h"
 #include "TestConfig.h"
+#include "TestGroup.h"
 #include "frmGetPath.h"
 
 #include <QComboBox>
@@ -190,5 +191,5 @@ void HtmlPathChooserTest::driveThatCannotBeReadIsReported()
     chooser->close();
 }
 
-QTEST_MAIN(HtmlPathChooserTest)
+ORVANE_TEST_MAIN(HtmlPathChooserTest)
 #include "tst_getpath.moc"

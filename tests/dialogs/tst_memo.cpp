@@ -2,6 +2,7 @@
 #include "DialogsFixture.h"
 #include "RuntimeError.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 #include "frmMemo.h"
 
 #include <QApplication>
@@ -246,5 +247,5 @@ void MemoWindowTest::windowGoneLeavesTheStoreWorking()
     QVERIFY(m_data->isOpen());
 }
 
-QTEST_MAIN(MemoWindowTest)
+ORVANE_TEST_MAIN(MemoWindowTest)
 #include "tst_memo.moc"

@@ -1,5 +1,6 @@
 #include "DialogsFixture.h"
 #include "TestConfig.h"
+#include "TestGroup.h"
 #include "frmUnits.h"
 
 #include <QLabel>
@@ -166,5 +167,5 @@ void UnitsDialogTest::okHasTheFocus()
     QCOMPARE(dialog.focusWidget(), dialog.cmdUnitsOk());
 }
 
-QTEST_MAIN(UnitsDialogTest)
+ORVANE_TEST_MAIN(UnitsDialogTest)
 #include "tst_units.moc"

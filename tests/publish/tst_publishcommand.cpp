@@ -53,7 +53,7 @@ QAction* generateAction(frmOrvane& window)
 
 QByteArray shippedTemplate()
 {
-    QFile file(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/orvane_web_page.htm"));
+    QFile file(AppFixture::shippedWebFolder() + QStringLiteral("orvane_web_page.htm"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -271,7 +271,7 @@ void TestPublishCommand::installedProgramUsesTheDiversTemplate()
     if (!program.canMakeReadOnly())
         QSKIP("A read-only folder needs a file system of its own, which only root may mount.");
     const QByteArray shipped = shippedTemplate();
-    const QString shippedWeb = QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/");
+    const QString shippedWeb = AppFixture::shippedWebFolder();
     QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("/Orvane Web")));
     for (const QString& name : QDir(shippedWeb).entryList(QDir::Files))
         QVERIFY(QFile::copy(shippedWeb + name,

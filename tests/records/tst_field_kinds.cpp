@@ -2,6 +2,7 @@
 
 #include "FieldKinds.h"
 #include "RuntimeError.h"
+#include "TestGroup.h"
 
 #include "RecordErrors.h"
 
@@ -302,5 +303,5 @@ void FieldKindsTest::textIsKeptAsTyped()
     QVERIFY(FieldKinds::fromDisplayText(QStringLiteral("Site Name"), QString()).isNull());
 }
 
-QTEST_GUILESS_MAIN(FieldKindsTest)
+ORVANE_TEST_GUILESS_MAIN(FieldKindsTest)
 #include "tst_field_kinds.moc"

@@ -1,5 +1,6 @@
 #include "LogbookTotals.h"
 #include "StoredNumbers.h"
+#include "TestGroup.h"
 
 #include <QTest>
 
@@ -92,5 +93,5 @@ void TestLogbookTotals::deepestIsTheFirstOfEquals()
     QCOMPARE(second.deepestAt(), 9);
 }
 
-QTEST_GUILESS_MAIN(TestLogbookTotals)
+ORVANE_TEST_GUILESS_MAIN(TestLogbookTotals)
 #include "tst_logbook_totals.moc"

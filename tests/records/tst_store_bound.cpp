@@ -5,6 +5,7 @@
 #include "FieldKinds.h"
 #include "RuntimeError.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 
 #include "RecordErrors.h"
 
@@ -388,5 +389,5 @@ void StoreBoundTest::controlAddedLaterShowsTheCurrentRow()
     QVERIFY(late.available);
 }
 
-QTEST_GUILESS_MAIN(StoreBoundTest)
+ORVANE_TEST_GUILESS_MAIN(StoreBoundTest)
 #include "tst_store_bound.moc"

@@ -3,6 +3,7 @@
 #include "DataControl.h"
 #include "RuntimeError.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 
 #include "RecordErrors.h"
 
@@ -259,5 +260,5 @@ void StoreCursorTest::moveAfterExternalGrowth()
     QCOMPARE(set.Fields(QStringLiteral("Dive Number")).Value().toInt(), 99);
 }
 
-QTEST_GUILESS_MAIN(StoreCursorTest)
+ORVANE_TEST_GUILESS_MAIN(StoreCursorTest)
 #include "tst_store_cursor.moc"

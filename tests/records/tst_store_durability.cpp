@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "DataControl.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,5 +163,5 @@ void StoreDurabilityTest::shippedLogbooksUseTheRollbackJournal()
     }
 }
 
-QTEST_GUILESS_MAIN(StoreDurabilityTest)
+ORVANE_TEST_GUILESS_MAIN(StoreDurabilityTest)
 #include "tst_store_durability.moc"

@@ -6,6 +6,7 @@
 #include "RuntimeError.h"
 #include "ScratchDisk.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 
 #include "RecordErrors.h"
 
@@ -286,5 +287,5 @@ void StoreErrorsTest::failedRefreshLeavesNothingOpen()
              QStringLiteral("typed before opening another file"));
 }
 
-QTEST_GUILESS_MAIN(StoreErrorsTest)
+ORVANE_TEST_GUILESS_MAIN(StoreErrorsTest)
 #include "tst_store_errors.moc"

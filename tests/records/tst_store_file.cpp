@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "StoreFixture.h"
+#include "TestGroup.h"
 
 #include <QDate>
 #include <QLocale>
@@ -108,5 +109,5 @@ void StoreFileTest::valuesComeBackInTheirKinds()
     QVERIFY(set.Fields(QStringLiteral("Location")).Value().isNull());
 }
 
-QTEST_GUILESS_MAIN(StoreFileTest)
+ORVANE_TEST_GUILESS_MAIN(StoreFileTest)
 #include "tst_store_file.moc"

@@ -1,6 +1,7 @@
 #include "SafetyFixture.h"
 #include "StoreFixture.h"
 #include "TestConfig.h"
+#include "TestGroup.h"
 
 #include "AutomaticBackups.h"
 #include "BackupShelf.h"
@@ -440,5 +441,5 @@ void TestBackups::copiesAtTheLowestPriority()
     QCOMPARE(threadsAtTheLowestPriority().size(), 0);
 }
 
-QTEST_MAIN(TestBackups)
+ORVANE_TEST_MAIN(TestBackups)
 #include "tst_backups.moc"

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "SafetyFixture.h"
+#include "TestGroup.h"
 
 #include "DataControl.h"
 #include "frmMemo.h"
@@ -155,5 +156,5 @@ void TestReadOnlyWindow::hardLinkReachesTheSameLock()
     QCOMPARE(AppFixture::column(path, QStringLiteral("Dive Number")).size(), 3);
 }
 
-QTEST_MAIN(TestReadOnlyWindow)
+ORVANE_TEST_MAIN(TestReadOnlyWindow)
 #include "tst_readonly_window.moc"

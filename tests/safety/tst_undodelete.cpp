@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "SafetyFixture.h"
+#include "TestGroup.h"
 
 #include "DataControl.h"
 #include "frmOrvane.h"
@@ -195,5 +196,5 @@ void TestUndoDelete::keepsTheLastHundredDeletions()
     QCOMPARE(SafetyFixture::diveRows(path), before.mid(20));
 }
 
-QTEST_MAIN(TestUndoDelete)
+ORVANE_TEST_MAIN(TestUndoDelete)
 #include "tst_undodelete.moc"

@@ -1,6 +1,7 @@
 #include "SafetyFixture.h"
 #include "StoreFixture.h"
 #include "TestConfig.h"
+#include "TestGroup.h"
 
 #include "DataControl.h"
 #include "LogbookLock.h"
@@ -186,5 +187,5 @@ void TestWriterLock::lockLeavesNothingBesideTheLogbook()
              QStringList{QFileInfo(path).fileName()});
 }
 
-QTEST_MAIN(TestWriterLock)
+ORVANE_TEST_MAIN(TestWriterLock)
 #include "tst_writer_lock.moc"

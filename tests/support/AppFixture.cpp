@@ -36,8 +36,12 @@ AppFixture::AppFixture()
 {
     TestLogbook::create(logbookPath());
     writePicture(programFolder() + QStringLiteral("/school of fish.jpg"));
-    copyFolder(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web"),
-               programFolder() + QStringLiteral("/Orvane Web"));
+    copyFolder(shippedWebFolder(), programFolder() + QStringLiteral("/Orvane Web"));
+}
+
+QString AppFixture::shippedWebFolder()
+{
+    return QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/");
 }
 
 AppFixture::~AppFixture() = default;

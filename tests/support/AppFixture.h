@@ -31,6 +31,9 @@ public:
 
     QString programFolder() const { return m_programFolder.path(); }
     QString logbookPath() const { return programFolder() + QStringLiteral("/orvane.mdb"); }
+    // The web template and pictures as the build ships them in its program
+    // folder, ending in "/Orvane Web/".
+    static QString shippedWebFolder();
 
     // One column of every row, in table order, read with plain SQLite.
     static QVariantList column(const QString& path, const QString& field);

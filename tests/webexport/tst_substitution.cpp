@@ -1,6 +1,7 @@
 #include "NumberText.h"
 #include "RuntimeError.h"
 #include "SearchAndReplace.h"
+#include "TestGroup.h"
 
 #include <QDate>
 #include <QLocale>
@@ -193,5 +194,5 @@ void TestSubstitution::numberTextRefusesOtherText()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSubstitution)
+ORVANE_TEST_GUILESS_MAIN(TestSubstitution)
 #include "tst_substitution.moc"

@@ -1,5 +1,6 @@
 #include "RuntimeError.h"
 #include "ScratchDisk.h"
+#include "TestGroup.h"
 #include "WebFiles.h"
 
 #include <QDir>
@@ -80,5 +81,5 @@ void TestWebFiles::writesWholeOrNothing()
              QStringList{QStringLiteral("dive_7.gif")});
 }
 
-QTEST_GUILESS_MAIN(TestWebFiles)
+ORVANE_TEST_GUILESS_MAIN(TestWebFiles)
 #include "tst_webfiles.moc"

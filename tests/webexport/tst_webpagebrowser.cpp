@@ -2,6 +2,7 @@
 #include "HeadlessBrowser.h"
 #include "ProfileImageFile.h"
 #include "ProfileRenderer.h"
+#include "TestGroup.h"
 #include "WebFileNames.h"
 #include "WebFixture.h"
 #include "WebPageGenerator.h"
@@ -110,5 +111,5 @@ void TestWebPageBrowser::pageShowsTheDiveAndItsProfile()
         QVERIFY2(text.contains(QLatin1String(shown)), shown);
 }
 
-QTEST_MAIN(TestWebPageBrowser)
+ORVANE_TEST_MAIN(TestWebPageBrowser)
 #include "tst_webpagebrowser.moc"

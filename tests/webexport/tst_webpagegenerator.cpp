@@ -1,5 +1,6 @@
 #include "ProfileImageFile.h"
 #include "RuntimeError.h"
+#include "TestGroup.h"
 #include "WebExportErrors.h"
 #include "WebFileNames.h"
 #include "WebFixture.h"
@@ -493,5 +494,5 @@ void TestWebPageGenerator::readsWindows1252Template()
     QVERIFY(!QString::fromUtf8(page).contains(QChar::ReplacementCharacter));
 }
 
-QTEST_GUILESS_MAIN(TestWebPageGenerator)
+ORVANE_TEST_GUILESS_MAIN(TestWebPageGenerator)
 #include "tst_webpagegenerator.moc"
