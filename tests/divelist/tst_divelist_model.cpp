@@ -280,11 +280,20 @@ void TestDiveListModel::largeLogbookShowsFirstRowsWhileItsCopyIsMade()
     QVERIFY(model.listCache());
     model.waitForSearchIndex();
 
-    // Opened again, the copy is there: no waiting.
+    // Opened again, the copy is there: no waiting, and it counts the dives
+    // added and deleted since it was made.
+    set.AddNew();
+    set.Fields(QStringLiteral("Dive Number")).setValue(2501);
+    set.Update();
+    set.MoveTo(80);
+    set.Delete();
+    set.MoveTo(81);
+    set.Delete();
     DiveListModel again;
     again.open(fixture.path());
     QVERIFY(!again.preparing());
-    QCOMPARE(again.rowCount(), 2499);
+    QCOMPARE(again.rowCount(), 2498);
+    QCOMPARE(again.countText(), QStringLiteral("2,498 of 2,498 dives"));
     again.waitForSearchIndex();
 }
 
