@@ -23,6 +23,7 @@
 #include "SettingsFileCheck.h"
 #include "ShellOpen.h"
 #include "StartupRecovery.h"
+#include "StartupSteps.h"
 #include "UnitCaptions.h"
 #include "VariantConversion.h"
 #include "WebFileNames.h"
@@ -56,7 +57,9 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_ui(std::make_unique<Ui::frmOrvane>())
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
+    orvane::StartupSteps::begin();
     m_ui->setupUi(this);
+    orvane::StartupSteps::done("form");
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
                 m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
                 m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
@@ -64,6 +67,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     createChartBox();
     bindControls();
     orvane::nameFieldsByCaptions(*m_ui, OLE1);
+    orvane::StartupSteps::done("bindings");
 
     // In the free strip right of the navigation buttons.
     m_notice = new orvane::NoticeLine(m_ui->centralwidget);
@@ -75,7 +79,9 @@ frmOrvane::frmOrvane(QWidget* parent)
     const int menuHeight = m_ui->menubar->sizeHint().height();
     m_formScale
         = orvane::FormScale::fitToDesktop(m_ui->centralwidget, DesignedClientSize, menuHeight);
+    orvane::StartupSteps::done("formScale");
     orvane::FontFit::fitForm(m_ui->centralwidget);
+    orvane::StartupSteps::done("fontFit");
     // A diver can type the dive number at once.
     m_ui->txtDiveNumber->setFocus();
 
@@ -90,9 +96,11 @@ frmOrvane::frmOrvane(QWidget* parent)
     // The client area keeps its (scaled) size; the frame may be resized, but
     // the controls stay where they are.
     resize(m_ui->centralwidget->minimumSize() + QSize(0, menuHeight));
+    orvane::StartupSteps::done("icon");
 
     orvane::installFeatureCommands(*this);
     new orvane::MenuShortcutsFirst(this);
+    orvane::StartupSteps::done("features");
 }
 
 QMenu* frmOrvane::fileMenu() const
@@ -214,6 +222,7 @@ void frmOrvane::Form_Load()
     const QString defaultsFolder = orvane::DataFolder::forDefaults(programFolder);
     // A damaged settings file is repaired first, keeping what can be read.
     QStringList notices{orvane::SettingsFileCheck::atStartup()};
+    orvane::StartupSteps::done("settingsCheck");
     int step = 1;
     try {
         // 1. The logbook.
@@ -221,7 +230,9 @@ void frmOrvane::Form_Load()
         ReadSettingValue(Root, Key, QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
                          defaultsFolder + QStringLiteral("/orvane.mdb"), fileName);
         m_data.setDatabaseName(orvane::Variant::toText(fileName));
+        orvane::StartupSteps::done("logbookSetting");
         m_data.Refresh();
+        orvane::StartupSteps::done("logbookAndFirstDive");
 
         // 2. Units.
         step = 2;
@@ -231,6 +242,7 @@ void frmOrvane::Form_Load()
         orvane::UnitCaptions::apply(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp,
                                     m_metricUnits);
         m_unitsApplied = true;
+        orvane::StartupSteps::done("units");
 
         // 3. Background picture.
         step = 3;
@@ -239,6 +251,7 @@ void frmOrvane::Form_Load()
                          programFolder + QStringLiteral("/school of fish.jpg"), background);
         m_backgroundPath = orvane::Variant::toText(background);
         setBackground(orvane::loadPictureFile(m_backgroundPath));
+        orvane::StartupSteps::done("background");
 
         // 4. Caption colour, stored as text such as " 255".
         step = 4;
@@ -253,6 +266,7 @@ void frmOrvane::Form_Load()
         ReadSettingValue(Root, Key, QStringLiteral("HTMLPath"), QStringLiteral("S"),
                          defaultsFolder + QStringLiteral("/Orvane Web/"), htmlPath);
         m_htmlPath = orvane::Variant::toText(htmlPath);
+        orvane::StartupSteps::done("colourAndWebFolder");
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());
         // Start-up stays quiet, but what went wrong and what it left undone
