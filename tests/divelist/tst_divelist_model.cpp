@@ -233,8 +233,8 @@ void TestDiveListModel::searchWaitsForTheIndexWithoutBlocking()
 void TestDiveListModel::largeLogbookShowsFirstRowsWhileItsCopyIsMade()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), {});
-    DiveListFixture::execute(
+    TestLogbook::create(fixture.path());
+    TestLogbook::execute(
         fixture.path(),
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                        "WHERE i < 2500) INSERT INTO \"Orvane Fields Table\" (\"Dive Number\", "
