@@ -3,13 +3,17 @@
 // main window holding the same form, the floor. Once the window is exposed
 // it prints "shown", the processor time spent so far (ms, every thread) and
 // what the process has read (/proc/self/io rchar and read_bytes), then ends.
+// Before that line the program's window says how long each of its start-up
+// steps took: "step <name> <wall ms> <processor ms>".
 
 #include "ProgramFolder.h"
 #include "ResidentMemory.h"
+#include "StartupSteps.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
@@ -19,6 +23,16 @@
 #include <memory>
 
 namespace {
+
+QByteArrayList steps;
+
+void keepStep(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "orvane.startup") == 0)
+        steps << "step " + message.toUtf8() + '\n';
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 double processCpuMs()
 {
@@ -45,6 +59,8 @@ int main(int argc, char* argv[])
     std::unique_ptr<QMainWindow> window;
     Ui::frmOrvane form;
     if (program) {
+        QLoggingCategory::setFilterRules(QStringLiteral("orvane.startup.debug=true"));
+        qInstallMessageHandler(keepStep);
         auto logbookWindow = std::make_unique<frmOrvane>();
         logbookWindow->Form_Load();
         window = std::move(logbookWindow);
@@ -57,6 +73,9 @@ int main(int argc, char* argv[])
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
+    orvane::StartupSteps::done("shown");
+    for (const QByteArray& step : std::as_const(steps))
+        std::fputs(step.constData(), stdout);
     std::printf("shown %.3f %.0f %.0f\n", processCpuMs(), readSoFar("rchar:"),
                 readSoFar("read_bytes:"));
     std::fflush(stdout);

@@ -9,7 +9,9 @@
 // a backup due and the logbook out of the page cache, as the day's first
 // start finds it; "readMB" is what the program had read when its window came
 // up (/proc/self/io rchar), "diskMB" what the disk had to deliver of it
-// (read_bytes).
+// (read_bytes). Each of the program's start-up steps prints its median wall
+// time as "ms_<step>" (the program's own steps, from the form to "shown",
+// the window's first paint).
 
 #include "BenchLogbook.h"
 #include "ProgramFolder.h"
@@ -29,6 +31,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <map>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +74,7 @@ BENCHMARK(BM_ForwardPastLastDive)->Arg(10)->Arg(100000)->Unit(benchmark::kMillis
 struct StartFigures
 {
     std::vector<double> wallMs, cpuMs, readMb, diskMb;
+    std::map<std::string, std::vector<double>> stepMs; // wall time of each step
 };
 
 double lowerQuartile(std::vector<double> values)
@@ -100,12 +105,20 @@ bool timeStart(const char* kind, StartFigures& figures)
     probe.start(QStringLiteral(ORVANE_START_PROBE),
                 {QString::fromLatin1(kind), BenchLogbook::folder()});
     QByteArray said;
-    while (!said.contains('\n') && probe.waitForReadyRead(60000))
+    while (!said.contains("shown") && probe.waitForReadyRead(60000))
         said += probe.readAllStandardOutput();
     const double wallMs = wall.nsecsElapsed() / 1e6;
     probe.waitForFinished(60000);
-    const QList<QByteArray> words = said.trimmed().split(' ');
-    if (words.size() != 4 || words[0] != "shown")
+    said += probe.readAllStandardOutput();
+    QList<QByteArray> words;
+    for (const QByteArray& line : said.split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 4 && parts[0] == "step")
+            figures.stepMs[parts[1].toStdString()].push_back(parts[2].toDouble());
+        else if (parts.size() == 4 && parts[0] == "shown")
+            words = parts;
+    }
+    if (words.isEmpty())
         return false;
     figures.wallMs.push_back(wallMs);
     figures.cpuMs.push_back(words[1].toDouble());
@@ -155,6 +168,8 @@ void BM_StartUpRatio(benchmark::State& state)
     state.counters["readMB"] = median(ours.readMb);
     state.counters["diskMB"] = median(ours.diskMb);
     state.counters["bareReadMB"] = median(bare.readMb);
+    for (const auto& [step, times] : ours.stepMs)
+        state.counters["ms_" + step] = median(times);
 }
 BENCHMARK(BM_StartUpRatio)
     ->ArgNames({"dives", "firstOfDay"})

@@ -195,7 +195,17 @@ void BM_Sort(benchmark::State& state)
 }
 
 // Tools > Dive list: the window made, shown and painted with its first
-// screen of rows. The logbook is open in the main window's data control.
+// screen of rows.
+std::unique_ptr<orvane::DiveListWindow> showListWindow(orvane::DataControl& data)
+{
+    auto window = std::make_unique<orvane::DiveListWindow>(data, [] { return true; });
+    window->showAndRaise();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// The list window while the logbook is open in the main window's data
+// control.
 void BM_ListWindowShown(benchmark::State& state)
 {
     const QString path = variedLogbook(int(state.range(0)));
@@ -211,16 +221,49 @@ void BM_ListWindowShown(benchmark::State& state)
     qint64 ns = 0;
     for (auto _ : state) {
         clock.start();
-        orvane::DiveListWindow window(data, [] { return true; });
-        window.showAndRaise();
-        QCoreApplication::processEvents();
+        const auto window = showListWindow(data);
         ns += clock.nsecsElapsed();
         state.PauseTiming();
-        window.model()->waitForSearchIndex();
+        window->model()->waitForSearchIndex();
         state.ResumeTiming();
     }
     state.counters["ratio"]
         = ratioToSmallest("window", int(state.range(0)), double(ns) / double(state.iterations()));
+}
+
+// Tools > Dive list the first time for a logbook: no slim copy yet, so the
+// window shows the logbook's first rows while the copy is made in the
+// background. Timed until the window is shown; "ready_ms" is the wall time
+// until the list shows the copy.
+void BM_ListWindowShownFirstTime(benchmark::State& state)
+{
+    const QString path = variedLogbook(int(state.range(0)));
+    orvane::DataControl data;
+    data.setDatabaseName(path);
+    data.Refresh();
+    QElapsedTimer clock;
+    qint64 ns = 0;
+    qint64 readyNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString& cache :
+             {orvane::ListCache::pathFor(path), orvane::SearchIndex::pathFor(path)})
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(cache + QLatin1String(suffix));
+        state.ResumeTiming();
+        clock.start();
+        const auto window = showListWindow(data);
+        ns += clock.nsecsElapsed();
+        state.PauseTiming();
+        while (window->model()->preparing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readyNs += clock.nsecsElapsed();
+        window->model()->waitForSearchIndex();
+        state.ResumeTiming();
+    }
+    state.counters["ready_ms"] = double(readyNs) / 1e6 / double(state.iterations());
+    state.counters["ratio"] = ratioToSmallest("first window", int(state.range(0)),
+                                              double(ns) / double(state.iterations()));
 }
 
 // A sort with nothing of it in memory: the files it reads dropped from the
@@ -408,6 +451,12 @@ void BM_Statistics(benchmark::State& state)
 
 BENCHMARK(BM_OpenFirstScreen)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWindowShown)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWindowShownFirstTime)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_Sort)->ArgsProduct({{10, 10000, 100000}, {0, 1, 2, 5}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCold)
     ->ArgsProduct({{100000}, {1, 5}})

@@ -26,6 +26,7 @@
 #include "SettingsFileCheck.h"
 #include "ShellOpen.h"
 #include "StartupRecovery.h"
+#include "StartupSteps.h"
 #include "UnitCaptions.h"
 #include "VariantConversion.h"
 #include "WebFileNames.h"
@@ -56,8 +57,10 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_ui(std::make_unique<Ui::frmOrvane>())
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
+    orvane::StartupSteps::begin();
     m_ui->setupUi(this);
     connectMenus();
+    orvane::StartupSteps::done("form");
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
                 m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
                 m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
@@ -65,6 +68,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     createChartBox();
     bindControls();
     orvane::nameFieldsByCaptions(*m_ui, OLE1);
+    orvane::StartupSteps::done("bindings");
 
     // In the free strip right of the navigation buttons.
     m_notice = new orvane::NoticeLine(m_ui->centralwidget);
@@ -76,7 +80,9 @@ frmOrvane::frmOrvane(QWidget* parent)
     const int menuHeight = m_ui->menubar->sizeHint().height();
     m_formScale
         = orvane::FormScale::fitToDesktop(m_ui->centralwidget, DesignedClientSize, menuHeight);
+    orvane::StartupSteps::done("formScale");
     orvane::FontFit::fitForm(m_ui->centralwidget);
+    orvane::StartupSteps::done("fontFit");
     // A diver can type the dive number at once.
     m_ui->txtDiveNumber->setFocus();
 
@@ -91,9 +97,11 @@ frmOrvane::frmOrvane(QWidget* parent)
     // The client area keeps its (scaled) size; the frame may be resized, but
     // the controls stay where they are.
     resize(m_ui->centralwidget->minimumSize() + QSize(0, menuHeight));
+    orvane::StartupSteps::done("icon");
 
     orvane::installFeatureCommands(*this);
     new orvane::MenuShortcutsFirst(this);
+    orvane::StartupSteps::done("features");
 }
 
 QMenu* frmOrvane::fileMenu() const
@@ -214,12 +222,15 @@ void frmOrvane::Form_Load()
                                           orvane::DataFolder::forDefaults(programFolder)};
     // A damaged settings file is repaired first, keeping what can be read.
     QStringList notices{orvane::SettingsFileCheck::atStartup()};
+    orvane::StartupSteps::done("settingsCheck");
     int step = 1;
     try {
         // 1. The logbook.
         m_data.setDatabaseName(
             orvane::Variant::toText(readSetting(Settings::LogbookFile, folders)));
+        orvane::StartupSteps::done("logbookSetting");
         m_data.Refresh();
+        orvane::StartupSteps::done("logbookAndFirstDive");
 
         // 2. Units.
         step = 2;
@@ -227,11 +238,13 @@ void frmOrvane::Form_Load()
         orvane::UnitCaptions::apply(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp,
                                     m_metricUnits);
         m_unitsApplied = true;
+        orvane::StartupSteps::done("units");
 
         // 3. Background picture.
         step = 3;
         m_backgroundPath = orvane::Variant::toText(readSetting(Settings::Background, folders));
         setBackground(orvane::loadPictureFile(m_backgroundPath));
+        orvane::StartupSteps::done("background");
 
         // 4. Caption colour, stored as text such as " 255".
         step = 4;
@@ -242,6 +255,7 @@ void frmOrvane::Form_Load()
         // 5. Web output folder.
         step = 5;
         m_htmlPath = orvane::Variant::toText(readSetting(Settings::HtmlPath, folders));
+        orvane::StartupSteps::done("colourAndWebFolder");
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());
         // Start-up stays quiet, but what went wrong and what it left undone

@@ -5,6 +5,7 @@
 #include "DiveListCells.h"
 #include "DiveListColumns.h"
 #include "ListCache.h"
+#include "ListRowSource.h"
 #include "LogbookFingerprint.h"
 #include "LogbookUnits.h"
 #include "ReadOnlyLogbook.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int CachedRows = 512;
 // Rowids read on opening: a screen of the tallest window, and more.
 constexpr int FirstRows = 256;
+// A logbook up to this many rowids has its copy made before the list shows,
+// in a few milliseconds; a larger one shows its first rows meanwhile.
+constexpr qint64 DivesCopiedAtOnce = 2000;
 
 } // namespace
 
@@ -66,6 +70,8 @@ void DiveListModel::forgetLogbook()
     m_index.reset();
     m_sortKeys.reset();
     m_copy.reset();
+    m_logbookRows.reset();
+    m_building = false;
     m_cache.reset();
     m_logbook.reset();
     m_rows.clear();
@@ -85,19 +91,26 @@ void DiveListModel::open(const QString& path)
         m_cache = std::make_unique<ListCache>(ListCache::pathFor(path));
         const QByteArray fingerprint = LogbookFingerprint::of(path);
         const QByteArray made = m_cache->fingerprint();
-        // A copy never made is made now, once; one made before is shown as
-        // it is while the background brings it up to date.
-        if (made.isEmpty())
+        // A copy never made is made now, once, when that is quick; else in
+        // the background, the logbook's first rows shown meanwhile. One made
+        // before is shown as it is while the background brings it up to date.
+        m_building = made.isEmpty() && m_logbook->maxRowId() > DivesCopiedAtOnce;
+        if (made.isEmpty() && !m_building)
             m_cache->refresh(*m_logbook, fingerprint);
-        m_cacheCurrent = made.isEmpty() || made == fingerprint;
-        m_copy = std::make_unique<ReadOnlyLogbook>(m_cache->path());
-        if (m_sortColumn < 0 && m_filter.isEmpty()) {
-            m_total = m_cache->count();
-            m_order = m_cache->firstRowIds(FirstRows);
-            m_orderComplete = qint64(m_order.size()) == m_total;
-        } else {
-            m_order = orderedRowIds();
+        m_cacheCurrent = made == fingerprint || (made.isEmpty() && !m_building);
+        if (m_building) {
+            m_order = m_logbook->firstRowIds(FirstRows);
             m_orderComplete = true;
+        } else {
+            m_copy = std::make_unique<ReadOnlyLogbook>(m_cache->path());
+            if (m_sortColumn < 0 && m_filter.isEmpty()) {
+                m_total = m_cache->count();
+                m_order = m_cache->firstRowIds(FirstRows);
+                m_orderComplete = qint64(m_order.size()) == m_total;
+            } else {
+                m_order = orderedRowIds();
+                m_orderComplete = true;
+            }
         }
     } catch (...) {
         forgetLogbook();
@@ -228,8 +241,10 @@ void DiveListModel::setFilter(const ListFilter& filter)
 void DiveListModel::applySearch()
 {
     const QString expression = SearchText::matchExpression(m_searchText);
-    const bool searching = !expression.isEmpty() && m_index;
-    const bool filtering = !m_filter.isEmpty() && m_cache;
+    // While the copy is first made the list shows the logbook's first rows
+    // as they are; the search and the filters apply once it is ready.
+    const bool searching = !expression.isEmpty() && m_index && !m_building;
+    const bool filtering = !m_filter.isEmpty() && m_cache && !m_building;
     std::vector<qint64> shown;
     bool filtered = false;
     if (searching || filtering) {
@@ -273,6 +288,8 @@ void DiveListModel::applySearch()
 
 QString DiveListModel::countText() const
 {
+    if (m_building)
+        return tr("The first %1 — preparing the list…").arg(CountText::dives(rowCount()));
     return tr("%1 of %2").arg(CountText::number(rowCount()), CountText::dives(totalDives()));
 }
 
@@ -327,7 +344,7 @@ const QStringList* DiveListModel::fetch(qint64 rowId) const
         return nullptr;
     QVariantList stored;
     try {
-        stored = m_cache->row(rowId);
+        stored = m_building ? logbookRow(rowId) : m_cache->row(rowId);
     } catch (const RuntimeError&) {
         // An unreadable row shows empty; the copy is made anew next time.
         return nullptr;
@@ -340,6 +357,20 @@ const QStringList* DiveListModel::fetch(qint64 rowId) const
     }
     m_rows.insert(rowId, texts);
     return texts;
+}
+
+// A dive's values read from the logbook, as the copy will hold them.
+QVariantList DiveListModel::logbookRow(qint64 rowId) const
+{
+    if (!m_logbookRows)
+        m_logbookRows = std::make_unique<ListRowSource>(*m_logbook, ListRowSource::Reading::One);
+    m_logbookRows->start(rowId);
+    QVariantList values;
+    if (m_logbookRows->next())
+        values = m_logbookRows->values();
+    // Ends the read.
+    while (m_logbookRows->next()) { }
+    return values;
 }
 
 QVariant DiveListModel::data(const QModelIndex& index, int role) const
@@ -390,60 +421,82 @@ void DiveListModel::startIndexing()
     const bool updateCopy = !m_cacheCurrent;
     auto cancel = std::make_shared<std::atomic_bool>(false);
     auto failure = std::make_shared<std::unique_ptr<RuntimeError>>();
-    auto changed = std::make_shared<std::vector<qint64>>();
     m_cancelIndexing = cancel;
     m_writtenWhileIndexing.clear();
-    m_indexer = QThread::create(
-        [logbookPath, indexPath, cachePath, updateCopy, cancel, failure, changed] {
-            try {
-                ReadOnlyLogbook logbook(logbookPath);
-                // The fingerprint before the reading: a change made meanwhile
-                // is found next time.
-                const QByteArray fingerprint = LogbookFingerprint::of(logbookPath);
-                if (updateCopy) {
-                    ListCache copy(cachePath);
-                    if (!copy.refresh(logbook, fingerprint, cancel.get(), changed.get()))
-                        return;
-                }
-                SearchIndex index(indexPath);
-                index.refresh(logbook, cancel.get(), fingerprint);
-            } catch (const RuntimeError& error) {
-                *failure = std::make_unique<RuntimeError>(error);
-            }
-        });
+    // The copy is handed over as soon as it is ready, before the index.
+    DiveListModel* self = this; // outlives the thread: stopIndexing() waits for it
+    m_indexer
+        = QThread::create([self, logbookPath, indexPath, cachePath, updateCopy, cancel, failure] {
+              try {
+                  ReadOnlyLogbook logbook(logbookPath);
+                  // The fingerprint before the reading: a change made meanwhile
+                  // is found next time.
+                  const QByteArray fingerprint = LogbookFingerprint::of(logbookPath);
+                  if (updateCopy) {
+                      ListCache copy(cachePath);
+                      std::vector<qint64> changed;
+                      if (!copy.refresh(logbook, fingerprint, cancel.get(), &changed))
+                          return;
+                      QMetaObject::invokeMethod(
+                          self,
+                          [self, cancel, changed = std::move(changed)] {
+                              if (!cancel->load() && self->m_cancelIndexing == cancel)
+                                  self->copyReady(changed);
+                          },
+                          Qt::QueuedConnection);
+                  }
+                  SearchIndex index(indexPath);
+                  index.refresh(logbook, cancel.get(), fingerprint);
+              } catch (const RuntimeError& error) {
+                  *failure = std::make_unique<RuntimeError>(error);
+              }
+          });
     QThread* indexer = m_indexer;
-    connect(indexer, &QThread::finished, this,
-            [this, indexer, indexPath, updateCopy, cancel, failure, changed] {
-                indexer->deleteLater();
-                if (cancel->load() || indexer != m_indexer)
-                    return;
-                m_indexer = nullptr;
-                if (*failure) {
-                    reportFailure(**failure);
-                    return;
-                }
-                try {
-                    m_index = std::make_unique<SearchIndex>(indexPath);
-                    for (qint64 rowId : m_writtenWhileIndexing) {
-                        m_index->refreshRow(*m_logbook, rowId);
-                        if (updateCopy)
-                            m_cache->refreshRow(*m_logbook, rowId);
-                    }
-                    m_writtenWhileIndexing.clear();
-                } catch (const RuntimeError& error) {
-                    m_index.reset();
-                    reportFailure(error);
-                    return;
-                }
-                if (updateCopy) {
-                    m_cacheCurrent = true;
-                    if (!changed->empty())
-                        reload();
-                }
-                emit searchReadyChanged();
-                applySearch();
-            });
+    connect(indexer, &QThread::finished, this, [this, indexer, indexPath, cancel, failure] {
+        indexer->deleteLater();
+        if (cancel->load() || indexer != m_indexer)
+            return;
+        m_indexer = nullptr;
+        if (*failure) {
+            reportFailure(**failure);
+            return;
+        }
+        try {
+            m_index = std::make_unique<SearchIndex>(indexPath);
+            for (qint64 rowId : m_writtenWhileIndexing)
+                m_index->refreshRow(*m_logbook, rowId);
+            m_writtenWhileIndexing.clear();
+        } catch (const RuntimeError& error) {
+            m_index.reset();
+            reportFailure(error);
+            return;
+        }
+        emit searchReadyChanged();
+        applySearch();
+    });
     m_indexer->start(QThread::LowPriority);
+}
+
+// The background brought the copy up to date (or made it): the dives
+// written meanwhile are read into it again, and the list shows it.
+void DiveListModel::copyReady(const std::vector<qint64>& changed)
+{
+    const bool building = m_building;
+    m_building = false;
+    m_logbookRows.reset();
+    try {
+        for (qint64 rowId : m_writtenWhileIndexing)
+            m_cache->refreshRow(*m_logbook, rowId);
+        if (!m_copy)
+            m_copy = std::make_unique<ReadOnlyLogbook>(m_cache->path());
+    } catch (const RuntimeError& error) {
+        reportFailure(error);
+    }
+    m_cacheCurrent = true;
+    if (building || !changed.empty())
+        reload();
+    if (building)
+        emit searchReadyChanged();
 }
 
 void DiveListModel::followChangesElsewhere()
@@ -529,6 +582,13 @@ void DiveListModel::rowWritten(qint64 rowId)
     if (!m_logbook)
         return;
     rowChanged(rowId);
+    if (m_building) {
+        // Placed once the copy is ready; a row shown is read again.
+        const int row = rowOf(rowId);
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        return;
+    }
     try {
         completeOrder();
         placeRow(rowId);
@@ -597,7 +657,8 @@ void DiveListModel::rowDeleted(qint64 rowId)
         return;
     rowChanged(rowId);
     try {
-        completeOrder();
+        if (!m_building)
+            completeOrder();
     } catch (const RuntimeError& error) {
         reportFailure(error);
     }

@@ -19,6 +19,7 @@ namespace orvane {
 
 class DataControl;
 class ListCache;
+class ListRowSource;
 class ReadOnlyLogbook;
 class RowSortKeys;
 class SearchIndex;
@@ -29,6 +30,10 @@ class SearchIndex;
 // those of the first screen; a row's values are read when a view asks for
 // them and a few hundred rows are kept. It follows the logbook as an
 // observer of the data control, and keeps the copy current with it.
+//
+// A large logbook whose copy was never made shows its first rows read from
+// the logbook itself while the copy is made in the background; the list
+// switches to the copy, with its sort, search and filters, once it is ready.
 class DiveListModel : public QAbstractTableModel, public LogbookObserver
 {
     Q_OBJECT
@@ -63,8 +68,8 @@ public:
     void setFilter(const ListFilter& filter);
     const ListFilter& filter() const { return m_filter; }
     // The list's slim copy of the open logbook, for what the filters offer;
-    // null when no logbook is open.
-    const ListCache* listCache() const { return m_cache.get(); }
+    // null when no logbook is open or the copy is still being made.
+    const ListCache* listCache() const { return m_building ? nullptr : m_cache.get(); }
     // The dives shown, in the order shown.
     std::vector<qint64> shownRowIds() const;
     // Whether the word index is ready; until then a search shows every dive.
@@ -74,6 +79,9 @@ public:
     void followChangesElsewhere();
     // Waits for the background indexing to end (tests and benchmarks).
     void waitForSearchIndex();
+    // Whether the slim copy is still being made for the first time: the list
+    // then shows only the logbook's first rows, in its own order.
+    bool preparing() const { return m_building; }
 
     qint64 totalDives() const;
     // "37 of 1,204 dives"
@@ -109,6 +117,7 @@ signals:
 private:
     void forgetLogbook();
     const QStringList* fetch(qint64 rowId) const;
+    QVariantList logbookRow(qint64 rowId) const;
     std::vector<qint64> orderedRowIds() const;
     // Reads every rowid in the order of the sort, once the first screen's
     // are not enough.
@@ -118,7 +127,7 @@ private:
     void applySearch();
     void startIndexing();
     void stopIndexing();
-    void indexingFinished();
+    void copyReady(const std::vector<qint64>& changed);
     void rowChanged(qint64 rowId);
     void placeRow(qint64 rowId);
     RowSortKeys& sortKeys();
@@ -129,6 +138,8 @@ private:
     std::unique_ptr<ListCache> m_cache;
     std::unique_ptr<ReadOnlyLogbook> m_copy; // the slim copy, read as a logbook to sort
     bool m_cacheCurrent = false; // false while it is brought up to date
+    bool m_building = false; // the copy is made for the first time meanwhile
+    mutable std::unique_ptr<ListRowSource> m_logbookRows; // the rows shown meanwhile
     std::unique_ptr<SearchIndex> m_index;
     std::unique_ptr<RowSortKeys> m_sortKeys; // of the sort shown
     mutable QCache<qint64, QStringList> m_rows;

@@ -24,7 +24,7 @@ namespace {
 
 // Raised whenever the copy's table changes shape: an older copy is then
 // made anew rather than read wrongly.
-constexpr int CopyVersion = 1;
+constexpr int CopyVersion = 2;
 // Dives rewritten between two commits while bringing the copy up to date.
 constexpr int RowsPerCommit = 5000;
 
@@ -38,6 +38,10 @@ QString table()
 {
     return quotedIdentifier(LogbookFile::tableName());
 }
+
+// How many dives the copy holds, kept as it changes: counting them would
+// read the whole copy each time the list opens.
+const char* const DiveCount = "\"Dive Count\"";
 
 QString quotedList(const QStringList& names)
 {
@@ -149,6 +153,7 @@ void ListCache::setUp(CacheFile& file)
     // Made by another version (or new): made anew.
     file.exec("BEGIN");
     file.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table());
+    file.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(DiveCount)));
     file.exec("DELETE FROM fingerprint");
     QStringList columns;
     for (const QString& name : DiveListColumns::storedValues())
@@ -161,6 +166,9 @@ void ListCache::setUp(CacheFile& file)
     // The years filter by it, and a slim index is what the logbook's order
     // and the count read instead of every row.
     file.exec(QStringLiteral("CREATE INDEX \"Years\" ON %1 (\"Year\")").arg(table()));
+    file.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY CHECK (id = 1), "
+                             "dives INTEGER NOT NULL); INSERT INTO %1 VALUES (1, 0)")
+                  .arg(QLatin1String(DiveCount)));
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(CopyVersion));
     file.exec("COMMIT");
 }
@@ -276,6 +284,13 @@ bool ListCache::refresh(const ReadOnlyLogbook& logbook, const QByteArray& finger
         batches.rollback();
         m_file.fail();
     }
+    try {
+        m_file.exec(QStringLiteral("UPDATE %1 SET dives = (SELECT count(*) FROM %2)")
+                        .arg(QLatin1String(DiveCount), table()));
+    } catch (...) {
+        batches.rollback();
+        throw;
+    }
     setFingerprint(fingerprint);
     batches.commit();
     return true;
@@ -289,6 +304,7 @@ void ListCache::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
     const bool found = source.next();
     Writer writer(m_file.handle());
     m_file.exec("BEGIN");
+    const bool held = !row(rowId).isEmpty();
     if (found)
         writer.write(rowId, source.hash(), source.values());
     else
@@ -299,6 +315,9 @@ void ListCache::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
         m_file.exec("ROLLBACK");
         m_file.fail();
     }
+    if (found != held)
+        m_file.exec(QStringLiteral("UPDATE %1 SET dives = dives %2 1")
+                        .arg(QLatin1String(DiveCount), QLatin1String(found ? "+" : "-")));
     if (!fingerprint.isEmpty())
         setFingerprint(fingerprint);
     m_file.exec("COMMIT");
@@ -307,7 +326,8 @@ void ListCache::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
 qint64 ListCache::count() const
 {
     Statement query;
-    const QByteArray sql = QStringLiteral("SELECT count(*) FROM %1").arg(table()).toUtf8();
+    const QByteArray sql
+        = QStringLiteral("SELECT dives FROM %1").arg(QLatin1String(DiveCount)).toUtf8();
     if (sqlite3_prepare_v2(m_file.handle(), sql.constData(), -1, &query.s, nullptr) != SQLITE_OK
         || sqlite3_step(query.s) != SQLITE_ROW)
         m_file.fail();

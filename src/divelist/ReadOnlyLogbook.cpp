@@ -152,13 +152,27 @@ std::vector<qint64> ReadOnlyLogbook::rowIds() const
     // Without ORDER BY SQLite reads the rowids from the slimmest index, a few
     // pages, instead of every row; sorting them here is cheaper.
     StatementGuard query{prepare(QStringLiteral("SELECT rowid FROM %1").arg(table()))};
+    std::vector<qint64> ids = stepRowIds(query.statement);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<qint64> ReadOnlyLogbook::firstRowIds(int limit) const
+{
+    StatementGuard query{
+        prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT ?1").arg(table()))};
+    sqlite3_bind_int(query.statement, 1, limit);
+    return stepRowIds(query.statement);
+}
+
+std::vector<qint64> ReadOnlyLogbook::stepRowIds(sqlite3_stmt* statement) const
+{
     std::vector<qint64> ids;
     int rc;
-    while ((rc = sqlite3_step(query.statement)) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(query.statement, 0));
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(statement, 0));
     if (rc != SQLITE_DONE)
         fail(rc);
-    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

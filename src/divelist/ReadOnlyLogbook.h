@@ -45,8 +45,13 @@ public:
     qint64 maxRowId() const;
     // Every rowid in the logbook's own order.
     std::vector<qint64> rowIds() const;
+    // The first rowids in that order: a few pages of the table.
+    std::vector<qint64> firstRowIds(int limit) const;
 
 private:
+    // Steps a statement to its end; the first column of each row.
+    std::vector<qint64> stepRowIds(sqlite3_stmt* statement) const;
+
     QString m_path;
     std::unique_ptr<LogbookConnection> m_connection;
     sqlite3* m_db = nullptr; // the connection's

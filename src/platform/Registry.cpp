@@ -301,6 +301,13 @@ QString hiveFilePath(HKEY root)
 HiveRepair repairDamagedHive(HKEY root)
 {
     HiveRepair repair;
+    // A sound hive, as nearly always, is only read: no lock is taken and
+    // nothing is written. A damaged one is read again under the lock.
+    if (!QFileInfo(hivePath(root)).isDir()) {
+        const LoadedHive loaded = loadHive(root);
+        if (loaded.status == ERROR_SUCCESS && !loaded.damaged)
+            return repair;
+    }
     repair.status = changeHive(
         root, [](RegistryHive&) { return false; }, &repair.keptAs);
     repair.damaged = !repair.keptAs.isEmpty() || repair.status == ERROR_BADDB;

@@ -28,6 +28,7 @@ private slots:
     void search();
     void countLineGroupsDigits();
     void searchWaitsForTheIndexWithoutBlocking();
+    void largeLogbookShowsFirstRowsWhileItsCopyIsMade();
     void followsAddsEditsAndDeletes();
     void writtenRowTakesItsPlace_data();
     void writtenRowTakesItsPlace();
@@ -224,6 +225,76 @@ void TestDiveListModel::searchWaitsForTheIndexWithoutBlocking()
     QCOMPARE(model.rowCount(), 5);
     QVERIFY(ready.wait(10000));
     QCOMPARE(shownRowIds(model), QList<qint64>{1});
+}
+
+// Too large to make the list's copy before showing: the first rows come
+// from the logbook at once, and the sort, filter and edits chosen meanwhile
+// apply once the copy is ready.
+void TestDiveListModel::largeLogbookShowsFirstRowsWhileItsCopyIsMade()
+{
+    DiveListFixture fixture;
+    TestLogbook::create(fixture.path());
+    TestLogbook::execute(
+        fixture.path(),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < 2500) INSERT INTO \"Orvane Fields Table\" (\"Dive Number\", "
+                       "\"Site Name\", \"Depth\") SELECT i, 'Reef ' || (i % 7), i % 40 FROM n"));
+    DataControl data;
+    data.setDatabaseName(fixture.path());
+    data.Refresh();
+    DiveListModel model;
+    model.follow(data);
+
+    // Handed over through the event loop, never while opening.
+    QVERIFY(model.preparing());
+    QCOMPARE(model.rowCount(), 256);
+    QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("Reef 1"));
+    QCOMPARE(model.data(model.index(255, 0)).toString(), QStringLiteral("256"));
+    QVERIFY(model.countText().contains(QStringLiteral("preparing")));
+    QVERIFY(!model.listCache());
+
+    // A dive shown is edited meanwhile, one not yet read is deleted.
+    orvane::Recordset& set = data.recordset();
+    set.MoveTo(2);
+    set.Edit();
+    set.Fields(QStringLiteral("Site Name")).setValue(QStringLiteral("Reef 3"));
+    set.Fields(QStringLiteral("Depth")).setValue(0.0);
+    set.Update();
+    QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("Reef 3"));
+    set.MoveTo(360);
+    set.Delete();
+
+    // Depth ascending among the dives at "Reef 3": depths of 0 m are those
+    // numbered 80, 640, 920, ... (360 is gone), with 2 edited to join them.
+    orvane::ListFilter reef;
+    reef.site = QStringLiteral("Reef 3");
+    model.sort(5, Qt::AscendingOrder);
+    model.setFilter(reef);
+    QCOMPARE(model.rowCount(), 256);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!model.preparing(), 20000);
+    QCOMPARE(model.countText(), QStringLiteral("357 of 2,499 dives"));
+    QCOMPARE(column(model, 0).mid(0, 4), (QStringList{"2", "80", "640", "920"}));
+    model.setFilter(orvane::ListFilter());
+    QCOMPARE(model.rowCount(), 2499);
+    QVERIFY(model.listCache());
+    model.waitForSearchIndex();
+
+    // Opened again, the copy is there: no waiting, and it counts the dives
+    // added and deleted since it was made.
+    set.AddNew();
+    set.Fields(QStringLiteral("Dive Number")).setValue(2501);
+    set.Update();
+    set.MoveTo(80);
+    set.Delete();
+    set.MoveTo(81);
+    set.Delete();
+    DiveListModel again;
+    again.open(fixture.path());
+    QVERIFY(!again.preparing());
+    QCOMPARE(again.rowCount(), 2498);
+    QCOMPARE(again.countText(), QStringLiteral("2,498 of 2,498 dives"));
+    again.waitForSearchIndex();
 }
 
 void TestDiveListModel::followsAddsEditsAndDeletes()

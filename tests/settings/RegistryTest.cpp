@@ -330,6 +330,8 @@ private slots:
             QCOMPARE(readTestFile(repair.keptAs), text);
             QVERIFY(RegistryHive::parse(HKEY_LOCAL_MACHINE, readTestFile(m_config->hivePath())));
         } else {
+            // A sound or missing hive is only read: not even its folder is made.
+            QCOMPARE(QFileInfo::exists(QFileInfo(m_config->hivePath()).path()), !text.isEmpty());
             QCOMPARE(QFileInfo::exists(m_config->hivePath()), !text.isEmpty());
             if (!text.isEmpty())
                 QCOMPARE(readTestFile(m_config->hivePath()), text);

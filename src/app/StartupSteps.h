@@ -1,0 +1,17 @@
+#pragma once
+
+namespace orvane {
+
+// How long each step of the program's start takes, for the start-up
+// benchmark. With the logging category "orvane.startup" enabled, each step
+// logs "<step> <wall ms> <processor ms>" (every thread) since the step
+// before; otherwise a step costs one check of the category.
+namespace StartupSteps {
+
+// The clocks start now.
+void begin();
+// The step just ended.
+void done(const char* step);
+
+} // namespace StartupSteps
+} // namespace orvane
