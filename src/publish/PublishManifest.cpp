@@ -56,13 +56,20 @@ PublishManifest PublishManifest::load(const QString& fileName)
     for (auto it = pages.begin(); it != pages.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
         const QString image = entry.value(QStringLiteral("image")).toString();
-        if (!isBareFileName(it.key()) || !isBareFileName(image))
-            throw manifestError(fileName,
-                                QStringLiteral("is damaged: it names \"%1\", which is not a file "
-                                               "of this folder. Move it away to publish into "
-                                               "this folder afresh.")
-                                    .arg(isBareFileName(it.key()) ? image : it.key()));
-        manifest.m_pages.insert(it.key(), {image, entry.value(QStringLiteral("hash")).toString()});
+        const QJsonObject files = entry.value(QStringLiteral("files")).toObject();
+        QStringList names{it.key(), image};
+        names.append(files.keys());
+        for (const QString& name : std::as_const(names))
+            if (!isBareFileName(name))
+                throw manifestError(fileName,
+                                    QStringLiteral("is damaged: it names \"%1\", which is not a "
+                                                   "file of this folder. Move it away to publish "
+                                                   "into this folder afresh.")
+                                        .arg(name));
+        Entry read{image, entry.value(QStringLiteral("hash")).toString(), {}};
+        for (auto written = files.begin(); written != files.end(); ++written)
+            read.files.insert(written.key(), WrittenFile::fromJson(written.value().toObject()));
+        manifest.m_pages.insert(it.key(), read);
     }
     return manifest;
 }
@@ -70,10 +77,15 @@ PublishManifest PublishManifest::load(const QString& fileName)
 void PublishManifest::save(const QString& fileName) const
 {
     QJsonObject pages;
-    for (auto it = m_pages.begin(); it != m_pages.end(); ++it)
+    for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
+        QJsonObject files;
+        for (auto file = it->files.begin(); file != it->files.end(); ++file)
+            files.insert(file.key(), file->toJson());
         pages.insert(it.key(),
                      QJsonObject{{QStringLiteral("image"), it.value().image},
-                                 {QStringLiteral("hash"), it.value().hash}});
+                                 {QStringLiteral("hash"), it.value().hash},
+                                 {QStringLiteral("files"), files}});
+    }
     const QJsonObject root{{QStringLiteral("version"), FormatVersion},
                            {QStringLiteral("index"), m_ownsIndex},
                            {QStringLiteral("pages"), pages}};

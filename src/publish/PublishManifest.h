@@ -1,13 +1,16 @@
 #pragma once
 
+#include "WrittenFile.h"
+
 #include <QHash>
 #include <QString>
 
 namespace orvane {
 
 // What the last publish wrote into an output folder: for each page, its
-// profile picture and a hash of everything the page was made from. Only
-// files listed here are ever replaced or removed by a later publish.
+// profile picture, a hash of everything the page was made from and how each
+// of its files was left. Only files listed here are ever replaced or removed
+// by a later publish.
 class PublishManifest
 {
 public:
@@ -15,6 +18,9 @@ public:
     {
         QString image;
         QString hash;
+        // The page, its picture and its site's map as written, by name. A
+        // page listed without them (by an older publish) is written again.
+        QHash<QString, WrittenFile> files;
     };
 
     // The manifest of a folder; empty when there is none yet. Throws
