@@ -571,8 +571,8 @@ void TestPublisher::filesChangedSinceAreWrittenAgain()
     QFETCH(QString, change);
     QFETCH(bool, writtenAgain);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     QCOMPARE(fixture.publish().written, 3);
     const QString fileName = fixture.outputFolder() + file;
     const QByteArray published = bytesOf(fileName);
