@@ -44,7 +44,8 @@ PublishManifest PublishManifest::load(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw manifestError(fileName, QStringLiteral("cannot be read: ") + file.errorString());
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    manifest.m_saved = file.readAll();
+    const QJsonDocument document = QJsonDocument::fromJson(manifest.m_saved, &parseError);
     const QJsonObject root = document.object();
     if (parseError.error != QJsonParseError::NoError || !document.isObject()
         || root.value(QStringLiteral("version")).toInt() != FormatVersion)
@@ -74,7 +75,7 @@ PublishManifest PublishManifest::load(const QString& fileName)
     return manifest;
 }
 
-void PublishManifest::save(const QString& fileName) const
+void PublishManifest::save(const QString& fileName)
 {
     QJsonObject pages;
     for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
@@ -90,10 +91,14 @@ void PublishManifest::save(const QString& fileName) const
                            {QStringLiteral("index"), m_ownsIndex},
                            {QStringLiteral("pages"), pages}};
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // A publish with nothing to do leaves the file, and the disk, alone.
+    if (bytes == m_saved && QFileInfo::exists(fileName))
+        return;
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !writeAndCommit(file, bytes))
         throw manifestError(fileName, QStringLiteral("cannot be written: ") + file.errorString());
+    m_saved = bytes;
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "WrittenFile.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -27,8 +28,9 @@ public:
     // RuntimeError 75 when it exists but cannot be read or understood, so a
     // damaged manifest never makes a publish forget what it owns.
     static PublishManifest load(const QString& fileName);
-    // Written whole or not at all. Throws RuntimeError 75.
-    void save(const QString& fileName) const;
+    // Written whole or not at all, and only when it says something new.
+    // Throws RuntimeError 75.
+    void save(const QString& fileName);
 
     const QHash<QString, Entry>& pages() const { return m_pages; }
     void setPage(const QString& page, const Entry& entry) { m_pages.insert(page, entry); }
@@ -41,6 +43,7 @@ public:
 private:
     QHash<QString, Entry> m_pages;
     bool m_ownsIndex = false;
+    QByteArray m_saved; // the file as last read or written
 };
 
 } // namespace orvane

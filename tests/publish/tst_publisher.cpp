@@ -601,6 +601,15 @@ void TestPublisher::filesChangedSinceAreWrittenAgain()
     QCOMPARE(result.written, writtenAgain ? 1 : 0);
     QCOMPARE(result.unchanged, writtenAgain ? 2 : 3);
     QCOMPARE(bytesOf(fileName), published);
-    // Looked at once more, a file whose time alone changed stays as it is.
+    // Looked at once more, a file whose time alone changed stays as it is,
+    // and a publish with nothing to do leaves the record as it was.
+    const QString record = fixture.outputFolder() + QStringLiteral("orvane-publish-manifest.json");
+    const QDateTime past = QDateTime::currentDateTime().addDays(-5);
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFile::FileModificationTime));
+    }
     QCOMPARE(fixture.publish().written, 0);
+    QCOMPARE(QFileInfo(record).lastModified(), past);
 }
