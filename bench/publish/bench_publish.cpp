@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <sqlite3.h>
 
 using namespace orvane;
@@ -72,6 +74,28 @@ private:
     QTemporaryDir m_root;
 };
 
+// CPU time of every thread over wall time, while the object lives: about 2
+// when the publisher keeps both cores of the quiet machine busy.
+class CoresBusy
+{
+public:
+    explicit CoresBusy(benchmark::State& state)
+        : m_state(state)
+    {
+    }
+    ~CoresBusy()
+    {
+        const double cpu = double(std::clock() - m_cpu) / CLOCKS_PER_SEC;
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - m_wall;
+        m_state.counters["cores"] = wall.count() > 0 ? cpu / wall.count() : 0.0;
+    }
+
+private:
+    benchmark::State& m_state;
+    std::clock_t m_cpu = std::clock();
+    std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
+};
+
 // A copy of the shared logbook that a benchmark may change.
 QString ownLogbook(const QTemporaryDir& folder, int dives)
 {
@@ -98,16 +122,20 @@ void BM_PublishFirst(benchmark::State& state)
         state.PauseTiming();
         Site site;
         state.ResumeTiming();
+        const CoresBusy cores(state);
         const PublishResult result = site.publish(logbook);
         if (result.written != state.range(0))
             state.SkipWithError("not every page was written");
     }
 }
+// The CPU column counts every thread of the process, so that CPU over
+// wall time ("cores") shows whether the workers keep both cores busy.
 BENCHMARK(BM_PublishFirst)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_PublishNothingChanged(benchmark::State& state)
@@ -125,6 +153,7 @@ BENCHMARK(BM_PublishNothingChanged)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_PublishOneChanged(benchmark::State& state)
@@ -147,6 +176,7 @@ BENCHMARK(BM_PublishOneChanged)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // What a publish does before its question: reading the dives and a 60 MB

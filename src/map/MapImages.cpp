@@ -64,12 +64,18 @@ Overview sites(const std::vector<GeoPoint>& positions, const QSize& size)
     return overview;
 }
 
-void writePng(const QImage& image, const QString& fileName)
+QByteArray pngBytes(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void writePng(const QImage& image, const QString& fileName)
+{
+    const QByteArray bytes = pngBytes(image);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !writeAndCommit(file, bytes))
         throw RuntimeError(FileAccess,

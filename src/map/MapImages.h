@@ -24,6 +24,8 @@ struct Overview
 // Every position on one map that holds them all; each gets a pin of its own.
 Overview sites(const std::vector<GeoPoint>& positions, const QSize& size = QSize(720, 400));
 
+// The picture as PNG file bytes.
+QByteArray pngBytes(const QImage& image);
 // Writes the picture as PNG, whole or not at all. Throws RuntimeError with
 // the cause when it cannot.
 void writePng(const QImage& image, const QString& fileName);

@@ -100,6 +100,25 @@ LogbookPublisher::LogbookPublisher(const PublishRequest& request)
     planPages();
 }
 
+bool LogbookPublisher::isUpToDate(const PageJob& job, const QString& hash)
+{
+    const auto listed = m_manifest.pages().constFind(job.names.page);
+    if (listed == m_manifest.pages().cend() || listed->hash != hash)
+        return false;
+    // Deleted, replaced or edited by hand since: written again.
+    PublishManifest::Entry entry = *listed;
+    QStringList names{job.names.page, job.names.image};
+    if (job.position)
+        names.append(SiteMaps::pictureFor(job.names.image));
+    for (const QString& name : std::as_const(names)) {
+        const auto file = entry.files.find(name);
+        if (file == entry.files.end() || !file->stillAsWritten(m_site.outputFolder + name))
+            return false;
+    }
+    m_manifest.setPage(job.names.page, entry); // with times noted afresh
+    return true;
+}
+
 void LogbookPublisher::planPages()
 {
     const QList<DiveSnapshot::Dive>& dives = m_snapshot.dives();
@@ -135,13 +154,7 @@ void LogbookPublisher::planPages()
         current.insert(job.names.page);
 
         const QString hash = inputHash(m_site, dive, job);
-        const auto listed = m_manifest.pages().constFind(job.names.page);
-        const bool upToDate = listed != m_manifest.pages().cend() && listed->hash == hash
-            && QFileInfo::exists(m_site.outputFolder + job.names.page)
-            && QFileInfo::exists(m_site.outputFolder + job.names.image)
-            && (!job.position
-                || QFileInfo::exists(m_site.outputFolder + SiteMaps::pictureFor(job.names.image)));
-        if (upToDate) {
+        if (isUpToDate(job, hash)) {
             ++m_unchanged;
             continue;
         }
@@ -233,7 +246,7 @@ PublishResult LogbookPublisher::finish()
         switch (outcome.state) {
         case PageOutcome::State::Written:
             ++result.written;
-            m_manifest.setPage(job.names.page, {job.names.image, m_jobHashes[i]});
+            m_manifest.setPage(job.names.page, {job.names.image, m_jobHashes[i], outcome.files});
             break;
         case PageOutcome::State::Failed:
             ++result.failed;

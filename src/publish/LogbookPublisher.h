@@ -78,6 +78,9 @@ public:
 
 private:
     void planPages();
+    // Whether the page's files are there as the last publish wrote them from
+    // the same inputs.
+    bool isUpToDate(const PageJob& job, const QString& hash);
     QList<SiteMaps::Pin> mapPins() const;
 
     PublishRequest m_request;

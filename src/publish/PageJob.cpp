@@ -83,14 +83,18 @@ PageOutcome write(const PageJob& job, const SiteContext& site)
         const QString page = pageText(job, site);
         QImage picture
             = renderProfileImage(job.profile, QSize(PictureWidth, PictureHeight), site.depthUnit);
-        const QString image = site.outputFolder + job.names.image;
-        // Brought to the disk together once every page is written.
-        WebFiles::writeFile(image, GifWriter::gifBytes(picture, image), WebFiles::Flush::Later);
+        // Each brought to the disk together with the others once every page
+        // is written.
+        const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
+            const QString fileName = site.outputFolder + name;
+            WebFiles::writeFile(fileName, bytes, WebFiles::Flush::Later);
+            outcome.files.insert(name, WrittenFile::of(fileName, bytes));
+        };
+        writeFile(job.names.image,
+                  GifWriter::gifBytes(picture, site.outputFolder + job.names.image));
         if (job.position)
-            SiteMaps::writeSiteMap(*job.position,
-                                   site.outputFolder + SiteMaps::pictureFor(job.names.image));
-        WebFiles::writePage(site.outputFolder + job.names.page, page, site.pageTemplate.mark,
-                            WebFiles::Flush::Later);
+            writeFile(SiteMaps::pictureFor(job.names.image), SiteMaps::siteMapBytes(*job.position));
+        writeFile(job.names.page, WebFiles::pageBytes(page, site.pageTemplate.mark));
         outcome.state = PageOutcome::State::Written;
     } catch (const RuntimeError& error) {
         outcome.state = PageOutcome::State::Failed;

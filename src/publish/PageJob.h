@@ -5,9 +5,11 @@
 #include "PagePlaceholders.h"
 #include "SiteFileNames.h"
 #include "WebFiles.h"
+#include "WrittenFile.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <atomic>
 #include <optional>
@@ -43,6 +45,7 @@ struct PageOutcome
     State state = State::Skipped;
     int errorNumber = 0;
     QString errorText;
+    QHash<QString, WrittenFile> files; // by name, as written
 };
 
 namespace PageJobs {

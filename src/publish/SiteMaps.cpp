@@ -49,9 +49,9 @@ QString pageWithMap(const QString& page, const QString& picture)
     return text.insert(body, image + QStringLiteral("\r\n"));
 }
 
-void writeSiteMap(const GeoPoint& position, const QString& fileName)
+QByteArray siteMapBytes(const GeoPoint& position)
 {
-    MapImages::writePng(MapImages::site(position), fileName);
+    return MapImages::pngBytes(MapImages::site(position));
 }
 
 QString indexWithMap(const QString& index, const QList<Pin>& pins, const QString& outputFolder)

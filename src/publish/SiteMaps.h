@@ -24,8 +24,8 @@ QHash<qint64, GeoPoint> positions(const QString& logbookPath);
 // The page with the map picture where the template has "<!--SiteMap-->",
 // else at the end of its body.
 QString pageWithMap(const QString& page, const QString& picture);
-// Draws the site's map into the file. Throws RuntimeError.
-void writeSiteMap(const GeoPoint& position, const QString& fileName);
+// The picture of the site's map, as its file holds it.
+QByteArray siteMapBytes(const GeoPoint& position);
 
 struct Pin
 {

@@ -119,13 +119,18 @@ QString readText(const QString& fileName)
     return readTemplate(fileName).text;
 }
 
-void writePage(const QString& fileName, const QString& text, PageMark mark, Flush flush)
+QByteArray pageBytes(const QString& text, PageMark mark)
 {
     // A byte order mark tells the browser the page is UTF-8 even where the
     // template it came from said (or a browser would guess) otherwise.
     const QByteArray bom
         = mark == PageMark::Utf8ByteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
-    writeFile(fileName, bom + text.toUtf8() + QByteArrayLiteral("\r\n"), flush);
+    return bom + text.toUtf8() + QByteArrayLiteral("\r\n");
+}
+
+void writePage(const QString& fileName, const QString& text, PageMark mark, Flush flush)
+{
+    writeFile(fileName, pageBytes(text, mark), flush);
 }
 
 void requireWritableFolder(const QString& folder)

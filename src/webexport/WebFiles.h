@@ -35,8 +35,11 @@ enum class Flush { Now, Later };
 // anything fails. Throws RuntimeError 75.
 void writeFile(const QString& fileName, const QByteArray& bytes, Flush flush = Flush::Now);
 
-// Writes text and one CR LF as UTF-8, as writeFile(). With Utf8ByteOrderMark
-// the file starts with one.
+// A page's file bytes: the text and one CR LF as UTF-8, after a byte order
+// mark with Utf8ByteOrderMark.
+QByteArray pageBytes(const QString& text, PageMark mark = PageMark::None);
+
+// Writes pageBytes() as writeFile().
 void writePage(const QString& fileName, const QString& text, PageMark mark = PageMark::None,
                Flush flush = Flush::Now);
 

@@ -1,13 +1,19 @@
 #include "GifWriter.h"
+#include "GifEncoder.h"
+#include "GifPalette.h"
 #include "ProfileRenderer.h"
 #include "RuntimeError.h"
 #include "SampleProfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <gif_lib.h>
 
 using orvane::RuntimeError;
@@ -66,6 +72,65 @@ QSet<QRgb> coloursOf(const QImage& image)
     return colours;
 }
 
+int writeToBuffer(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* buffer = static_cast<QBuffer*>(gif->UserData);
+    return int(buffer->write(reinterpret_cast<const char*>(data), length));
+}
+
+// The file giflib itself writes for the indexed image: a global colour table
+// padded to a power of two, then the rows through EGifPutLine.
+QByteArray giflibBytes(const orvane::IndexedPixels& indexed, int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    int error = 0;
+    GifFileType* gif = EGifOpen(&buffer, writeToBuffer, &error);
+    if (!gif)
+        return {};
+    EGifSetGifVersion(gif, true);
+    int size = 2;
+    while (size < indexed.palette.size())
+        size *= 2;
+    ColorMapObject* map = GifMakeMapObject(size, nullptr);
+    for (int i = 0; i < size; ++i) {
+        const QRgb colour = i < indexed.palette.size() ? indexed.palette[i] : qRgb(0, 0, 0);
+        map->Colors[i]
+            = {GifByteType(qRed(colour)), GifByteType(qGreen(colour)), GifByteType(qBlue(colour))};
+    }
+    bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK
+        && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> row(size_t(width), 0);
+    for (int y = 0; ok && y < height; ++y) {
+        std::copy_n(indexed.indices.begin() + ptrdiff_t(y) * width, width, row.begin());
+        ok = EGifPutLine(gif, row.data(), width) == GIF_OK;
+    }
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    return ok ? bytes : QByteArray();
+}
+
+// Pixels drawn at random from the first `colours` of a fixed set, in runs of
+// 1 to `longestRun`, so that the code table fills and starts afresh.
+QImage noise(QSize size, int colours, int longestRun)
+{
+    QRandomGenerator random(colours * 1000 + longestRun);
+    QImage image(size, QImage::Format_RGB32);
+    QRgb colour = 0;
+    int left = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            if (left-- <= 0) {
+                const int pick = random.bounded(colours);
+                colour = qRgb(pick * 37 % 256, pick * 91 % 256, pick);
+                left = random.bounded(longestRun);
+            }
+            image.setPixel(x, y, colour);
+        }
+    return image;
+}
+
 } // namespace
 
 class GifWriterTest : public QObject
@@ -74,6 +139,8 @@ class GifWriterTest : public QObject
 
 private slots:
     void writesChartExactly();
+    void encodesAsGiflibDoes_data();
+    void encodesAsGiflibDoes();
     void reducesRichImageToPalette();
     void replacesExistingFile();
     void failuresNameTheFile_data();
@@ -103,6 +170,46 @@ void GifWriterTest::writesChartExactly()
     QVERIFY(colours.contains(orvane::ProfileRenderer::lineColor().rgb()));
     // A chart has few colours, so none of them is lost.
     QCOMPARE(gif.pixels, chart.convertToFormat(QImage::Format_RGB32));
+}
+
+void GifWriterTest::encodesAsGiflibDoes_data()
+{
+    QTest::addColumn<QImage>("image");
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(qRgb(1, 2, 3));
+    QImage gradient(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x + y) % 256));
+
+    QTest::newRow("chart") << orvane::renderProfileImage(sampleProfile(300).serialize(),
+                                                         QSize(500, 400), QStringLiteral("M"));
+    QTest::newRow("unreadable chart")
+        << orvane::renderProfileImage("not a profile", QSize(500, 400), QStringLiteral("Ft"));
+    QTest::newRow("one pixel") << one;
+    QTest::newRow("two colours, a column") << noise(QSize(1, 700), 2, 3);
+    QTest::newRow("three colours, code table refilled") << noise(QSize(400, 300), 3, 2);
+    QTest::newRow("17 colours in runs") << noise(QSize(333, 77), 17, 40);
+    QTest::newRow("256 colours, every pixel") << noise(QSize(256, 256), 256, 1);
+    QTest::newRow("too many colours, quantized") << gradient;
+}
+
+// Pictures published before stay byte for byte the files they were.
+void GifWriterTest::encodesAsGiflibDoes()
+{
+    QFETCH(QImage, image);
+    const orvane::IndexedPixels indexed
+        = orvane::indexPixels(image.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(!indexed.palette.isEmpty());
+    // An image's own colours in ascending order, so equal images give equal files.
+    if (coloursOf(image).size() <= 256)
+        QVERIFY(std::adjacent_find(indexed.palette.begin(), indexed.palette.end(),
+                                   std::greater_equal<QRgb>())
+                == indexed.palette.end());
+    const QByteArray expected = giflibBytes(indexed, image.width(), image.height());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(orvane::encodeGif(indexed, image.width(), image.height()), expected);
+    QCOMPARE(orvane::GifWriter::gifBytes(image, QStringLiteral("x.gif")), expected);
 }
 
 void GifWriterTest::reducesRichImageToPalette()

@@ -83,6 +83,8 @@ private slots:
     void manifestNamingFilesElsewhereTouchesNothing();
     void detailsFillTheirPlaceholders();
     void detailsLeaveOtherPagesAsBefore();
+    void filesChangedSinceAreWrittenAgain_data();
+    void filesChangedSinceAreWrittenAgain();
 };
 
 void TestPublisher::initTestCase()
@@ -543,4 +545,71 @@ void TestPublisher::detailsLeaveOtherPagesAsBefore()
     QVERIFY(withDetails.mid(block, end - block).contains("<th>Dive computer</th>"));
     withDetails.remove(block, end - block);
     QCOMPARE(withoutSiteMap(withDetails), before[1]);
+}
+
+void TestPublisher::filesChangedSinceAreWrittenAgain_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("writtenAgain");
+    QTest::newRow("page deleted") << page(2) << "delete" << true;
+    QTest::newRow("picture deleted") << picture(2) << "delete" << true;
+    QTest::newRow("site map deleted") << QStringLiteral("site_map_ 2.png") << "delete" << true;
+    QTest::newRow("page edited") << page(2) << "append" << true;
+    // The same size, and a time of its own: only its bytes tell.
+    QTest::newRow("picture's bytes edited") << picture(2) << "flip" << true;
+    QTest::newRow("page edited, its time put back") << page(2) << "flip, old time" << true;
+    // As a copy of the folder leaves them: nothing to write.
+    QTest::newRow("page's time changed") << page(2) << "touch" << false;
+    QTest::newRow("site map's time changed")
+        << QStringLiteral("site_map_ 2.png") << "touch" << false;
+}
+
+void TestPublisher::filesChangedSinceAreWrittenAgain()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, change);
+    QFETCH(bool, writtenAgain);
+    PublishFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    QCOMPARE(fixture.publish().written, 3);
+    const QString fileName = fixture.outputFolder() + file;
+    const QByteArray published = bytesOf(fileName);
+    QVERIFY(!published.isEmpty());
+    const QDateTime writtenAt = QFileInfo(fileName).lastModified();
+
+    if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(fileName));
+    } else if (change == QLatin1String("append")) {
+        writeText(fileName, published + "<p>my own words</p>");
+    } else if (change.startsWith(QLatin1String("flip"))) {
+        QByteArray edited = published;
+        edited[edited.size() / 2] = char(edited[edited.size() / 2] ^ 0x20);
+        writeText(fileName, edited);
+    }
+    if (change != QLatin1String("delete")) {
+        QFile touched(fileName);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(change.endsWith(QLatin1String("old time"))
+                                        ? writtenAt
+                                        : QDateTime::currentDateTime().addDays(-3),
+                                    QFile::FileModificationTime));
+    }
+
+    const PublishResult result = fixture.publish();
+    QCOMPARE(result.written, writtenAgain ? 1 : 0);
+    QCOMPARE(result.unchanged, writtenAgain ? 2 : 3);
+    QCOMPARE(bytesOf(fileName), published);
+    // Looked at once more, a file whose time alone changed stays as it is,
+    // and a publish with nothing to do leaves the record as it was.
+    const QString record = fixture.outputFolder() + QStringLiteral("orvane-publish-manifest.json");
+    const QDateTime past = QDateTime::currentDateTime().addDays(-5);
+    {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(past, QFile::FileModificationTime));
+    }
+    QCOMPARE(fixture.publish().written, 0);
+    QCOMPARE(QFileInfo(record).lastModified(), past);
 }

@@ -1,6 +1,5 @@
 #include "GifPalette.h"
 
-#include <QHash>
 #include <algorithm>
 #include <gif_lib.h>
 
@@ -15,54 +14,53 @@ const QRgb* rowOf(const QImage& image, int y)
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
 
-// Every colour of the image, or an empty list when there are too many.
-QList<QRgb> exactPalette(const QImage& image)
+// The image in its own colours, the palette in ascending order; an empty
+// palette when there are more than 256. One pass: charts run in long
+// stretches of one colour, and a new colour is looked for among the few
+// already seen.
+IndexedPixels withExactPalette(const QImage& image)
 {
-    QHash<QRgb, bool> seen;
     const int width = image.width();
     const int height = image.height();
+    IndexedPixels out;
+    out.indices.resize(static_cast<size_t>(width) * height);
+    QRgb seen[MaxColours];
+    int seenCount = 0;
+    unsigned char* index = out.indices.data();
     for (int y = 0; y < height; ++y) {
         const QRgb* row = rowOf(image, y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb colour = qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
-            // Charts run in long stretches of one colour.
-            if (x > 0 && colour == qRgb(qRed(row[x - 1]), qGreen(row[x - 1]), qBlue(row[x - 1])))
-                continue;
-            if (!seen.contains(colour)) {
-                if (seen.size() == MaxColours)
+        int x = 0;
+        while (x < width) {
+            const QRgb colour = row[x] | 0xff000000u;
+            int end = x + 1;
+            while (end < width && (row[end] | 0xff000000u) == colour)
+                ++end;
+            int found = 0;
+            while (found < seenCount && seen[found] != colour)
+                ++found;
+            if (found == seenCount) {
+                if (seenCount == MaxColours)
                     return {};
-                seen.insert(colour, true);
+                seen[seenCount++] = colour;
             }
+            std::fill(index + x, index + end, static_cast<unsigned char>(found));
+            x = end;
         }
+        index += width;
     }
-    QList<QRgb> palette = seen.keys();
-    std::sort(palette.begin(), palette.end());
-    return palette;
-}
 
-IndexedPixels withExactPalette(const QImage& image, QList<QRgb> palette)
-{
-    QHash<QRgb, unsigned char> indexOf;
-    for (int i = 0; i < palette.size(); ++i)
-        indexOf.insert(palette[i], static_cast<unsigned char>(i));
-
-    IndexedPixels out;
-    out.palette = std::move(palette);
-    out.indices.reserve(static_cast<size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* row = rowOf(image, y);
-        QRgb last = 0;
-        unsigned char lastIndex = indexOf.value(qRgb(0, 0, 0));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb colour = qRgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x]));
-            // Charts run in long stretches of one colour.
-            if (x == 0 || colour != last) {
-                last = colour;
-                lastIndex = indexOf.value(colour);
-            }
-            out.indices.push_back(lastIndex);
-        }
+    // Numbered as first seen; renumbered in the palette's order.
+    int order[MaxColours];
+    for (int i = 0; i < seenCount; ++i)
+        order[i] = i;
+    std::sort(order, order + seenCount, [&seen](int a, int b) { return seen[a] < seen[b]; });
+    unsigned char renumbered[MaxColours] = {};
+    for (int i = 0; i < seenCount; ++i) {
+        out.palette.append(seen[order[i]]);
+        renumbered[order[i]] = static_cast<unsigned char>(i);
     }
+    for (unsigned char& value : out.indices)
+        value = renumbered[value];
     return out;
 }
 
@@ -97,9 +95,9 @@ IndexedPixels quantized(const QImage& image)
 
 IndexedPixels indexPixels(const QImage& image)
 {
-    QList<QRgb> palette = exactPalette(image);
-    if (!palette.isEmpty())
-        return withExactPalette(image, std::move(palette));
+    IndexedPixels exact = withExactPalette(image);
+    if (!exact.palette.isEmpty())
+        return exact;
     return quantized(image);
 }
 
