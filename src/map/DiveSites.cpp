@@ -47,7 +47,7 @@ size_t qHash(const Place& place, size_t seed = 0)
 
 } // namespace
 
-std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
+std::vector<DiveSite> read(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel)
 {
     std::vector<DiveSite> sites;
     if (!hasDetails(logbook))
@@ -64,7 +64,10 @@ std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
     QHash<Place, std::vector<size_t>> byPlace;
     std::vector<QByteArray> names; // as stored, by site
     int rc;
+    qint64 rows = 0;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (cancel && (++rows & 1023) == 0 && cancel->load())
+            return sites;
         const GeoPoint position{sqlite3_column_double(statement, 2),
                                 sqlite3_column_double(statement, 3)};
         if (sqlite3_column_type(statement, 2) == SQLITE_TEXT

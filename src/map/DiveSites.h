@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace orvane {
@@ -35,7 +36,9 @@ namespace DiveSites {
 
 // Every site with a position, from the dives' details; none in a logbook
 // without them. Positions out of range are left out, never drawn anywhere.
-std::vector<DiveSite> read(const ReadOnlyLogbook& logbook);
+// A reading cancelled part way returns what it had (to be thrown away).
+std::vector<DiveSite> read(const ReadOnlyLogbook& logbook,
+                           const std::atomic_bool* cancel = nullptr);
 
 // The sites as far as their dives are among shown (sorted rowids): a site
 // keeps only its shown dives, and a site without any is left out.
