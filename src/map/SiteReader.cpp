@@ -1,7 +1,10 @@
 #include "SiteReader.h"
 
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "ReadOnlyLogbook.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -20,6 +23,22 @@ void waitWhileHeld(const std::atomic_bool& cancel)
     QMutexLocker locker(&holdLock);
     while (holds > 0 && !cancel.load())
         holdReleased.wait(&holdLock, 20);
+}
+
+// The sites from the dive list's slim copy when it holds the logbook as it
+// is now; nothing when it does not, or cannot be read (it is only a cache).
+std::optional<std::vector<DiveSite>> fromListCopy(const QString& logbookPath,
+                                                  const std::atomic_bool& cancel)
+{
+    try {
+        const QString copyPath = ListCache::pathFor(logbookPath);
+        if (!QFileInfo::exists(copyPath))
+            return std::nullopt;
+        const ReadOnlyLogbook copy(copyPath);
+        return DiveSites::readCopy(copy, LogbookFingerprint::of(logbookPath), &cancel);
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace

@@ -15,8 +15,9 @@ namespace orvane {
 
 // Reads a logbook's sites on a thread of its own, through a read-only
 // connection of its own, so that a window shows at once and fills its pins
-// when they are there. Asking again while a reading runs reads once more
-// when it ends: only the sites of the latest request are handed over.
+// when they are there. The dive list's slim copy is read instead of the
+// logbook when it is current: the same sites from far fewer pages. Asking again while a reading
+// runs reads once more when it ends: only the sites of the latest request are handed over.
 class SiteReader : public QObject
 {
     Q_OBJECT
