@@ -1,9 +1,9 @@
 // The dive map: drawing it with 10,000 sites, each step of a pan or a zoom
 // (clusters worked out again where the zoom changed), and opening the
 // window on a logbook of 100,000 dives at 10,000 sites until its first
-// picture is shown (the sites are read meanwhile on a thread of their own)
-// and, counted apart, until its picture with every pin, with every dive
-// shown and with the dive list's 100,000 keys as the filter. Figures to
+// picture is shown (the sites are read meanwhile on a thread of their own,
+// from the logbook or from the dive list's slim copy) and, counted apart, until its picture with
+// every pin, with every dive shown and with the dive list's 100,000 keys as the filter. Figures to
 // meet: a draw and each step under 16 ms, opening under 150 ms; "ratio" is
 // the time over that figure (under 1 meets it), "pins_ratio" the time to
 // the pins over the opening's figure. Reading the shipped land and borders, once per run, is shown
@@ -16,6 +16,8 @@
 #include "DiveMapWindow.h"
 #include "DiveSites.h"
 #include "LandShapes.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "MapCanvas.h"
 #include "MapPainter.h"
 #include "MapView.h"
@@ -193,6 +195,15 @@ double processCpuMs()
 void BM_OpenWindow(benchmark::State& state)
 {
     const bool filtered = state.range(0) == 1;
+    // With the dive list's slim copy current the sites come from it, else
+    // from the logbook.
+    const bool fromListCopy = state.range(1) == 1;
+    const QString copyPath = ListCache::pathFor(placedLogbook());
+    QFile::remove(copyPath);
+    if (fromListCopy) {
+        ListCache copy(copyPath);
+        copy.refresh(ReadOnlyLogbook(placedLogbook()), LogbookFingerprint::of(placedLogbook()));
+    }
     DataControl data;
     data.setDatabaseName(placedLogbook());
     data.Refresh();
@@ -220,7 +231,7 @@ void BM_OpenWindow(benchmark::State& state)
         benchmark::DoNotOptimize(map->canvas()->grab());
         state.PauseTiming();
         while (map->isReadingSites())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(map->canvas()->grab());
         pinsWallMs += double(wall.nsecsElapsed()) / 1e6;
         pinsCpuMs += processCpuMs() - cpuAtStart;
@@ -258,12 +269,19 @@ BENCHMARK(BM_DrawMap)->Arg(2)->Arg(5)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanOrZoomStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindow)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadShippedData)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The dive list's copies go beside the benchmark's logbooks.
+    qputenv("XDG_CACHE_HOME", (BenchLogbook::folder() + QStringLiteral("/cache")).toUtf8());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -416,18 +416,15 @@ void TestMapCore::sitePictureHasItsPinInTheMiddle()
 void TestMapCore::sitesFromTheListsCopyWhileItIsCurrent()
 {
     AppFixture fixture;
-    QList<QVariantMap> rows = AppFixture::numberedDives(5);
+    QList<QVariantMap> rows = TestLogbook::numberedDives(5);
     rows[0][QStringLiteral("Site Name")] = QStringLiteral("Blue Hole");
     rows[1][QStringLiteral("Site Name")] = QStringLiteral(" Blue Hole ");
-    AppFixture::createLogbook(fixture.logbookPath(), rows);
+    TestLogbook::create(fixture.logbookPath(), rows);
     const auto place = [&](qint64 rowId, std::optional<double> lat, std::optional<double> lon) {
-        sqlite3* db = nullptr;
-        sqlite3_open(fixture.logbookPath().toUtf8().constData(), &db);
         DiveDetails details;
         details.latitude = lat;
         details.longitude = lon;
-        DetailsStore::write(db, rowId, details);
-        sqlite3_close(db);
+        DetailsFixture::write(fixture.logbookPath(), rowId, details);
     };
     place(1, 27.5717, 34.5373);
     place(2, 27.5717, 34.5373); // the name with blanks around: the same site

@@ -556,14 +556,14 @@ void TestLogbookPages::printsTheMapOfADivesSite()
 {
     QFETCH(bool, placed);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     DiveDetails details = PublishFixture::twoCylinders();
     details.cylinders.clear(); // the whole dive on one sheet
     if (!placed) {
         details.latitude.reset();
         details.longitude.reset();
     }
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, details);
+    DetailsFixture::write(fixture.logbookPath(), 2, details);
     auto window = fixture.startWindow();
 
     const PdfContents pdf = printThroughMenu(fixture, *window, all());
