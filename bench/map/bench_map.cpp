@@ -195,8 +195,11 @@ double processCpuMs()
 void BM_OpenWindow(benchmark::State& state)
 {
     const bool filtered = state.range(0) == 1;
+    DataControl data;
+    data.setDatabaseName(placedLogbook());
+    data.Refresh();
     // With the dive list's slim copy current the sites come from it, else
-    // from the logbook.
+    // from the logbook. Made as the list makes it: of the logbook open.
     const bool fromListCopy = state.range(1) == 1;
     const QString copyPath = ListCache::pathFor(placedLogbook());
     QFile::remove(copyPath);
@@ -204,9 +207,6 @@ void BM_OpenWindow(benchmark::State& state)
         ListCache copy(copyPath);
         copy.refresh(ReadOnlyLogbook(placedLogbook()), LogbookFingerprint::of(placedLogbook()));
     }
-    DataControl data;
-    data.setDatabaseName(placedLogbook());
-    data.Refresh();
     std::vector<qint64> keys;
     if (filtered) {
         for (qint64 rowId = 100000; rowId >= 1; --rowId)
