@@ -207,6 +207,9 @@ void BM_OpenWindow(benchmark::State& state)
         ListCache copy(copyPath);
         copy.refresh(ReadOnlyLogbook(placedLogbook()), LogbookFingerprint::of(placedLogbook()));
     }
+    if (fromListCopy
+        && !DiveSites::readCopy(ReadOnlyLogbook(copyPath), LogbookFingerprint::of(placedLogbook())))
+        state.SkipWithError("the list's copy is not current");
     std::vector<qint64> keys;
     if (filtered) {
         for (qint64 rowId = 100000; rowId >= 1; --rowId)
