@@ -1,10 +1,12 @@
 // The dive map: drawing it with 10,000 sites, each step of a pan or a zoom
 // (clusters worked out again where the zoom changed), and opening the
 // window on a logbook of 100,000 dives at 10,000 sites until its first
-// picture is drawn, with every dive shown and with the dive list's 100,000
-// keys as the filter. Figures to meet: a draw and each step under 16 ms,
-// opening under 150 ms; "ratio" is the time over that figure (under 1
-// meets it). Reading the shipped land and borders, once per run, is shown
+// picture is shown (the sites are read meanwhile on a thread of their own,
+// from the logbook or from the dive list's slim copy) and, counted apart, until its picture with
+// every pin, with every dive shown and with the dive list's 100,000 keys as the filter. Figures to
+// meet: a draw and each step under 16 ms, opening under 150 ms; "ratio" is
+// the time over that figure (under 1 meets it), "pins_ratio" the time to
+// the pins over the opening's figure. Reading the shipped land and borders, once per run, is shown
 // on its own.
 
 #include "BenchLogbook.h"
@@ -14,6 +16,8 @@
 #include "DiveMapWindow.h"
 #include "DiveSites.h"
 #include "LandShapes.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "MapCanvas.h"
 #include "MapPainter.h"
 #include "MapView.h"
@@ -29,6 +33,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <ctime>
+#include <memory>
 
 using namespace orvane;
 
@@ -175,12 +181,35 @@ QString placedLogbook()
     return made;
 }
 
+// Process time, the reading thread's included.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Timed: from the window made to its first picture, shown to the diver with
+// the sites still being read. Counted besides: from the same start to the
+// picture with every pin, in wall time and in the process's CPU time.
 void BM_OpenWindow(benchmark::State& state)
 {
     const bool filtered = state.range(0) == 1;
     DataControl data;
     data.setDatabaseName(placedLogbook());
     data.Refresh();
+    // With the dive list's slim copy current the sites come from it, else
+    // from the logbook. Made as the list makes it: of the logbook open.
+    const bool fromListCopy = state.range(1) == 1;
+    const QString copyPath = ListCache::pathFor(placedLogbook());
+    QFile::remove(copyPath);
+    if (fromListCopy) {
+        ListCache copy(copyPath);
+        copy.refresh(ReadOnlyLogbook(placedLogbook()), LogbookFingerprint::of(placedLogbook()));
+    }
+    if (fromListCopy
+        && !DiveSites::readCopy(ReadOnlyLogbook(copyPath), LogbookFingerprint::of(placedLogbook())))
+        state.SkipWithError("the list's copy is not current");
     std::vector<qint64> keys;
     if (filtered) {
         for (qint64 rowId = 100000; rowId >= 1; --rowId)
@@ -193,18 +222,34 @@ void BM_OpenWindow(benchmark::State& state)
     };
     LandShapes::coarse(); // read once per run, measured on its own
     CountryBorders::shipped();
+    double pinsWallMs = 0;
+    double pinsCpuMs = 0;
     for (auto _ : state) {
-        DiveMapWindow map(data, shown);
-        map.resize(1100, 700);
-        map.show();
-        benchmark::DoNotOptimize(map.canvas()->grab());
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuAtStart = processCpuMs();
+        auto map = std::make_unique<DiveMapWindow>(data, shown);
+        map->resize(1100, 700);
+        map->show();
+        benchmark::DoNotOptimize(map->canvas()->grab());
         state.PauseTiming();
-        if (map.canvas()->sites().size() != size_t(Sites))
+        while (map->isReadingSites())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(map->canvas()->grab());
+        pinsWallMs += double(wall.nsecsElapsed()) / 1e6;
+        pinsCpuMs += processCpuMs() - cpuAtStart;
+        if (map->canvas()->sites().size() != size_t(Sites))
             state.SkipWithError("not every site shown");
-        map.hide();
+        map.reset();
         state.ResumeTiming();
     }
     setRatio(state, OpenMs);
+    state.counters["pins_wall_ms"]
+        = benchmark::Counter(pinsWallMs, benchmark::Counter::kAvgIterations);
+    state.counters["pins_cpu_ms"]
+        = benchmark::Counter(pinsCpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["pins_ratio"]
+        = benchmark::Counter(pinsWallMs / OpenMs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ReadShippedData(benchmark::State& state)
@@ -227,12 +272,19 @@ BENCHMARK(BM_DrawMap)->Arg(2)->Arg(5)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanOrZoomStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindow)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadShippedData)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The dive list's copies go beside the benchmark's logbooks.
+    qputenv("XDG_CACHE_HOME", (BenchLogbook::folder() + QStringLiteral("/cache")).toUtf8());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

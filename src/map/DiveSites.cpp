@@ -45,26 +45,36 @@ size_t qHash(const Place& place, size_t seed = 0)
     return qHashMulti(seed, place.latitude, place.longitude);
 }
 
-} // namespace
+// One read transaction for as long as it lives.
+class ReadTransaction
+{
+public:
+    explicit ReadTransaction(const ReadOnlyLogbook& logbook)
+        : m_db(logbook.handle())
+    {
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    ~ReadTransaction() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
 
-std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
+private:
+    sqlite3* m_db;
+};
+
+// The sites of the rows a statement gives: rowid, site name, latitude and
+// longitude, in the logbook's order.
+std::vector<DiveSite> collect(const ReadOnlyLogbook& logbook, sqlite3_stmt* statement,
+                              const std::atomic_bool* cancel)
 {
     std::vector<DiveSite> sites;
-    if (!hasDetails(logbook))
-        return sites;
-    const QString site = logbook.columnOrNull(QStringLiteral("Site Name"));
-    sqlite3_stmt* statement = logbook.prepare(
-        QStringLiteral("SELECT d.\"Dive\", %1, d.\"Latitude deg\", d.\"Longitude deg\" "
-                       "FROM \"Orvane Dive Details\" d JOIN %2 t ON t.rowid = d.\"Dive\" "
-                       "WHERE d.\"Latitude deg\" IS NOT NULL AND d.\"Longitude deg\" IS NOT NULL "
-                       "ORDER BY d.\"Dive\"")
-            .arg(site == QLatin1String("NULL") ? site : QStringLiteral("t.") + site,
-                 logbook.table()));
-    StatementGuard guard{statement};
     QHash<Place, std::vector<size_t>> byPlace;
     std::vector<QByteArray> names; // as stored, by site
     int rc;
+    qint64 rows = 0;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (cancel && (++rows & 1023) == 0 && cancel->load())
+            return sites;
         const GeoPoint position{sqlite3_column_double(statement, 2),
                                 sqlite3_column_double(statement, 3)};
         if (sqlite3_column_type(statement, 2) == SQLITE_TEXT
@@ -101,6 +111,52 @@ std::vector<DiveSite> read(const ReadOnlyLogbook& logbook)
     if (rc != SQLITE_DONE)
         logbook.fail(rc);
     return sites;
+}
+
+} // namespace
+
+std::vector<DiveSite> read(const ReadOnlyLogbook& logbook, const std::atomic_bool* cancel)
+{
+    if (!hasDetails(logbook))
+        return {};
+    const QString site = logbook.columnOrNull(QStringLiteral("Site Name"));
+    sqlite3_stmt* statement = logbook.prepare(
+        QStringLiteral("SELECT d.\"Dive\", %1, d.\"Latitude deg\", d.\"Longitude deg\" "
+                       "FROM \"Orvane Dive Details\" d JOIN %2 t ON t.rowid = d.\"Dive\" "
+                       "WHERE d.\"Latitude deg\" IS NOT NULL AND d.\"Longitude deg\" IS NOT NULL "
+                       "ORDER BY d.\"Dive\"")
+            .arg(site == QLatin1String("NULL") ? site : QStringLiteral("t.") + site,
+                 logbook.table()));
+    StatementGuard guard{statement};
+    return collect(logbook, statement, cancel);
+}
+
+std::optional<std::vector<DiveSite>>
+readCopy(const ReadOnlyLogbook& copy, const QByteArray& fingerprint, const std::atomic_bool* cancel)
+{
+    const QString site = copy.column(QStringLiteral("Site Name"));
+    const QString latitude = copy.column(QStringLiteral("Latitude deg"));
+    const QString longitude = copy.column(QStringLiteral("Longitude deg"));
+    if (site.isEmpty() || latitude.isEmpty() || longitude.isEmpty() || fingerprint.isEmpty())
+        return std::nullopt;
+    // The fingerprint and the sites from one state of the copy.
+    ReadTransaction transaction(copy);
+    {
+        sqlite3_stmt* statement
+            = copy.prepare(QStringLiteral("SELECT value FROM fingerprint WHERE id = 1"));
+        StatementGuard guard{statement};
+        if (sqlite3_step(statement) != SQLITE_ROW
+            || QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                          sqlite3_column_bytes(statement, 0))
+                != fingerprint)
+            return std::nullopt;
+    }
+    sqlite3_stmt* statement
+        = copy.prepare(QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 "
+                                      "WHERE %2 IS NOT NULL AND %3 IS NOT NULL ORDER BY rowid")
+                           .arg(site, latitude, longitude, copy.table()));
+    StatementGuard guard{statement};
+    return collect(copy, statement, cancel);
 }
 
 std::vector<DiveSite> only(const std::vector<DiveSite>& sites, const std::vector<qint64>& shown)

@@ -2,9 +2,12 @@
 
 #include "GeoPoint.h"
 
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <atomic>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -35,7 +38,16 @@ namespace DiveSites {
 
 // Every site with a position, from the dives' details; none in a logbook
 // without them. Positions out of range are left out, never drawn anywhere.
-std::vector<DiveSite> read(const ReadOnlyLogbook& logbook);
+// A reading cancelled part way returns what it had (to be thrown away).
+std::vector<DiveSite> read(const ReadOnlyLogbook& logbook,
+                           const std::atomic_bool* cancel = nullptr);
+// The same sites from the dive list's slim copy of the logbook (ListCache),
+// a few dozen bytes a dive instead of whole rows: nothing when the copy was
+// not made from the logbook as it is now (its fingerprint), or has no
+// positions.
+std::optional<std::vector<DiveSite>> readCopy(const ReadOnlyLogbook& copy,
+                                              const QByteArray& fingerprint,
+                                              const std::atomic_bool* cancel = nullptr);
 
 // The sites as far as their dives are among shown (sorted rowids): a site
 // keeps only its shown dives, and a site without any is left out.

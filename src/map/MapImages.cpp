@@ -27,13 +27,14 @@ SiteCluster pinAt(const QPointF& world, int index)
 
 } // namespace
 
-QImage site(const GeoPoint& position, const QSize& size, double zoom)
+QImage site(const GeoPoint& position, const QSize& size, double zoom, double pixelRatio)
 {
     MapView view;
     view.setViewport(size);
     view.setZoom(zoom);
     view.setCenter(Mercator::toWorld(position));
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * pixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
     QPainter painter(&image);
     MapPainter::drawSeaAndLand(painter, view);
     MapPainter::drawClusters(painter, view, {pinAt(view.center(), 0)});

@@ -13,8 +13,10 @@ namespace orvane {
 // a dive's site on its page, every site on the published index.
 namespace MapImages {
 
-// The site's surroundings with its pin in the middle.
-QImage site(const GeoPoint& position, const QSize& size = QSize(360, 240), double zoom = 6);
+// The site's surroundings with its pin in the middle. A pixelRatio above 1
+// draws the same map with that many pixels to each of size's, for paper.
+QImage site(const GeoPoint& position, const QSize& size = QSize(360, 240), double zoom = 6,
+            double pixelRatio = 1);
 
 struct Overview
 {

@@ -3,12 +3,14 @@
 #include "DetailsReport.h"
 #include "FieldKinds.h"
 #include "LogbookUnits.h"
+#include "MapImages.h"
 #include "PrintPainting.h"
 #include "ProfileRenderer.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <optional>
 
 namespace orvane::LogbookPages {
 
@@ -18,6 +20,12 @@ namespace {
 // 1/96 inch.
 constexpr double RendererDpi = 96.0;
 constexpr double ChartMillimetres = 62.0;
+// The site's map beside the signature box: as tall as the box with the name
+// under it, in the shape of the published pages' maps, drawn at twice their
+// pixels (about 330 dots an inch on paper).
+constexpr double SiteMapMillimetres = 37.0;
+const QSize SiteMapSize(360, 240);
+constexpr double SiteMapPixelRatio = 2;
 
 struct FieldLine
 {
@@ -61,7 +69,7 @@ public:
     int sheets() const { return m_sheets; }
 
     void dive(const DiveSnapshot& snapshot, const DiveSnapshot::Dive& dive,
-              const DetailsReport& report)
+              const DetailsReport& report, const std::optional<GeoPoint>& site)
     {
         const auto value = [&](const char* field) {
             const QString name = QString::fromLatin1(field);
@@ -88,6 +96,8 @@ public:
         memo(snapshot.value(dive, QStringLiteral("Memo")).toString(), y, signatureTop);
         // On the dive's last sheet: the signature vouches for the whole dive.
         signature(value("Dive Buddy"));
+        if (site)
+            siteMap(*site);
     }
 
 private:
@@ -269,6 +279,19 @@ private:
                            buddy.isEmpty() ? QStringLiteral("Name:") : buddy);
     }
 
+    // Right of the signature box, level with it, against the sheet's edge.
+    void siteMap(const GeoPoint& position)
+    {
+        const double height = mm(SiteMapMillimetres);
+        const double width = height * SiteMapSize.width() / SiteMapSize.height();
+        const QRectF frame(m_area.right() - width, m_area.bottom() - signatureHeight() + mm(4),
+                           width, height);
+        m_painter.drawImage(frame, MapImages::site(position, SiteMapSize, 6, SiteMapPixelRatio));
+        m_painter.setPen(QPen(Qt::black, mm(0.2)));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(frame);
+    }
+
     QPagedPaintDevice& m_device;
     QPainter& m_painter;
     bool m_metric;
@@ -296,7 +319,13 @@ int print(QPagedPaintDevice& device, const DiveSnapshot& snapshot, const QList<i
             : DetailsReport(*found, snapshot.value(dive, QStringLiteral("Time (TBT)")),
                             snapshot.value(dive, QStringLiteral("Dive Proffile")).toByteArray(),
                             units);
-        writer.dive(snapshot, dive, report);
+        std::optional<GeoPoint> site;
+        if (found != details.cend() && found->hasPosition()) {
+            const GeoPoint position{*found->latitude, *found->longitude};
+            if (position.isValid())
+                site = position;
+        }
+        writer.dive(snapshot, dive, report, site);
     }
     painter.end();
     return writer.sheets();

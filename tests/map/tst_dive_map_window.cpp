@@ -13,6 +13,7 @@
 #include "LogbookUnits.h"
 #include "MapCanvas.h"
 #include "PlaceOnMapDialog.h"
+#include "SiteReader.h"
 #include "TileSource.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
@@ -146,6 +147,8 @@ private slots:
     void sitesShowAndChoosingADiveMovesTheMainWindow();
     void zoomPanAndHome();
     void mapShowsWhatTheDiveListShows();
+    void windowShowsBeforeItsSitesAreRead();
+    void sitesThatCannotBeReadAreReported();
     void positionSetWithAClickStaysAfterARestart();
     void typedPositionsInOtherForms();
     void tilesFromALoopbackServerAreDrawnAndCached();
@@ -168,6 +171,7 @@ void TestDiveMapWindow::sitesShowAndChoosingADiveMovesTheMainWindow()
 
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     QCOMPARE(map->windowTitle(), QStringLiteral("Dive map"));
     MapCanvas& canvas = *map->canvas();
     QCOMPARE(siteNames(canvas),
@@ -202,6 +206,7 @@ void TestDiveMapWindow::zoomPanAndHome()
     auto window = fixture.startWindow();
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     MapCanvas& canvas = *map->canvas();
     const double fitted = canvas.view().zoom();
     const QPointF centre = canvas.view().center();
@@ -247,6 +252,7 @@ void TestDiveMapWindow::mapShowsWhatTheDiveListShows()
     auto window = fixture.startWindow();
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     QCOMPARE(map->canvas()->sites().size(), size_t(2));
 
     // The list is made after the map: the map learns of it.
@@ -266,6 +272,88 @@ void TestDiveMapWindow::mapShowsWhatTheDiveListShows()
     list->searchBox()->clear();
     QTRY_COMPARE(map->canvas()->sites().size(), size_t(2));
     QVERIFY(fixture.errors.isEmpty());
+}
+
+// The sites are read on a thread of their own: the window is there, and
+// answers, before its pins; they come fitted into it, with what was written
+// meanwhile.
+void TestDiveMapWindow::windowShowsBeforeItsSitesAreRead()
+{
+    AppFixture fixture;
+    writeLogbook(fixture.logbookPath());
+    auto window = fixture.startWindow();
+    std::optional<SiteReader::HoldForTesting> hold(std::in_place);
+    DiveMapWindow* map = openMap(*window);
+    QVERIFY(map);
+    QVERIFY(map->isVisible());
+    QVERIFY(map->isReadingSites());
+    MapCanvas& canvas = *map->canvas();
+    QVERIFY(canvas.sites().empty());
+    QVERIFY(!canvas.grab().isNull());
+
+    // Dive 4 gets a place in the Red Sea while the map waits for its sites.
+    window->orvaneData().recordset().MoveLast();
+    window->findChild<QAction*>(QStringLiteral("mnuDiveDetails"))->trigger();
+    auto* details = window->findChild<DiveDetailsWindow*>();
+    QVERIFY(details);
+    for (const auto& [box, text] :
+         {std::pair{"txtLatitude", "27.5717"}, {"txtLongitude", "34.5373"}}) {
+        QLineEdit* edit = details->box(QString::fromLatin1(box));
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QVERIFY(MapFixture::storedPosition(fixture.logbookPath(), 4));
+    QVERIFY(canvas.sites().empty());
+    map->resize(map->width() - 80, map->height() - 40); // as a window manager may
+    QTRY_VERIFY(canvas.view().viewport() == canvas.size());
+
+    hold.reset();
+    QTRY_VERIFY(!map->isReadingSites());
+    QCOMPARE(canvas.sites().size(), size_t(3));
+    const auto redSea
+        = std::find_if(canvas.sites().begin(), canvas.sites().end(),
+                       [](const DiveSite& site) { return qAbs(site.world.x() - 0.596) < 0.001; });
+    QVERIFY(redSea != canvas.sites().end());
+    QCOMPARE(redSea->dives, std::vector<qint64>{4});
+    // The pins came after the window was laid out, and are fitted into it
+    // as Home fits them.
+    for (int site = 0; site < 3; ++site)
+        QVERIFY(canvas.rect().contains(canvas.markerPoint(canvas.clusterOfSite(site))));
+    const double zoom = canvas.view().zoom();
+    const QPointF centre = canvas.view().center();
+    QTest::keyClick(&canvas, Qt::Key_Home);
+    QCOMPARE(canvas.view().zoom(), zoom);
+    QCOMPARE(canvas.view().center(), centre);
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+// A logbook gone from its folder while the map reads it: the diver is told
+// why the pins are missing, and the program goes on.
+void TestDiveMapWindow::sitesThatCannotBeReadAreReported()
+{
+    AppFixture fixture;
+    writeLogbook(fixture.logbookPath());
+    auto window = fixture.startWindow();
+    const QString away = fixture.logbookPath() + QStringLiteral(".away");
+    {
+        SiteReader::HoldForTesting hold;
+        DiveMapWindow* map = openMap(*window);
+        QVERIFY(map);
+        QVERIFY(QFile::rename(fixture.logbookPath(), away));
+    }
+    auto* map = window->findChild<DiveMapWindow*>();
+    QTRY_VERIFY(!map->isReadingSites());
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY2(fixture.errors.first().second.contains(QFileInfo(fixture.logbookPath()).fileName()),
+             qPrintable(fixture.errors.first().second));
+    QVERIFY(map->canvas()->sites().empty());
+    QVERIFY(map->isVisible());
+
+    // Back in its place, the next change brings the pins.
+    QVERIFY(QFile::rename(away, fixture.logbookPath()));
+    map->rowWritten(1);
+    QTRY_COMPARE(map->canvas()->sites().size(), size_t(2));
 }
 
 void TestDiveMapWindow::positionSetWithAClickStaysAfterARestart()
@@ -313,6 +401,7 @@ void TestDiveMapWindow::positionSetWithAClickStaysAfterARestart()
              QStringLiteral("Egypt (EG)"));
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     QCOMPARE(map->canvas()->sites().size(), size_t(3));
     QVERIFY(fixture.errors.isEmpty());
 }
@@ -368,6 +457,7 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
     auto window = fixture.startWindow();
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     QCOMPARE(map->attributionLine()->text(), QStringLiteral("Tiles by the loopback test"));
     QVERIFY(map->attributionLine()->isVisible());
     MapCanvas& canvas = *map->canvas();
@@ -383,6 +473,7 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
     window = fixture.startWindow();
     map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     QTRY_COMPARE(map->canvas()->grab().toImage().pixelColor(3, 3), tileColour);
     QCOMPARE(server.requests, fetched);
 }
@@ -401,6 +492,7 @@ void TestDiveMapWindow::noRequestLeavesWhileTilesAreOff()
     auto window = fixture.startWindow();
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     MapCanvas& canvas = *map->canvas();
     canvas.grab();
     QTest::keyClick(&canvas, Qt::Key_Plus);
@@ -433,6 +525,7 @@ void TestDiveMapWindow::importedSampleLogbookShowsItsSites()
     auto window = fixture.startWindow();
     DiveMapWindow* map = openMap(*window);
     QVERIFY(map);
+    QTRY_VERIFY(!map->isReadingSites());
     MapCanvas& canvas = *map->canvas();
     QVERIFY(!canvas.sites().empty());
     int dives = 0;

@@ -5,6 +5,8 @@
 #include "DetailsValues.h"
 #include "DiveSites.h"
 #include "LandShapes.h"
+#include "ListCache.h"
+#include "LogbookFingerprint.h"
 #include "MapImages.h"
 #include "MapView.h"
 #include "PositionText.h"
@@ -44,6 +46,7 @@ private slots:
     void countries_data();
     void countries();
     void sitesGroupDivesByNameAndPosition();
+    void sitesFromTheListsCopyWhileItIsCurrent();
     void sitePictureHasItsPinInTheMiddle();
 };
 
@@ -406,6 +409,65 @@ void TestMapCore::sitePictureHasItsPinInTheMiddle()
     QVERIFY_THROWS_EXCEPTION(
         RuntimeError,
         MapImages::writePng(picture, dir.filePath(QStringLiteral("no/such/folder.png"))));
+}
+
+// The dive list's slim copy gives the very sites the logbook gives, and is
+// not believed once the logbook changed after it was made.
+void TestMapCore::sitesFromTheListsCopyWhileItIsCurrent()
+{
+    AppFixture fixture;
+    QList<QVariantMap> rows = TestLogbook::numberedDives(5);
+    rows[0][QStringLiteral("Site Name")] = QStringLiteral("Blue Hole");
+    rows[1][QStringLiteral("Site Name")] = QStringLiteral(" Blue Hole ");
+    TestLogbook::create(fixture.logbookPath(), rows);
+    const auto place = [&](qint64 rowId, std::optional<double> lat, std::optional<double> lon) {
+        DiveDetails details;
+        details.latitude = lat;
+        details.longitude = lon;
+        DetailsFixture::write(fixture.logbookPath(), rowId, details);
+    };
+    place(1, 27.5717, 34.5373);
+    place(2, 27.5717, 34.5373); // the name with blanks around: the same site
+    place(3, std::nullopt, 34.0); // half a position: none
+    place(4, -33.9, 18.4);
+    const auto described = [](const std::vector<DiveSite>& sites) {
+        QStringList lines;
+        for (const DiveSite& site : sites) {
+            QStringList dives;
+            for (const qint64 dive : site.dives)
+                dives << QString::number(dive);
+            lines << QStringLiteral("%1 @ %2,%3: %4")
+                         .arg(site.name)
+                         .arg(site.position.latitude)
+                         .arg(site.position.longitude)
+                         .arg(dives.join(u' '));
+        }
+        return lines;
+    };
+
+    QTemporaryDir cache;
+    const QString copyPath = cache.filePath(QStringLiteral("logbook.list"));
+    const QByteArray made = LogbookFingerprint::of(fixture.logbookPath());
+    {
+        ListCache copy(copyPath);
+        const ReadOnlyLogbook logbook(fixture.logbookPath());
+        QVERIFY(!DiveSites::readCopy(ReadOnlyLogbook(copyPath), made)); // never completed
+        QVERIFY(copy.refresh(logbook, made));
+    }
+    const std::optional<std::vector<DiveSite>> fromCopy
+        = DiveSites::readCopy(ReadOnlyLogbook(copyPath), made);
+    QVERIFY(fromCopy);
+    QCOMPARE(described(*fromCopy),
+             (QStringList{QStringLiteral("Blue Hole @ 27.5717,34.5373: 1 2"),
+                          QStringLiteral("Site 4 @ -33.9,18.4: 4")}));
+    QCOMPARE(described(*fromCopy),
+             described(DiveSites::read(ReadOnlyLogbook(fixture.logbookPath()))));
+
+    // Dive 5 placed since: the copy is out of date.
+    place(5, 20.423, -86.988);
+    const QByteArray now = LogbookFingerprint::of(fixture.logbookPath());
+    QVERIFY(now != made);
+    QVERIFY(!DiveSites::readCopy(ReadOnlyLogbook(copyPath), now));
 }
 
 QTEST_MAIN(TestMapCore)

@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
@@ -52,6 +55,22 @@ PdfContents readPdf(const QString& fileName)
     if (found.hasMatch())
         contents.pages = found.captured(1).toInt();
     return contents;
+}
+
+// The pictures poppler finds on a page, read back as they are in the file.
+QList<QImage> picturesOnPage(const QString& fileName, int page)
+{
+    QTemporaryDir folder;
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"),
+                 {QStringLiteral("-png"), QStringLiteral("-f"), QString::number(page),
+                  QStringLiteral("-l"), QString::number(page), fileName,
+                  folder.filePath(QStringLiteral("picture"))});
+    images.waitForFinished(60000);
+    QList<QImage> pictures;
+    for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files, QDir::Name))
+        pictures << QImage(file.filePath());
+    return pictures;
 }
 
 QAction* printAction(frmOrvane& window)
@@ -90,6 +109,8 @@ private slots:
     void printsTheDetailsOfADive_data();
     void printsTheDetailsOfADive();
     void diveWithoutDetailsPrintsAsBefore();
+    void printsTheMapOfADivesSite_data();
+    void printsTheMapOfADivesSite();
 
 private:
     // Prints through the menu into a PDF file, the stand-ins choosing as told.
@@ -520,6 +541,53 @@ void TestLogbookPages::readsOnlyTheDivesAndFieldsPrinted()
     const DiveSnapshot every = DiveSnapshot::read(fixture.logbookPath());
     QCOMPARE(every.dives().size(), 10);
     QCOMPARE(every.columns().size(), 18);
+}
+
+void TestLogbookPages::printsTheMapOfADivesSite_data()
+{
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("a dive with a position") << true;
+    QTest::newRow("details without a position") << false;
+}
+
+// A dive whose details hold a position has a map of its site on its page,
+// the pin in the middle of it; the page of a dive without one has no picture.
+void TestLogbookPages::printsTheMapOfADivesSite()
+{
+    QFETCH(bool, placed);
+    PublishFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
+    DiveDetails details = PublishFixture::twoCylinders();
+    details.cylinders.clear(); // the whole dive on one sheet
+    if (!placed) {
+        details.latitude.reset();
+        details.longitude.reset();
+    }
+    DetailsFixture::write(fixture.logbookPath(), 2, details);
+    auto window = fixture.startWindow();
+
+    const PdfContents pdf = printThroughMenu(fixture, *window, all());
+    QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
+    QCOMPARE(pdf.pages, 2);
+    const QString file = fixture.programFolder() + QStringLiteral("/dives.pdf");
+    QVERIFY(picturesOnPage(file, 1).isEmpty());
+    const QList<QImage> pictures = picturesOnPage(file, 2);
+    QCOMPARE(pictures.size(), placed ? 1 : 0);
+    if (!placed)
+        return;
+    // Drawn at twice the published map's pixels, Palau's sea around the pin.
+    const QImage& map = pictures.first();
+    QCOMPARE(map.size(), QSize(720, 480));
+    const auto reddish
+        = [](const QColor& c) { return c.red() > 150 && c.green() < 110 && c.blue() < 100; };
+    int pinPixels = 0;
+    for (int y = 200; y < 242; ++y) {
+        for (int x = 340; x < 380; ++x)
+            pinPixels += reddish(map.pixelColor(x, y)) ? 1 : 0;
+    }
+    QVERIFY2(pinPixels > 100, qPrintable(QString::number(pinPixels)));
+    QVERIFY(!reddish(map.pixelColor(20, 20)));
+    QVERIFY(!reddish(map.pixelColor(700, 460)));
 }
 
 QTEST_MAIN(TestLogbookPages)

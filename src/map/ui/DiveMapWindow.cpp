@@ -6,6 +6,7 @@
 #include "MapCanvas.h"
 #include "PositionText.h"
 #include "ReadOnlyLogbook.h"
+#include "SiteReader.h"
 #include "TileSettingsDialog.h"
 #include "TileSource.h"
 
@@ -47,6 +48,7 @@ DiveMapWindow::DiveMapWindow(DataControl& data, ShownDives shownDives, QWidget* 
     , m_dives(new QTreeWidget(this))
     , m_attribution(new QLabel(this))
     , m_tiles(new TileSource(this))
+    , m_reader(new SiteReader(this))
 {
     setObjectName(QStringLiteral("frmDiveMap"));
     setWindowTitle(tr("Dive map"));
@@ -112,6 +114,14 @@ DiveMapWindow::DiveMapWindow(DataControl& data, ShownDives shownDives, QWidget* 
     connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_canvas, &MapCanvas::sitesClicked, this, &DiveMapWindow::showSites);
 
+    connect(m_reader, &SiteReader::sitesRead, this, [this](const std::vector<DiveSite>& sites) {
+        // A logbook closed while it was read has no sites.
+        if (m_data && m_data->isOpen())
+            sitesRead(sites);
+    });
+    connect(m_reader, &SiteReader::failed, this,
+            [this](const RuntimeError& error) { ErrorReporter::report(this, error); });
+
     m_canvas->setTiles(m_tiles);
     applyTileSettings();
     m_data->addObserver(this);
@@ -140,6 +150,7 @@ void DiveMapWindow::showEvent(QShowEvent* event)
 void DiveMapWindow::scheduleRefresh()
 {
     m_sitesRead = false;
+    m_logbookChanged = true;
     if (!isVisible() || m_refreshPending)
         return;
     // Many rows written at once (an import) read the sites once.
@@ -152,16 +163,36 @@ void DiveMapWindow::scheduleRefresh()
 
 void DiveMapWindow::refresh()
 {
-    if (!m_sitesRead) {
-        m_allSites.clear();
-        if (m_data && m_data->isOpen()) {
-            ErrorReporter::guarded(this, [&] {
-                const ReadOnlyLogbook logbook(m_data->DatabaseName());
-                m_allSites = DiveSites::read(logbook);
-            });
-        }
-        m_sitesRead = true;
+    if (m_sitesRead) {
+        showShownSites();
+        return;
     }
+    if (!m_data || !m_data->isOpen()) {
+        sitesRead({});
+        return;
+    }
+    // The list's filter changing during a reading is applied when it ends.
+    if (m_reader->isReading() && !m_logbookChanged)
+        return;
+    m_logbookChanged = false;
+    // The pins shown stay until the new ones are read.
+    m_reader->read(m_data->DatabaseName());
+}
+
+bool DiveMapWindow::isReadingSites() const
+{
+    return m_reader->isReading() || m_refreshPending;
+}
+
+void DiveMapWindow::sitesRead(const std::vector<DiveSite>& sites)
+{
+    m_allSites = sites;
+    m_sitesRead = true;
+    showShownSites();
+}
+
+void DiveMapWindow::showShownSites()
+{
     std::optional<std::vector<qint64>> shown = m_shownDives ? m_shownDives() : std::nullopt;
     if (shown) {
         std::sort(shown->begin(), shown->end());

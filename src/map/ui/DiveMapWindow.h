@@ -16,6 +16,7 @@ namespace orvane {
 
 class DataControl;
 class MapCanvas;
+class SiteReader;
 class TileSource;
 
 // The "Dive map" window: every site with a position as a pin on the
@@ -36,8 +37,12 @@ public:
     ~DiveMapWindow() override;
 
     void showAndRaise();
-    // Reads the sites again (the dives shown or the logbook changed).
+    // Shows the sites of the dives shown (they changed), reading them again
+    // first when the logbook changed. The window shows at once: the sites
+    // are read on a thread of their own and the pins come when they are read.
     void refresh();
+    // Whether the pins wait for sites being read.
+    bool isReadingSites() const;
 
     MapCanvas* canvas() const { return m_canvas; }
     QTreeWidget* diveList() const { return m_dives; }
@@ -57,6 +62,8 @@ protected:
 
 private:
     void scheduleRefresh();
+    void sitesRead(const std::vector<DiveSite>& sites);
+    void showShownSites();
     void showSites(const std::vector<int>& sites);
     void chooseDive(QTreeWidgetItem* item);
     void editTileSettings();
@@ -69,8 +76,10 @@ private:
     QTreeWidget* m_dives;
     QLabel* m_attribution;
     TileSource* m_tiles;
+    SiteReader* m_reader;
     std::vector<DiveSite> m_allSites;
-    bool m_sitesRead = false;
+    bool m_sitesRead = false; // m_allSites holds the logbook as it is
+    bool m_logbookChanged = true; // since the last reading began
     bool m_refreshPending = false;
 };
 

@@ -43,7 +43,7 @@ void MapCanvas::setSites(std::vector<DiveSite> sites)
     m_clusteredAt = -1;
     m_highlighted = -1;
     if (!m_fitted) {
-        showAllSites();
+        fitUntouched();
         return;
     }
     update();
@@ -61,13 +61,27 @@ void MapCanvas::setTiles(TileSource* tiles)
 
 void MapCanvas::showAllSites()
 {
+    fitSites();
+    changed();
+}
+
+void MapCanvas::fitSites()
+{
     m_view.setViewport(size());
     if (m_sites.empty())
         m_view.fitWorld();
     else
         m_view.fit(DiveSites::bounds(m_sites));
-    m_fitted = true;
-    changed();
+}
+
+void MapCanvas::fitUntouched()
+{
+    // Sites that come after the window showed (they are read meanwhile) are
+    // fitted too, unless the diver has moved the map since.
+    fitSites();
+    m_fitted = !m_sites.empty();
+    update();
+    emit viewChanged();
 }
 
 void MapCanvas::zoomBy(double steps)
@@ -78,6 +92,7 @@ void MapCanvas::zoomBy(double steps)
 
 void MapCanvas::changed()
 {
+    m_fitted = true;
     update();
     emit viewChanged();
 }
@@ -132,7 +147,7 @@ void MapCanvas::resizeEvent(QResizeEvent* event)
 {
     m_view.setViewport(size());
     if (!m_fitted && isVisible())
-        showAllSites();
+        fitUntouched();
     QWidget::resizeEvent(event);
 }
 

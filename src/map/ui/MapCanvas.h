@@ -59,6 +59,9 @@ protected:
 
 private:
     int clusterAt(const QPointF& point) const;
+    void fitSites();
+    void fitUntouched();
+    // The diver moved the map: it stays where it is.
     void changed();
 
     MapView m_view;
@@ -72,7 +75,7 @@ private:
     QPoint m_lastDrag;
     bool m_dragging = false;
     bool m_pressed = false;
-    bool m_fitted = false;
+    bool m_fitted = false; // fitted to sites, or moved by the diver
     int m_highlighted = -1;
 };
 
