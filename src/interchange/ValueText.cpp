@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace orvane::ValueText {
 
@@ -22,38 +21,6 @@ char16_t unitOf(char16_t c)
 bool isBlank(char16_t c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// The value of a plain decimal ("14.25", "-3", "998") of up to 15 digits,
-// as most numbers of a file are, without the general reader: such a number
-// of digits is an exact integer, so is a power of ten up to 10^22, and the
-// quotient of two exact values is correctly rounded, as the general reader
-// rounds. Nothing for any other text.
-std::optional<double> plainDecimal(const char* begin, const char* end)
-{
-    const bool negative = begin < end && *begin == '-';
-    const char* c = negative ? begin + 1 : begin;
-    constexpr int MostDigits = 15;
-    std::int64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; c < end; ++c) {
-        if (*c == '.' && !point && count > 0) {
-            point = true;
-            continue;
-        }
-        if (*c < '0' || *c > '9' || ++count > MostDigits)
-            return std::nullopt;
-        digits = digits * 10 + (*c - '0');
-        decimals += point ? 1 : 0;
-    }
-    if (count == 0 || (point && decimals == 0))
-        return std::nullopt;
-    static constexpr double PowersOfTen[]
-        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double value = double(digits) / PowersOfTen[decimals];
-    return negative ? -value : value;
 }
 
 // Reads the characters of a number, given one at a time (a UTF-16 or UTF-8
@@ -94,8 +61,6 @@ template <typename Text> std::optional<double> readNumber(const Text& text)
         if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == '-' || *c == 'e' || *c == 'E'))
             return std::nullopt;
     }
-    if (const auto plain = plainDecimal(begin, buffer + size))
-        return plain;
     double value = 0.0;
     const auto result = std::from_chars(begin, buffer + size, value);
     if (result.ec != std::errc() || result.ptr != buffer + size || !std::isfinite(value))
