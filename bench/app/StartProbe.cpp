@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
-    orvane::ProgramFolder::setPathForTesting(QString::fromLocal8Bit(argv[2]));
+    const orvane::ProgramFolder::PathForTesting programFolder(QString::fromLocal8Bit(argv[2]));
 
     std::unique_ptr<QMainWindow> window;
     Ui::frmOrvane form;

@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME",
             QString(BenchLogbook::folder() + QStringLiteral("/data")).toLocal8Bit());
     QApplication app(argc, argv);
-    orvane::ProgramFolder::setPathForTesting(BenchLogbook::folder());
+    const orvane::ProgramFolder::PathForTesting programFolder(BenchLogbook::folder());
     QImage picture(656, 452, QImage::Format_RGB32);
     picture.fill(QColor(120, 190, 230));
     picture.save(BenchLogbook::folder() + QStringLiteral("/school of fish.jpg"));

@@ -14,11 +14,14 @@
 #include "FieldKinds.h"
 #include "FontFit.h"
 #include "FormScale.h"
+#include "GenerateHtmlCommand.h"
+#include "MenuPlaces.h"
 #include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
 #include "PictureFile.h"
 #include "ProfileImageFile.h"
 #include "ProgramFolder.h"
+#include "ProgramSettings.h"
 #include "RuntimeError.h"
 #include "SettingsFileCheck.h"
 #include "ShellOpen.h"
@@ -26,7 +29,6 @@
 #include "UnitCaptions.h"
 #include "VariantConversion.h"
 #include "WebFileNames.h"
-#include "WebPageGenerator.h"
 #include "frmAbout.h"
 #include "frmGetPath.h"
 #include "frmMemo.h"
@@ -44,8 +46,6 @@ using orvane::ErrorReporter::guarded;
 
 namespace {
 
-const QString Root = QStringLiteral("HKLM");
-const QString Key = QStringLiteral("Software\\Orvane");
 // 9840 x 6780 twips at 15 twips a pixel.
 const QSize DesignedClientSize(656, 452);
 
@@ -57,6 +57,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
     m_ui->setupUi(this);
+    connectMenus();
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
                 m_ui->Label_5,  m_ui->Label_6,  m_ui->Label_7,  m_ui->Label_8,  m_ui->Label_9,
                 m_ui->Label_10, m_ui->Label_11, m_ui->Label_12, m_ui->Label_13, m_ui->Label_14,
@@ -111,11 +112,8 @@ bool frmOrvane::showsMetricUnits() const
     // the captions are the form's own and say nothing of the logbook: the
     // stored choice does.
     if (!m_unitsApplied) {
-        QVariant metric;
-        modRegistry::ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"),
-                                      true, metric);
         try {
-            return orvane::Variant::toBoolean(metric);
+            return orvane::Variant::toBoolean(orvane::readSetting(orvane::Settings::MetricUnits));
         } catch (const RuntimeError&) {
             return true;
         }
@@ -207,52 +205,43 @@ void frmOrvane::bindControls()
 
 void frmOrvane::Form_Load()
 {
-    using modRegistry::ReadSettingValue;
+    using orvane::readSetting;
+    namespace Settings = orvane::Settings;
     const QString programFolder = orvane::ProgramFolder::path();
     // The logbook and the web pages default to the diver's data folder when
     // the program is installed where the diver may not write.
-    const QString defaultsFolder = orvane::DataFolder::forDefaults(programFolder);
+    const orvane::SettingDefaults folders{programFolder,
+                                          orvane::DataFolder::forDefaults(programFolder)};
     // A damaged settings file is repaired first, keeping what can be read.
     QStringList notices{orvane::SettingsFileCheck::atStartup()};
     int step = 1;
     try {
         // 1. The logbook.
-        QVariant fileName;
-        ReadSettingValue(Root, Key, QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
-                         defaultsFolder + QStringLiteral("/orvane.mdb"), fileName);
-        m_data.setDatabaseName(orvane::Variant::toText(fileName));
+        m_data.setDatabaseName(
+            orvane::Variant::toText(readSetting(Settings::LogbookFile, folders)));
         m_data.Refresh();
 
         // 2. Units.
         step = 2;
-        QVariant metric;
-        ReadSettingValue(Root, Key, QStringLiteral("metric"), QStringLiteral("B"), true, metric);
-        m_metricUnits = orvane::Variant::toBoolean(metric);
+        m_metricUnits = orvane::Variant::toBoolean(readSetting(Settings::MetricUnits, folders));
         orvane::UnitCaptions::apply(m_ui->lblDepth, m_ui->lblOutsideTemp, m_ui->lblWaterTemp,
                                     m_metricUnits);
         m_unitsApplied = true;
 
         // 3. Background picture.
         step = 3;
-        QVariant background;
-        ReadSettingValue(Root, Key, QStringLiteral("Background"), QStringLiteral("S"),
-                         programFolder + QStringLiteral("/school of fish.jpg"), background);
-        m_backgroundPath = orvane::Variant::toText(background);
+        m_backgroundPath = orvane::Variant::toText(readSetting(Settings::Background, folders));
         setBackground(orvane::loadPictureFile(m_backgroundPath));
 
         // 4. Caption colour, stored as text such as " 255".
         step = 4;
-        QVariant color;
-        ReadSettingValue(Root, Key, QStringLiteral("Color"), QStringLiteral("S"), 0, color);
-        const quint32 colorNumber = static_cast<quint32>(orvane::Variant::toLong(color));
+        const quint32 colorNumber = static_cast<quint32>(
+            orvane::Variant::toLong(readSetting(Settings::CaptionColor, folders)));
         ApplyTextColor(colorNumber);
 
         // 5. Web output folder.
         step = 5;
-        QVariant htmlPath;
-        ReadSettingValue(Root, Key, QStringLiteral("HTMLPath"), QStringLiteral("S"),
-                         defaultsFolder + QStringLiteral("/Orvane Web/"), htmlPath);
-        m_htmlPath = orvane::Variant::toText(htmlPath);
+        m_htmlPath = orvane::Variant::toText(readSetting(Settings::HtmlPath, folders));
     } catch (const RuntimeError& error) {
         StartupRecovery(*this, error.number());
         // Start-up stays quiet, but what went wrong and what it left undone
@@ -268,7 +257,7 @@ QString frmOrvane::startupFailureNotice(int failedStep, const RuntimeError& erro
 {
     QString text;
     if (failedStep == 1 && !m_data.isOpen()) {
-        const QString name = QStringLiteral("OrvaneFileName");
+        const QString name = orvane::Settings::LogbookFile.valueName();
         text = orvane::SettingsFileCheck::isStoredAsNonText(name)
             ? QStringLiteral("The setting %1 is not text, so it names no logbook.").arg(name)
             : error.text();
@@ -491,18 +480,7 @@ void frmOrvane::mnuSaveFile_Click(qint16)
 void frmOrvane::mnuGenerateHTML_Click(qint16)
 {
     guarded(this, [this] {
-        orvane::Recordset& set = recordset();
-        if (set.BOF() || set.Eof())
-            throw RuntimeError(
-                orvane::Err::NoCurrentRecord,
-                QStringLiteral("There is no current dive to publish. Move to a dive first."));
-        orvane::WebPageRequest request;
-        request.programFolder = orvane::ProgramFolder::path();
-        request.htmlPath = m_htmlPath;
-        request.today = QDate::currentDate();
-        request.fieldValue = [&set](const QString& field) { return set.Fields(field).Value(); };
-        request.exportProfileImage = [this] { ExportProfileImage(); };
-        orvane::generateWebPage(request);
+        orvane::GenerateHtmlCommand::run(recordset(), m_htmlPath, [this] { ExportProfileImage(); });
     });
 }
 
@@ -541,26 +519,24 @@ void frmOrvane::mnuSetupBackground_Click(qint16)
         // as they were.
         setBackground(orvane::loadPictureFile(m_dialog->FileName()));
         m_backgroundPath = m_dialog->FileName();
-        const QString name = QStringLiteral("Background");
         orvane::SettingsWriteStatus::report(
-            settingsWriteReport(), name,
-            modRegistry::WriteSettingValue(Root, Key, name, QStringLiteral("S"), m_backgroundPath));
+            settingsWriteReport(), orvane::Settings::Background.valueName(),
+            orvane::writeSetting(orvane::Settings::Background, m_backgroundPath));
     });
 }
 
 void frmOrvane::mnuSetupTextColor_Click(qint16)
 {
     guarded(this, [this] {
+        // Spelled so on purpose: the dialog's title as divers know it.
         m_dialog->setDialogTitle(QStringLiteral("Chose collor for the text"));
         if (!m_dialog->ShowColor(this))
             return;
         const quint32 color = m_dialog->Color();
         ApplyTextColor(color);
-        const QString name = QStringLiteral("Color");
         orvane::SettingsWriteStatus::report(
-            settingsWriteReport(), name,
-            modRegistry::WriteSettingValue(Root, Key, name, QStringLiteral("S"),
-                                           QStringLiteral(" %1").arg(color)));
+            settingsWriteReport(), orvane::Settings::CaptionColor.valueName(),
+            orvane::writeSetting(orvane::Settings::CaptionColor, QStringLiteral(" %1").arg(color)));
     });
 }
 
@@ -609,45 +585,33 @@ void frmOrvane::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-qint16 frmOrvane::menuIndexOf(const char* actionName) const
+void frmOrvane::connectMenus()
 {
-    const auto* action = findChild<QAction*>(QString::fromLatin1(actionName));
-    return action ? static_cast<qint16>(action->property("menuIndex").toInt()) : 0;
+    // Each entry calls its handler with the index number it carries.
+    const std::pair<QAction*, void (frmOrvane::*)(qint16)> handlers[] = {
+        {m_ui->mnuOpenFile, &frmOrvane::mnuOpenFile_Click},
+        {m_ui->mnuSaveFile, &frmOrvane::mnuSaveFile_Click},
+        {m_ui->mnuGenerateHTML, &frmOrvane::mnuGenerateHTML_Click},
+        {m_ui->mnuSetupUnits, &frmOrvane::mnuSetupUnits_Click},
+        {m_ui->mnuSetupBackground, &frmOrvane::mnuSetupBackground_Click},
+        {m_ui->mnuSetupTextColor, &frmOrvane::mnuSetupTextColor_Click},
+        {m_ui->mnuSetupHTMLPath, &frmOrvane::mnuSetupHTMLPath_Click},
+        {m_ui->mnuAbout, &frmOrvane::mnuAbout_Click},
+        {m_ui->mnuExit, &frmOrvane::mnuExit_Click},
+    };
+    for (const auto& [action, handler] : handlers) {
+        const auto index = static_cast<qint16>(action->property("menuIndex").toInt());
+        connect(action, &QAction::triggered, this,
+                [this, handler = handler, index] { (this->*handler)(index); });
+    }
 }
 
-void frmOrvane::on_mnuOpenFile_triggered()
+QAction* frmOrvane::addMenuEntry(Menu menu, Place place, const QString& text)
 {
-    mnuOpenFile_Click(menuIndexOf("mnuOpenFile"));
+    return orvane::addPlacedEntry(menu == Menu::File ? *fileMenu() : *toolsMenu(), place, text);
 }
-void frmOrvane::on_mnuSaveFile_triggered()
+
+void frmOrvane::openAnotherLogbook()
 {
-    mnuSaveFile_Click(menuIndexOf("mnuSaveFile"));
-}
-void frmOrvane::on_mnuGenerateHTML_triggered()
-{
-    mnuGenerateHTML_Click(menuIndexOf("mnuGenerateHTML"));
-}
-void frmOrvane::on_mnuSetupUnits_triggered()
-{
-    mnuSetupUnits_Click(menuIndexOf("mnuSetupUnits"));
-}
-void frmOrvane::on_mnuSetupBackground_triggered()
-{
-    mnuSetupBackground_Click(menuIndexOf("mnuSetupBackground"));
-}
-void frmOrvane::on_mnuSetupTextColor_triggered()
-{
-    mnuSetupTextColor_Click(menuIndexOf("mnuSetupTextColor"));
-}
-void frmOrvane::on_mnuSetupHTMLPath_triggered()
-{
-    mnuSetupHTMLPath_Click(menuIndexOf("mnuSetupHTMLPath"));
-}
-void frmOrvane::on_mnuAbout_triggered()
-{
-    mnuAbout_Click(menuIndexOf("mnuAbout"));
-}
-void frmOrvane::on_mnuExit_triggered()
-{
-    mnuExit_Click(menuIndexOf("mnuExit"));
+    mnuOpenFile_Click(2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataControl.h"
+#include "FeatureHost.h"
 #include "SettingsWriteReport.h"
 
 #include <QMainWindow>
@@ -30,7 +31,7 @@ class TextBinding;
 // The logbook window: one dive at a time, in controls bound to the current row
 // of the logbook, with the navigation buttons, the profile chart, the memo and
 // the menus through which everything else is reached.
-class frmOrvane : public QMainWindow
+class frmOrvane : public QMainWindow, public orvane::FeatureHost
 {
     Q_OBJECT
 
@@ -75,26 +76,25 @@ public:
     orvane::frmAbout* aboutWindow() const { return m_about; }
     Ui::frmOrvane* ui() const { return m_ui.get(); }
 
-    // For the commands that new capabilities add to the window: the menus
-    // they append to, and the units the window shows ("M" or "Ft" on the depth
-    // label), which are the units stored numbers are in.
     QMenu* fileMenu() const;
     QMenu* toolsMenu() const;
-    bool showsMetricUnits() const;
-    // Keeps what a capability's commands need for as long as the window
-    // lives; it goes before the logbook does, so observers of the logbook
-    // can still take themselves off it.
-    void keepFeatureState(std::shared_ptr<void> state)
-    {
-        m_featureState.push_back(std::move(state));
-    }
+
+    // What the capabilities' commands see of the window (FeatureHost).
+    QWidget& widget() override { return *this; }
+    QAction* addMenuEntry(Menu menu, Place place, const QString& text) override;
+    orvane::DataControl& records() override { return m_data; }
+    bool showsMetricUnits() const override;
+    QString webFolder() const override { return m_htmlPath; }
+    orvane::CommonDialog& commonDialog() override { return *m_dialog; }
+    void openAnotherLogbook() override;
+    void keep(std::unique_ptr<State> state) override { m_featureState.push_back(std::move(state)); }
 
     // The notice line: says a failure without a modal dialog and stays until
     // the diver closes it or a command that mends the cause clears it. A new
     // notice replaces the one shown.
-    void showNotice(const QString& text);
-    void clearNotice();
-    QString notice() const;
+    void showNotice(const QString& text) override;
+    void clearNotice() override;
+    QString notice() const override;
     orvane::NoticeLine* noticeLine() const { return m_notice; }
     // How much the form has grown with the desktop's font (1: as designed).
     qreal formScale() const { return m_formScale; }
@@ -109,26 +109,17 @@ private slots:
     void on_cmdDeleteRecord_clicked();
     void on_cmdOpenMemo_clicked();
     void on_cmdLinkToPictures_clicked();
-    void on_mnuOpenFile_triggered();
-    void on_mnuSaveFile_triggered();
-    void on_mnuGenerateHTML_triggered();
-    void on_mnuSetupUnits_triggered();
-    void on_mnuSetupBackground_triggered();
-    void on_mnuSetupTextColor_triggered();
-    void on_mnuSetupHTMLPath_triggered();
-    void on_mnuAbout_triggered();
-    void on_mnuExit_triggered();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void connectMenus();
     void createChartBox();
     void bindControls();
     void setBackground(const QImage& picture);
     // The record set, or a plain "no logbook is open" error.
     orvane::Recordset& recordset();
-    qint16 menuIndexOf(const char* actionName) const;
     // Writes what the diver typed on the current dive; a failure is shown
     // in the notice line. Returns whether everything was written.
     bool writeTypedValues();
@@ -138,7 +129,7 @@ private:
 
     std::unique_ptr<Ui::frmOrvane> m_ui;
     orvane::DataControl m_data;
-    std::vector<std::shared_ptr<void>> m_featureState; // declared after m_data: goes first
+    std::vector<std::unique_ptr<State>> m_featureState; // declared after m_data: goes first
     std::unique_ptr<orvane::CommonDialog> m_dialog;
     std::vector<std::unique_ptr<orvane::TextBinding>> m_bindings;
     std::array<QLabel*, 20> m_labels{};

@@ -4,8 +4,8 @@
 #include "DataControl.h"
 #include "FileCopy.h"
 #include "LogbookCopy.h"
+#include "ProgramSettings.h"
 #include "RuntimeError.h"
-#include "modRegistry.h"
 
 namespace orvane::DatabaseCommands {
 
@@ -17,11 +17,8 @@ bool Open(CommonDialog& dlg, DataControl& data, QWidget* parent, const SettingsW
         return false;
 
     data.setDatabaseName(dlg.FileName());
-    const QString name = QStringLiteral("OrvaneFileName");
-    SettingsWriteStatus::report(
-        report, name,
-        modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                       name, QStringLiteral("S"), data.DatabaseName()));
+    SettingsWriteStatus::report(report, Settings::LogbookFile.valueName(),
+                                writeSetting(Settings::LogbookFile, data.DatabaseName()));
     data.Refresh();
     return true;
 }

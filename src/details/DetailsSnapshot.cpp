@@ -2,33 +2,17 @@
 
 #include "DetailsStore.h"
 #include "DetailsTables.h"
+#include "LogbookConnection.h"
 #include "SqlSteps.h"
 
-#include <sqlite3.h>
-
 namespace orvane::DetailsSnapshot {
-
-namespace {
-
-struct Connection
-{
-    sqlite3* db = nullptr;
-    ~Connection() { sqlite3_close_v2(db); }
-};
-
-} // namespace
 
 QHash<qint64, DiveDetails> read(const QString& logbookPath,
                                 const std::optional<QList<qint64>>& rowIds)
 {
     QHash<qint64, DiveDetails> details;
-    Connection connection;
-    if (sqlite3_open_v2(logbookPath.toUtf8().constData(), &connection.db, SQLITE_OPEN_READONLY,
-                        nullptr)
-        != SQLITE_OK)
-        SqlSteps::fail(connection.db);
-    sqlite3_busy_timeout(connection.db, 5000);
-    if (!DetailsTables::exist(connection.db))
+    const LogbookConnection connection(logbookPath, LogbookConnection::Mode::ReadOnly);
+    if (!DetailsTables::exist(connection.db()))
         return details;
 
     QList<qint64> wanted;
@@ -38,13 +22,14 @@ QHash<qint64, DiveDetails> read(const QString& logbookPath,
         QStringList selects;
         for (const QString& table : DetailsTables::perDive())
             selects << QStringLiteral(R"(SELECT "Dive" FROM )") + quotedIdentifier(table);
-        SqliteStatement dives = SqlSteps::prepare(
-            connection.db, selects.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY 1"));
-        while (SqlSteps::step(connection.db, dives))
+        SqliteStatement dives = SqlSteps::prepare(connection.db(),
+                                                  selects.join(QStringLiteral(" UNION "))
+                                                      + QStringLiteral(" ORDER BY 1"));
+        while (SqlSteps::step(connection.db(), dives))
             wanted << dives.columnInt64(0);
     }
     for (const qint64 rowId : std::as_const(wanted)) {
-        DiveDetails dive = DetailsStore::read(connection.db, rowId);
+        DiveDetails dive = DetailsStore::read(connection.db(), rowId);
         if (!dive.isEmpty())
             details.insert(rowId, std::move(dive));
     }

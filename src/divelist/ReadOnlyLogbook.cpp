@@ -1,6 +1,7 @@
 #include "ReadOnlyLogbook.h"
 
 #include "FieldKinds.h"
+#include "LogbookConnection.h"
 #include "LogbookFile.h"
 #include "RecordErrors.h"
 #include "SqlNumbers.h"
@@ -14,8 +15,6 @@
 namespace orvane {
 
 namespace {
-// Reading while the main window writes: wait for its commit rather than fail.
-constexpr int BusyTimeoutMs = 2000;
 // Reading the dive table through the page cache of the system: a scan for a
 // sort or a figure touches the few bytes it needs of each row, not copies of
 // whole pages.
@@ -54,15 +53,11 @@ ReadOnlyLogbook::ReadOnlyLogbook(const QString& path)
         throw RecordErrors::fileNotFound(path);
     if (!info.isFile())
         throw RecordErrors::notALogbook(path);
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        throw RecordErrors::fileInUse(path);
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    // Reading while the main window writes waits for its commit rather than
+    // fails.
+    m_connection = std::make_unique<LogbookConnection>(path, LogbookConnection::Mode::ReadOnly,
+                                                       SQLITE_OPEN_NOMUTEX);
+    m_db = m_connection->db();
     const QByteArray mapping = "PRAGMA mmap_size = " + QByteArray::number(MapBytes);
     sqlite3_exec(m_db, mapping.constData(), nullptr, nullptr, nullptr);
     SqlNumbers::registerFunctions(m_db);
@@ -88,16 +83,13 @@ ReadOnlyLogbook::ReadOnlyLogbook(const QString& path)
             m_columns << QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(names.statement, 0)));
     } catch (...) {
-        sqlite3_close_v2(m_db);
+        m_connection.reset();
         m_db = nullptr;
         throw;
     }
 }
 
-ReadOnlyLogbook::~ReadOnlyLogbook()
-{
-    sqlite3_close_v2(m_db);
-}
+ReadOnlyLogbook::~ReadOnlyLogbook() = default;
 
 QString ReadOnlyLogbook::table() const
 {
@@ -134,18 +126,7 @@ sqlite3_stmt* ReadOnlyLogbook::prepare(const QString& sql) const
 
 void ReadOnlyLogbook::fail(int rc) const
 {
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw RecordErrors::fileLocked(m_path);
-    case SQLITE_NOTADB:
-        throw RecordErrors::notALogbook(m_path);
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        throw RecordErrors::fileInUse(m_path);
-    default:
-        throw RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
+    m_connection->fail(rc);
 }
 
 qint64 ReadOnlyLogbook::count() const

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace orvane {
+
+class LogbookConnection;
 
 // A connection to a logbook that only ever reads: opened read-only, so that
 // nothing the list, the search or the statistics do can add to or change the
@@ -45,7 +48,8 @@ public:
 
 private:
     QString m_path;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<LogbookConnection> m_connection;
+    sqlite3* m_db = nullptr; // the connection's
     QString m_table;
     QStringList m_columns;
 };

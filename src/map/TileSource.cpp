@@ -1,5 +1,6 @@
 #include "TileSource.h"
 
+#include "ProgramSettings.h"
 #include "RuntimeError.h"
 #include "SaveFileCommit.h"
 #include "modRegistry.h"
@@ -18,18 +19,9 @@ namespace orvane {
 
 namespace {
 
-const QString Root = QStringLiteral("HKLM");
-const QString Key = QStringLiteral("Software\\Orvane\\Map");
 constexpr int BadTemplate = 5;
 // Tiles held in memory at once; a screen needs a few dozen.
 constexpr qsizetype MemoryTiles = 512;
-
-QString readText(const QString& name)
-{
-    QVariant value;
-    modRegistry::ReadSettingValue(Root, Key, name, QStringLiteral("S"), QString(), value);
-    return value.toString();
-}
 
 QString notSaved(qint32 status)
 {
@@ -48,7 +40,8 @@ TileSource::~TileSource() = default;
 
 TileSource::Settings TileSource::load()
 {
-    return {readText(QStringLiteral("TileUrl")), readText(QStringLiteral("TileAttribution"))};
+    return {readSetting(::orvane::Settings::TileUrl).toString(),
+            readSetting(::orvane::Settings::TileAttribution).toString()};
 }
 
 void TileSource::requireUsableTemplate(const QString& urlTemplate)
@@ -74,13 +67,11 @@ void TileSource::requireUsableTemplate(const QString& urlTemplate)
 void TileSource::save(const Settings& settings)
 {
     requireUsableTemplate(settings.urlTemplate);
-    const qint32 url = modRegistry::WriteSettingValue(
-        Root, Key, QStringLiteral("TileUrl"), QStringLiteral("S"), settings.urlTemplate.trimmed());
+    const qint32 url = writeSetting(::orvane::Settings::TileUrl, settings.urlTemplate.trimmed());
     if (url != 0)
         throw RuntimeError(url, notSaved(url));
     const qint32 attribution
-        = modRegistry::WriteSettingValue(Root, Key, QStringLiteral("TileAttribution"),
-                                         QStringLiteral("S"), settings.attribution.trimmed());
+        = writeSetting(::orvane::Settings::TileAttribution, settings.attribution.trimmed());
     if (attribution != 0)
         throw RuntimeError(attribution, notSaved(attribution));
 }

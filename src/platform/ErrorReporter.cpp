@@ -38,9 +38,9 @@ bool guarded(QWidget* parent, const std::function<void()>& handler)
     return false;
 }
 
-void setSinkForTesting(Sink s)
+SinkForTesting::SinkForTesting(Sink s)
+    : ScopedTestHook(sink(), std::move(s))
 {
-    sink() = std::move(s);
 }
 
 } // namespace orvane::ErrorReporter

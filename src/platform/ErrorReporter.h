@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RuntimeError.h"
+#include "ScopedTestHook.h"
 
 #include <QString>
 #include <functional>
@@ -25,7 +26,11 @@ bool guarded(QWidget* parent, const std::function<void()>& handler);
 
 // Tests collect the reports instead of answering message boxes.
 using Sink = std::function<void(int number, const QString& text)>;
-void setSinkForTesting(Sink sink);
+class SinkForTesting : public ScopedTestHook<Sink>
+{
+public:
+    explicit SinkForTesting(Sink sink);
+};
 
 } // namespace ErrorReporter
 } // namespace orvane

@@ -21,9 +21,9 @@ QString path()
     return folder;
 }
 
-void setPathForTesting(const QString& folder)
+PathForTesting::PathForTesting(const QString& folder)
+    : ScopedTestHook(overridden(), QDir::cleanPath(folder))
 {
-    overridden() = QDir::cleanPath(folder);
 }
 
 } // namespace orvane::ProgramFolder

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedTestHook.h"
+
 #include <QString>
 
 namespace orvane {
@@ -9,7 +11,11 @@ namespace orvane {
 namespace ProgramFolder {
 QString path();
 // Tests point the program at a folder of their own.
-void setPathForTesting(const QString& folder);
+class PathForTesting : public ScopedTestHook<QString>
+{
+public:
+    explicit PathForTesting(const QString& folder);
+};
 } // namespace ProgramFolder
 
 } // namespace orvane

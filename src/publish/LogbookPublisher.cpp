@@ -26,7 +26,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int FileAlreadyExists = 58;
 // Raised when anything that goes into a page changes its meaning.
 constexpr int PageFormatVersion = 1;
 constexpr int MostErrorsListed = 10;
@@ -90,7 +89,7 @@ LogbookPublisher::LogbookPublisher(const PublishRequest& request)
     m_manifest = PublishManifest::load(request.outputFolder + SiteFileNames::manifestName());
     const QString index = request.outputFolder + SiteFileNames::indexName();
     if (QFileInfo::exists(index) && !m_manifest.ownsIndex())
-        throw RuntimeError(FileAlreadyExists,
+        throw RuntimeError(WebErr::FileAlreadyExists,
                            QStringLiteral("The folder \"%1\" already holds an index.html that "
                                           "Orvane did not write. Move it away or choose "
                                           "another folder with Setup > HTML Path.")

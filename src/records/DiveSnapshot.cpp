@@ -1,6 +1,7 @@
 #include "DiveSnapshot.h"
 
 #include "FieldKinds.h"
+#include "LogbookConnection.h"
 #include "LogbookFile.h"
 #include "RuntimeError.h"
 #include "SqliteStatement.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int CannotOpenDatabase = 3044;
 constexpr int NotALogbook = 3343;
 
-struct Connection
-{
-    sqlite3* db = nullptr;
-    ~Connection() { sqlite3_close_v2(db); }
-};
-
 RuntimeError notReadable(const QString& path, const QString& cause)
 {
     return RuntimeError(NotALogbook,
@@ -42,18 +37,13 @@ DiveSnapshot DiveSnapshot::read(const QString& logbookPath, const Selection& sel
         throw RuntimeError(CannotOpenDatabase,
                            QStringLiteral("The logbook \"%1\" does not exist.")
                                .arg(QDir::toNativeSeparators(logbookPath)));
-    Connection connection;
-    if (sqlite3_open_v2(logbookPath.toUtf8().constData(), &connection.db, SQLITE_OPEN_READONLY,
-                        nullptr)
-        != SQLITE_OK)
-        throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
-    sqlite3_busy_timeout(connection.db, 5000);
+    const LogbookConnection connection(logbookPath, LogbookConnection::Mode::ReadOnly);
 
     int rc = SQLITE_OK;
     DiveSnapshot snapshot;
     QList<FieldKind> kinds;
     SqliteStatement tableInfo(
-        connection.db,
+        connection.db(),
         QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(LogbookFile::tableName())),
         &rc);
     QSet<QString> wanted;
@@ -80,9 +70,7 @@ DiveSnapshot DiveSnapshot::read(const QString& logbookPath, const Selection& sel
               .arg(columns.join(QLatin1Char(',')), quotedIdentifier(LogbookFile::tableName()));
     sql += selection.rowIds ? QStringLiteral(" WHERE rowid = ?1")
                             : QStringLiteral(" ORDER BY rowid");
-    SqliteStatement select(connection.db, sql, &rc);
-    if (rc != SQLITE_OK)
-        throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+    SqliteStatement select = connection.statement(sql);
 
     const int columnCount = int(snapshot.m_columns->size());
     const auto readRows = [&] {
@@ -95,7 +83,7 @@ DiveSnapshot DiveSnapshot::read(const QString& logbookPath, const Selection& sel
             snapshot.m_dives.append(std::move(dive));
         }
         if (rc != SQLITE_DONE)
-            throw notReadable(logbookPath, QString::fromUtf8(sqlite3_errmsg(connection.db)));
+            connection.fail(rc);
     };
     if (!selection.rowIds) {
         readRows();

@@ -21,6 +21,7 @@ const QString& dateField()
 
 const QString& profileField()
 {
+    // Spelled so on purpose: the column's name in every logbook.
     static const QString name = QStringLiteral("Dive Proffile");
     return name;
 }

@@ -1,5 +1,6 @@
 #include "LogbookFile.h"
 
+#include "LogbookConnection.h"
 #include "RecordErrors.h"
 #include "SqliteStatement.h"
 
@@ -7,14 +8,9 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-#include <cerrno>
-
 namespace orvane {
 
 namespace {
-// How long a write waits for another program to let go of the file.
-constexpr int BusyTimeoutMs = 2000;
-
 QString folded(const QString& name)
 {
     return name.toCaseFolded();
@@ -82,7 +78,7 @@ LogbookFile::LogbookFile(const QString& path, Access access)
             = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
     } catch (...) {
         m_statements.reset();
-        sqlite3_close_v2(m_db);
+        m_connection.reset();
         m_db = nullptr;
         throw;
     }
@@ -91,20 +87,15 @@ LogbookFile::LogbookFile(const QString& path, Access access)
 LogbookFile::~LogbookFile()
 {
     m_statements.reset();
-    sqlite3_close_v2(m_db);
+    m_connection.reset();
 }
 
 void LogbookFile::openConnection()
 {
-    // READWRITE without CREATE: a file that is gone stays gone.
     const bool readOnly = m_access == Access::ReadOnly;
-    const int rc
-        = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                          readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK)
-        throw openError(rc);
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    m_connection = std::make_unique<LogbookConnection>(
+        m_path, readOnly ? LogbookConnection::Mode::ReadOnly : LogbookConnection::Mode::ReadWrite);
+    m_db = m_connection->db();
     // SQLite falls back to reading only when the file is write-protected.
     if (!readOnly) {
         if (sqlite3_db_readonly(m_db, "main") == 1)
@@ -184,49 +175,14 @@ SqliteStatement LogbookFile::prepare(const QString& sql)
     return statement;
 }
 
-bool LogbookFile::outOfSpace(int rc) const
-{
-    if ((rc & 0xff) == SQLITE_FULL)
-        return true;
-    const int cause = m_db ? sqlite3_system_errno(m_db) : 0;
-    return (rc & 0xff) == SQLITE_IOERR && (cause == ENOSPC || cause == EDQUOT || cause == EFBIG);
-}
-
 RuntimeError LogbookFile::openError(int rc) const
 {
-    if (outOfSpace(rc))
-        return RecordErrors::diskFull(m_path);
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-        return RecordErrors::fileInUse(m_path);
-    case SQLITE_NOTADB:
-        return RecordErrors::notALogbook(m_path);
-    case SQLITE_IOERR:
-        return RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    default:
-        return RecordErrors::notALogbook(m_path);
-    }
+    return m_connection->openError(rc);
 }
 
 RuntimeError LogbookFile::readError(int rc) const
 {
-    if (outOfSpace(rc))
-        return RecordErrors::diskFull(m_path);
-    switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return RecordErrors::fileLocked(m_path);
-    case SQLITE_NOTADB:
-        return RecordErrors::notALogbook(m_path);
-    case SQLITE_READONLY:
-        return RecordErrors::fileInUse(m_path);
-    default:
-        return RecordErrors::databaseFailure(m_path, QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
+    return m_connection->error(rc);
 }
 
 int LogbookFile::columnIndex(const QString& fieldName) const

@@ -14,6 +14,7 @@ struct sqlite3;
 
 namespace orvane {
 
+class LogbookConnection;
 class SqliteStatement;
 
 // One row of the dive table: its rowid and its values in column order, as
@@ -87,7 +88,6 @@ private:
     SqliteStatement prepare(const QString& sql);
     RuntimeError readError(int rc) const;
     RuntimeError openError(int rc) const;
-    bool outOfSpace(int rc) const;
     void checkpoint();
     void openConnection();
     void checkTable();
@@ -95,7 +95,8 @@ private:
 
     QString m_path;
     Access m_access = Access::ReadWrite;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<LogbookConnection> m_connection;
+    sqlite3* m_db = nullptr; // the connection's, for the statements
     QString m_table;
     QStringList m_columns;
     QMap<QString, int> m_columnByFoldedName;

@@ -1,6 +1,7 @@
 #include "UndoStore.h"
 
 #include "DataControl.h"
+#include "LogbookConnection.h"
 #include "RecordErrors.h"
 #include "SqlSteps.h"
 
@@ -199,17 +200,13 @@ qint64 UndoStore::undoLastDelete()
 void UndoStore::logbookOpened(const QString& path)
 {
     m_kept = 0;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        == SQLITE_OK) {
-        try {
-            if (SqlSteps::tableExists(db, tableName()))
-                m_kept = int(countKept(db));
-        } catch (const RuntimeError& error) {
-            qWarning("Counting the deleted dives: %s", error.what());
-        }
+    try {
+        const LogbookConnection connection(path, LogbookConnection::Mode::ReadOnly);
+        if (SqlSteps::tableExists(connection.db(), tableName()))
+            m_kept = int(countKept(connection.db()));
+    } catch (const RuntimeError& error) {
+        qWarning("Counting the deleted dives: %s", error.what());
     }
-    sqlite3_close_v2(db);
     changed();
 }
 

@@ -1,5 +1,6 @@
 #include "SettingsFileCheck.h"
 
+#include "ProgramSettings.h"
 #include "Registry.h"
 #include "SettingsWriteReport.h"
 
@@ -8,8 +9,8 @@
 namespace orvane::SettingsFileCheck {
 
 namespace {
+// The root and key of the program's settings (Settings::Root, Settings::Key).
 constexpr HKEY ProgramRoot = HKEY_LOCAL_MACHINE;
-const char* const ProgramKey = "Software\\Orvane";
 } // namespace
 
 QString atStartup()
@@ -35,7 +36,8 @@ QString atStartup()
 bool isStoredAsNonText(const QString& valueName)
 {
     HKEY key = 0;
-    if (RegOpenKeyExA(ProgramRoot, ProgramKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(ProgramRoot, Settings::Key.toLatin1().constData(), 0, KEY_QUERY_VALUE, &key)
+        != ERROR_SUCCESS)
         return false;
     DWORD type = REG_NONE;
     const QByteArray name = valueName.toUtf8();

@@ -8,6 +8,7 @@ namespace orvane {
 namespace WebErr {
 constexpr int InvalidArgument = 5; // a template without one of its placeholders
 constexpr int FileAccess = 75; // a file that cannot be read, written or deleted
+constexpr int FileAlreadyExists = 58; // a file of the diver's where one would be written
 constexpr int NoWebFolder = Err::PathNotFound;
 } // namespace WebErr
 

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "RuntimeError.h"
 
 #include "AboutText.h"
 #include "CommonDialog.h"
@@ -62,7 +63,7 @@ void TestCommands::openIsRememberedForTheNextStart()
 {
     AppFixture fixture;
     const QString other = fixture.programFolder() + QStringLiteral("/other.mdb");
-    AppFixture::createLogbook(other, AppFixture::numberedDives(4));
+    TestLogbook::create(other, TestLogbook::numberedDives(4));
     auto window = fixture.startWindow();
     fixture.dialogs().acceptFile(other);
     window->ui()->mnuOpenFile->trigger();
@@ -77,7 +78,7 @@ void TestCommands::openIsRememberedForTheNextStart()
 void TestCommands::saveWorksInTheCopyWithoutRememberingIt()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     const QString copy = fixture.programFolder() + QStringLiteral("/copy.mdb");
     auto window = fixture.startWindow();
     window->ui()->txtSiteName->clear();
@@ -170,7 +171,7 @@ void TestCommands::cancelChangesNothing()
 {
     QFETCH(QString, command);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     // An earlier choice sits in the shared dialog: a cancel must not reuse it.
     const QString picture = fixture.programFolder() + QStringLiteral("/reef.png");
@@ -221,7 +222,7 @@ void TestCommands::notAPictureKeepsTheBackground()
     fixture.dialogs().acceptFile(fixture.logbookPath());
     window->ui()->mnuSetupBackground->trigger();
     QCOMPARE(fixture.errors.size(), 1);
-    QCOMPARE(fixture.errors.first().first, 481);
+    QCOMPARE(fixture.errors.first().first, orvane::Err::InvalidPicture);
     QCOMPARE(window->backgroundPath(), before);
     QVERIFY(!window->backgroundPicture().isNull());
     QVERIFY(fixture.readSetting(QStringLiteral("Background"), QStringLiteral("S")).isNull());
@@ -283,7 +284,7 @@ void TestCommands::unitsDialog()
     QFETCH(QStringList, afterRestart);
 
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), storedBefore);
     auto window = fixture.startWindow();
     QTest::keyClicks(window->ui()->txtDepth, QStringLiteral("30"));
@@ -310,7 +311,7 @@ void TestCommands::unitsDialog()
 void TestCommands::webFolderChooser()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     QTemporaryDir output;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(output.path());
@@ -387,7 +388,7 @@ void TestCommands::pictureLink()
     QFETCH(QString, opened);
 
     AppFixture fixture;
-    AppFixture::createLogbook(
+    TestLogbook::create(
         fixture.logbookPath(),
         {{{QStringLiteral("Dive Number"), 1}, {QStringLiteral("Link to Pictures"), stored}}});
     UrlCatcher catcher;
@@ -416,7 +417,7 @@ void TestCommands::pictureLink()
 void TestCommands::memoWindowIsModalAndCommits()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     whileModal([&] { QTest::mouseClick(window->ui()->cmdOpenMemo, Qt::LeftButton); },
                [&](QWidget* memo) {

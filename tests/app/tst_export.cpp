@@ -51,13 +51,13 @@ void TestExport::generatesPageAndPicture()
     QTemporaryDir output;
     fixture.writeSetting(QStringLiteral("HTMLPath"), QStringLiteral("S"),
                          output.path() + QLatin1Char('/'));
-    AppFixture::createLogbook(fixture.logbookPath(),
-                              {{{QStringLiteral("Dive Number"), 12},
-                                {QStringLiteral("Site Name"), QStringLiteral("Blue Corner")},
-                                {QStringLiteral("Outside Temperature"), -3},
-                                {QStringLiteral("Water Temperature"), 22},
-                                {QStringLiteral("Dive Proffile"),
-                                 QByteArray("orvane-profile 1\n0 0\n4 25\n30 12\n45 0\n")}}});
+    TestLogbook::create(fixture.logbookPath(),
+                        {{{QStringLiteral("Dive Number"), 12},
+                          {QStringLiteral("Site Name"), QStringLiteral("Blue Corner")},
+                          {QStringLiteral("Outside Temperature"), -3},
+                          {QStringLiteral("Water Temperature"), 22},
+                          {QStringLiteral("Dive Proffile"),
+                           QByteArray("orvane-profile 1\n0 0\n4 25\n30 12\n45 0\n")}}});
     auto window = fixture.startWindow();
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     window->ui()->mnuGenerateHTML->trigger();
@@ -109,10 +109,10 @@ void TestExport::failuresAreReported()
     QTemporaryDir output;
     fixture.writeSetting(QStringLiteral("HTMLPath"), QStringLiteral("S"),
                          QString(htmlPath).replace(QStringLiteral("{out}"), output.path()));
-    QList<QVariantMap> rows = AppFixture::numberedDives(dives);
+    QList<QVariantMap> rows = TestLogbook::numberedDives(dives);
     if (clicks == QLatin1String("clear"))
         rows[0].remove(QStringLiteral("Dive Number"));
-    AppFixture::createLogbook(fixture.logbookPath(), rows);
+    TestLogbook::create(fixture.logbookPath(), rows);
     auto window = fixture.startWindow();
     if (clicks == QLatin1String("D"))
         QTest::mouseClick(window->ui()->cmdDeleteRecord, Qt::LeftButton);

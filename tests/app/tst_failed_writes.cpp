@@ -2,7 +2,7 @@
 
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
-#include "SmallDisk.h"
+#include "ScratchDisk.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
@@ -77,17 +77,16 @@ void TestFailedWrites::backButtonsSayAFailedWrite()
     QFETCH(QString, cause);
 
     AppFixture fixture;
-    QTemporaryDir folder;
-    std::unique_ptr<SmallDisk> disk;
+    std::unique_ptr<ScratchDisk> disk;
     QString path = fixture.logbookPath();
     if (cause == QStringLiteral("disk full")) {
-        disk = std::make_unique<SmallDisk>(folder.path(), 256 * 1024, 0);
-        if (!disk->isMounted())
+        disk = std::make_unique<ScratchDisk>(256 * 1024);
+        if (!disk->canFill())
             QSKIP("a full disk needs a small file system of its own (run as root)");
         path = disk->folder() + QStringLiteral("/orvane.mdb");
         fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"), path);
     }
-    AppFixture::createLogbook(path, AppFixture::numberedDives(3));
+    TestLogbook::create(path, TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);
     QCOMPARE(window->ui()->txtDiveNumber->text(), QStringLiteral("2"));
@@ -141,7 +140,7 @@ void TestFailedWrites::backButtonsSayAFailedWrite()
 void TestFailedWrites::failedSaveStaysOnTheDive()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(4));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(4));
     auto window = fixture.startWindow();
     QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);
     QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);

@@ -23,7 +23,7 @@ void TestFileSizeLimit::backupPastTheLimitFailsAndTheProgramGoesOn()
 {
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, AppFixture::numberedDives(400));
+    TestLogbook::create(path, TestLogbook::numberedDives(400));
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, "UPDATE \"Orvane Fields Table\" SET Memo = printf('%.*c', 2000, 'm')",

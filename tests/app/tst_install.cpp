@@ -2,7 +2,8 @@
 
 #include "DataFolder.h"
 #include "ProgramFolder.h"
-#include "TroubledFolder.h"
+#include "ScopedEnvironment.h"
+#include "ScratchDisk.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -45,20 +47,12 @@ QStringList madeDataFolder()
             QStringLiteral("Orvane Web/orvane_web_title.gif"), QStringLiteral("orvane.mdb")};
 }
 
-// Points $XDG_DATA_HOME at a folder for as long as it lives.
-class DataHome
+// Whether a file begins as an SQLite logbook does.
+bool startsAsALogbook(const QString& path)
 {
-public:
-    explicit DataHome(const QString& folder)
-        : m_previous(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", folder.toLocal8Bit());
-    }
-    ~DataHome() { qputenv("XDG_DATA_HOME", m_previous); }
-
-private:
-    QByteArray m_previous;
-};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16).startsWith("SQLite format 3");
+}
 
 int run(const QString& program, const QStringList& arguments, QString* output = nullptr)
 {
@@ -98,10 +92,11 @@ void TestInstall::defaultsFollowTheProgramFolder()
     QFETCH(bool, writable);
 
     AppFixture fixture;
-    TroubledFolder program(TroubledFolder::Trouble::ReadOnly);
-    if (!writable && !program.isReady())
+    ScratchDisk program;
+    if (!writable && !program.canMakeReadOnly())
         QSKIP("A read-only folder needs a file system of its own, which only root may mount.");
-    const QString programFolder = writable ? fixture.programFolder() : program.path();
+    const QString programFolder = writable ? fixture.programFolder() : program.folder();
+    std::optional<orvane::ProgramFolder::PathForTesting> installed;
     if (!writable) {
         QVERIFY(QFile::copy(shippedLogbook, programFolder + QStringLiteral("/orvane.mdb")));
         AppFixture::writePicture(programFolder + QStringLiteral("/school of fish.jpg"));
@@ -110,12 +105,12 @@ void TestInstall::defaultsFollowTheProgramFolder()
                                        .entryList({QStringLiteral("orvane_web_*")}, QDir::Files))
             QVERIFY(QFile::copy(QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/") + name,
                                 programFolder + QStringLiteral("/Orvane Web/") + name));
-        QVERIFY(program.arm());
-        orvane::ProgramFolder::setPathForTesting(programFolder);
+        QVERIFY(program.makeReadOnly());
+        installed.emplace(programFolder);
     }
     const QStringList shipped = filesBelow(programFolder);
     QTemporaryDir dataHome;
-    const DataHome data(dataHome.path());
+    const ScopedEnvironment data("XDG_DATA_HOME", dataHome.path());
     const QString dataFolder = dataHome.path() + QStringLiteral("/orvane");
     QCOMPARE(orvane::DataFolder::path(), dataFolder);
     // A diver's own file in the data folder is never replaced.
@@ -224,12 +219,15 @@ void TestInstall::installedProgramRunsForAUserWhoCannotWriteThere()
     started.setProcessChannelMode(QProcess::MergedChannels);
     started.start(command.takeFirst(), command);
     QVERIFY(started.waitForStarted());
-    QTest::qWait(3000);
+    const QString dataFolder = home.path() + QStringLiteral("/data/orvane");
+    // Started once its data folder is laid out with a whole logbook in it.
+    QTRY_VERIFY_WITH_TIMEOUT(filesBelow(dataFolder) == madeDataFolder()
+                                 && startsAsALogbook(dataFolder + QStringLiteral("/orvane.mdb")),
+                             60000);
     QCOMPARE(started.state(), QProcess::Running);
     started.kill();
     started.waitForFinished();
 
-    const QString dataFolder = home.path() + QStringLiteral("/data/orvane");
     QCOMPARE(filesBelow(dataFolder), madeDataFolder());
     QFile logbook(dataFolder + QStringLiteral("/orvane.mdb"));
     QVERIFY(logbook.open(QIODevice::ReadOnly));

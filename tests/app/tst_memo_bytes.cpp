@@ -113,7 +113,7 @@ void TestMemoBytes::closeKeepsTheStoredBytes()
 
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, AppFixture::numberedDives(2));
+    TestLogbook::create(path, TestLogbook::numberedDives(2));
     runSql(path, "UPDATE \"Orvane Fields Table\" SET Memo = ?1 WHERE rowid = 1", stored);
     QCOMPARE(storedMemo(path), stored);
 

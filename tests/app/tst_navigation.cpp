@@ -107,7 +107,7 @@ void TestNavigation::buttons()
     QFETCH(bool, reported);
 
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(dives));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(dives));
     auto window = fixture.startWindow();
     for (const QString& button : clicks.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         click(*window, button);
@@ -121,7 +121,7 @@ void TestNavigation::buttons()
 void TestNavigation::typedValuesStayWithTheirDive()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     click(*window, QStringLiteral(">>"));
     QTest::keyClicks(window->ui()->txtDepth, QStringLiteral("18.5"));
@@ -144,9 +144,9 @@ void TestNavigation::typedValuesStayWithTheirDive()
 void TestNavigation::newDiveHasFreshChartAndEmptyMemo()
 {
     AppFixture fixture;
-    QList<QVariantMap> rows = AppFixture::numberedDives(1);
+    QList<QVariantMap> rows = TestLogbook::numberedDives(1);
     rows[0][QStringLiteral("Dive Proffile")] = QByteArray("orvane-profile 1\n0 0\n5 18\n40 0\n");
-    AppFixture::createLogbook(fixture.logbookPath(), rows);
+    TestLogbook::create(fixture.logbookPath(), rows);
     auto window = fixture.startWindow();
     QCOMPARE(window->chartBox()->profile().points().size(), 3);
 
@@ -168,10 +168,10 @@ void TestNavigation::newDiveHasFreshChartAndEmptyMemo()
 void TestNavigation::chartSurvivesRestartAndUnreadableIsKept()
 {
     AppFixture fixture;
-    QList<QVariantMap> rows = AppFixture::numberedDives(2);
+    QList<QVariantMap> rows = TestLogbook::numberedDives(2);
     const QByteArray foreign("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1 old chart object", 26);
     rows[1][QStringLiteral("Dive Proffile")] = foreign;
-    AppFixture::createLogbook(fixture.logbookPath(), rows);
+    TestLogbook::create(fixture.logbookPath(), rows);
     {
         auto window = fixture.startWindow();
         window->chartBox()->setProfile(orvane::DiveProfile({{0, 0}, {10, 21.5}, {35, 0}}));

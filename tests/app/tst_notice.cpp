@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "ScopedEnvironment.h"
 
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
@@ -80,21 +81,6 @@ bool noticeFits(frmOrvane& window)
             .boundingRect(place, int(label->alignment()) | Qt::TextWordWrap, label->text()));
 }
 
-// The configuration folder for as long as it lives.
-class ConfigHome
-{
-public:
-    explicit ConfigHome(const QString& path)
-        : m_previous(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
-    }
-    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", m_previous); }
-
-private:
-    QByteArray m_previous;
-};
-
 } // namespace
 
 // Failures the quiet start-up and the setup commands used to swallow are said
@@ -172,7 +158,7 @@ void TestNotice::startupWithoutLogbookSaysWhy()
     fixture.dialogs().cancel();
     window->ui()->mnuOpenFile->trigger();
     QCOMPARE(window->notice(), notice);
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     fixture.dialogs().acceptFile(fixture.logbookPath());
     window->ui()->mnuOpenFile->trigger();
     QVERIFY(window->orvaneData().isOpen());
@@ -200,7 +186,7 @@ void TestNotice::readOnlyLogbookIsSaid()
     const QString folder = fixture.programFolder() + QStringLiteral("/logbooks");
     QVERIFY(QDir().mkpath(folder));
     const QString logbook = folder + QStringLiteral("/orvane.mdb");
-    AppFixture::createLogbook(logbook, AppFixture::numberedDives(1));
+    TestLogbook::create(logbook, TestLogbook::numberedDives(1));
     fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"), logbook);
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     if (readOnlyFolder)
@@ -273,7 +259,7 @@ void TestNotice::failedSettingsWriteIsSaid()
     QFETCH(QString, valueName);
 
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     QCOMPARE(window->notice(), QString());
 
@@ -282,7 +268,8 @@ void TestNotice::failedSettingsWriteIsSaid()
     QFile blocker(scratch.filePath(QStringLiteral("file")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const ConfigHome configHome(blocker.fileName() + QStringLiteral("/config"));
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME",
+                                       blocker.fileName() + QStringLiteral("/config"));
 
     if (command == QLatin1String("units")) {
         whileModal([&] { window->ui()->mnuSetupUnits->trigger(); },
@@ -308,7 +295,7 @@ void TestNotice::failedSettingsWriteIsSaid()
         QCOMPARE(window->HTMLPath(), QDir::currentPath() + QLatin1Char('/'));
     } else {
         const QString other = fixture.programFolder() + QStringLiteral("/other.mdb");
-        AppFixture::createLogbook(other, AppFixture::numberedDives(3));
+        TestLogbook::create(other, TestLogbook::numberedDives(3));
         fixture.dialogs().acceptFile(other);
         window->ui()->mnuOpenFile->trigger();
         QCOMPARE(window->orvaneData().DatabaseName(), other);
@@ -336,7 +323,7 @@ void TestNotice::readOnlySettingsFolderIsSaid()
     const QString config = scratch.filePath(QStringLiteral("config"));
     QVERIFY(QDir().mkpath(config));
     QVERIFY(QFile::setPermissions(config, QFile::ReadOwner | QFile::ExeOwner));
-    const ConfigHome configHome(config);
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", config);
 
     fixture.dialogs().acceptColor(255);
     window->ui()->mnuSetupTextColor->trigger();
@@ -397,7 +384,7 @@ void TestNotice::emptyLogbookSaysHowToLogTheFirstDive()
     }
     // A logbook with dives says nothing.
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     QCoreApplication::processEvents();
     QVERIFY(window->notice().isEmpty());
@@ -417,8 +404,8 @@ void TestNotice::deleteSaysHowToUndo()
 {
     QFETCH(QString, then);
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(3);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(3);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     window->ui()->cmdMoveLast->click();
     window->ui()->cmdDeleteRecord->click();

@@ -3,9 +3,11 @@
 #include "BackupShelf.h"
 #include "CommonDialogStandIn.h"
 #include "DataControl.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -47,7 +49,7 @@ private slots:
 void TestStartup::nothingStoredGivesTheDefaults()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
 
     QCOMPARE(window->orvaneData().DatabaseName(), fixture.logbookPath());
@@ -70,15 +72,24 @@ void TestStartup::storedSettingsApply_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QVariant>("stored");
+    // What the stored setting shows in the window; an empty or invalid value
+    // is a part the row does not look at.
+    QTest::addColumn<QStringList>("unitCaptions");
+    QTest::addColumn<QColor>("labelColour");
+    QTest::addColumn<QString>("htmlPath");
 
     QTest::newRow("metric false") << "metric"
-                                  << "B" << QVariant(false);
+                                  << "B" << QVariant(false) << AppFixture::imperialCaptions()
+                                  << QColor() << QString();
     QTest::newRow("white") << "Color"
-                           << "S" << QVariant(QStringLiteral(" 16777215"));
+                           << "S" << QVariant(QStringLiteral(" 16777215")) << QStringList()
+                           << QColor(255, 255, 255) << QString();
     QTest::newRow("red") << "Color"
-                         << "S" << QVariant(QStringLiteral(" 255"));
+                         << "S" << QVariant(QStringLiteral(" 255")) << QStringList()
+                         << QColor(255, 0, 0) << QString();
     QTest::newRow("web folder") << "HTMLPath"
-                                << "S" << QVariant(QStringLiteral("/tmp/pages/"));
+                                << "S" << QVariant(QStringLiteral("/tmp/pages/")) << QStringList()
+                                << QColor() << QStringLiteral("/tmp/pages/");
 }
 
 void TestStartup::storedSettingsApply()
@@ -86,25 +97,25 @@ void TestStartup::storedSettingsApply()
     QFETCH(QString, name);
     QFETCH(QString, kind);
     QFETCH(QVariant, stored);
+    QFETCH(QStringList, unitCaptions);
+    QFETCH(QColor, labelColour);
+    QFETCH(QString, htmlPath);
 
     AppFixture fixture;
     fixture.writeSetting(name, kind, stored);
     auto window = fixture.startWindow();
 
-    if (name == QLatin1String("metric")) {
-        QCOMPARE(AppFixture::unitCaptions(*window), AppFixture::imperialCaptions());
-    } else if (name == QLatin1String("Color")) {
-        const quint32 number = stored.toString().trimmed().toUInt();
-        const QColor expected(int(number & 0xff), int((number >> 8) & 0xff),
-                              int((number >> 16) & 0xff));
+    if (!unitCaptions.isEmpty())
+        QCOMPARE(AppFixture::unitCaptions(*window), unitCaptions);
+    if (labelColour.isValid()) {
         for (QLabel* label : paintedLabels(*window))
-            QCOMPARE(label->palette().color(QPalette::WindowText), expected);
+            QCOMPARE(label->palette().color(QPalette::WindowText), labelColour);
         // Only the labels change colour.
         QCOMPARE(window->ui()->txtDiveNumber->palette().color(QPalette::Text),
                  QLineEdit().palette().color(QPalette::Text));
-    } else {
-        QCOMPARE(window->HTMLPath(), stored.toString());
     }
+    if (!htmlPath.isEmpty())
+        QCOMPARE(window->HTMLPath(), htmlPath);
 }
 
 void TestStartup::failingStepLeavesLaterStepsUndone_data()
@@ -172,7 +183,7 @@ void TestStartup::missingLogbookFolderBringsUpOpen()
 {
     AppFixture fixture;
     const QString chosen = fixture.programFolder() + QStringLiteral("/chosen.mdb");
-    AppFixture::createLogbook(chosen, AppFixture::numberedDives(3));
+    TestLogbook::create(chosen, TestLogbook::numberedDives(3));
     fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
                          fixture.programFolder() + QStringLiteral("/gone/orvane.mdb"));
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), false);
@@ -206,7 +217,7 @@ void TestStartup::missingLogbookFolderBringsUpOpen()
 void TestStartup::missingPictureFolderBringsUpBackground()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     const QString picture = fixture.programFolder() + QStringLiteral("/reef.png");
     AppFixture::writePicture(picture);
     fixture.writeSetting(QStringLiteral("Background"), QStringLiteral("S"),
@@ -261,7 +272,7 @@ void TestStartup::exitKeepsWhatWasTyped()
 {
     QFETCH(bool, closeBox);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     window->ui()->txtSiteName->selectAll();
     QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("Blue Hole"));
@@ -281,7 +292,7 @@ void TestStartup::exitKeepsWhatWasTyped()
 void TestStartup::backupWaitsUntilTheWindowIsUp()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(300));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(300));
     const QString shelf = orvane::BackupShelf::defaultFolder();
     frmOrvane window;
     window.Form_Load();

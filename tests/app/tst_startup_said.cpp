@@ -69,7 +69,7 @@ void TestStartupSaid::damagedSettingsStillOpenTheLogbook()
     AppFixture fixture;
     QTemporaryDir elsewhere;
     const QString logbook = elsewhere.filePath(QStringLiteral("my dives.mdb"));
-    AppFixture::createLogbook(logbook, AppFixture::numberedDives(2));
+    TestLogbook::create(logbook, TestLogbook::numberedDives(2));
     const QByteArray hive = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Orvane]\n"
                             "\"OrvaneFileName\"=\""
         + logbook.toUtf8() + "\"\n\"metric\"=hex:00,00\n" + damage;

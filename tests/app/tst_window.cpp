@@ -170,7 +170,7 @@ void TestWindow::captionsFitTheirPlaces()
     QFETCH(qreal, pointSize);
     const ApplicationFont applicationFont(pointSize);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
 
     for (QLabel* label : window->captionLabels()) {
@@ -208,7 +208,7 @@ void TestWindow::dialogTextsFit()
     QFETCH(qreal, pointSize);
     const ApplicationFont applicationFont(pointSize);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
 
     const auto checkModal = [&](QAction* command, const char* closeButton) {
@@ -274,7 +274,7 @@ void TestWindow::aboutShowsAllItsLines()
 void TestWindow::diveNumberHasTheFocusAtStart()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -298,7 +298,7 @@ void TestWindow::chartBoxTakesFocusAndOpensOnKeys()
 {
     QFETCH(int, key);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -312,12 +312,14 @@ void TestWindow::chartBoxTakesFocusAndOpensOnKeys()
     QVERIFY2(chart->grab().toImage() != unfocused, "the focus does not show");
 
     int opened = 0;
-    orvane::ChartBox::setEditorHookForTesting([&opened](orvane::ProfileEditorDialog& editor) {
-        ++opened;
-        editor.reject();
-    });
-    QTest::keyClick(chart, Qt::Key(key));
-    orvane::ChartBox::setEditorHookForTesting({});
+    {
+        const orvane::ChartBox::EditorHookForTesting hook(
+            [&opened](orvane::ProfileEditorDialog& editor) {
+                ++opened;
+                editor.reject();
+            });
+        QTest::keyClick(chart, Qt::Key(key));
+    }
     QCOMPARE(opened, 1);
     // Back from the editor, the box still has the focus.
     window->activateWindow();
@@ -402,10 +404,10 @@ void TestWindow::fieldsAreNamedByTheirCaptions()
 void TestWindow::dropDownsAreSpokenByTheirCaptions()
 {
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(1);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(1);
     dives[0].insert(QStringLiteral("Weather"), QStringLiteral("Sunny"));
     dives[0].insert(QStringLiteral("Current"), QStringLiteral("Slow"));
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     const std::pair<QComboBox*, QString> combos[] = {
         {window->ui()->cmbWeather, QStringLiteral("Weather")},
@@ -470,7 +472,7 @@ void TestWindow::buttonsAndChartHaveSpokenWords()
 void TestWindow::longValuesShowTheirBeginning()
 {
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(2);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(2);
     const QString place
         = QStringLiteral("Hoodsport, WA, USA, Hood Canal, Sund Rock Marine Preserve");
     for (QVariantMap& dive : dives) {
@@ -478,7 +480,7 @@ void TestWindow::longValuesShowTheirBeginning()
         dive.insert(QStringLiteral("Weather"),
                     QStringLiteral("Sunny with a light breeze from the west"));
     }
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     QLineEdit* location = window->ui()->txtLocation;
     QVERIFY(location->fontMetrics().horizontalAdvance(place) > location->width());
@@ -504,7 +506,7 @@ void TestWindow::formGrowsWithTheDesktopFont()
     QFETCH(qreal, pointSize);
     const ApplicationFont applicationFont(pointSize);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     const qreal desktop = QFontInfo(QApplication::font()).pointSizeF();
     const qreal factor = window->formScale();

@@ -23,7 +23,7 @@ namespace {
 
 // What another program left in the field: an embedded object of its own.
 const char ForeignBytes[] = "\x15\x00\x02\x00MSGraph.Chart.8\x00\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
-                           "\x00\x00\xff\xfe";
+                            "\x00\x00\xff\xfe";
 const QByteArray ForeignObject(ForeignBytes, sizeof ForeignBytes - 1);
 const QByteArray Drawn("orvane-profile 1\n0 0\n4 18\n40 0\n");
 
@@ -70,8 +70,6 @@ void ChartBoxStoreTest::init()
 
 void ChartBoxStoreTest::cleanup()
 {
-    ChartBox::setEditorHookForTesting({});
-    ProfileEditorDialog::setReplaceQuestionHookForTesting({});
     m_data->removeBoundControl(m_box.get());
     m_box.reset();
     m_data.reset();
@@ -114,13 +112,14 @@ void ChartBoxStoreTest::profileKeptUnlessReplaced()
     QCOMPARE(storedProfile(1), stored);
 
     bool questionAsked = false;
-    ProfileEditorDialog::setReplaceQuestionHookForTesting([&](QMessageBox& question) {
-        questionAsked = true;
-        const auto button = Answer(answer) == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
-        QTest::mouseClick(question.button(button), Qt::LeftButton);
-    });
+    const ProfileEditorDialog::ReplaceQuestionHookForTesting replaceQuestion(
+        [&](QMessageBox& question) {
+            questionAsked = true;
+            const auto button = Answer(answer) == Answer::Yes ? QMessageBox::Yes : QMessageBox::No;
+            QTest::mouseClick(question.button(button), Qt::LeftButton);
+        });
     bool stillOpenAfterOk = false;
-    ChartBox::setEditorHookForTesting([&](ProfileEditorDialog& dialog) {
+    const ChartBox::EditorHookForTesting closeWithOk([&](ProfileEditorDialog& dialog) {
         if (draw)
             dialog.setProfile(*DiveProfile::parse(Drawn));
         auto* buttons = dialog.findChild<QDialogButtonBox*>();

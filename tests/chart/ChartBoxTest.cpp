@@ -41,7 +41,7 @@ bool editByDoubleClick(ChartBox& box, const std::function<void(ProfileEditorDial
                        QDialogButtonBox::StandardButton closeWith)
 {
     bool opened = false;
-    ChartBox::setEditorHookForTesting([&](ProfileEditorDialog& dialog) {
+    const ChartBox::EditorHookForTesting hook([&](ProfileEditorDialog& dialog) {
         opened = true;
         act(dialog);
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -50,7 +50,6 @@ bool editByDoubleClick(ChartBox& box, const std::function<void(ProfileEditorDial
             dialog.reject();
     });
     QTest::mouseDClick(&box, Qt::LeftButton, {}, box.rect().center());
-    ChartBox::setEditorHookForTesting({});
     return opened;
 }
 
@@ -120,8 +119,6 @@ void ChartBoxTest::init()
 
 void ChartBoxTest::cleanup()
 {
-    ChartBox::setEditorHookForTesting({});
-    ProfileEditorDialog::setReplaceQuestionHookForTesting({});
     m_box.reset();
     m_unit.reset();
 }
@@ -185,7 +182,7 @@ void ChartBoxTest::unreadableValueIsKept()
     QVERIFY(!m_box->hasPendingChange());
 
     // Drawing a new profile replaces it, once the diver confirms that.
-    ProfileEditorDialog::setReplaceQuestionHookForTesting([](QMessageBox& question) {
+    const ProfileEditorDialog::ReplaceQuestionHookForTesting answerYes([](QMessageBox& question) {
         QTest::mouseClick(question.button(QMessageBox::Yes), Qt::LeftButton);
     });
     QVERIFY(editByDoubleClick(

@@ -1,5 +1,10 @@
 #include "DetailsFixture.h"
 
+#include "DetailsStore.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
 namespace DetailsFixture {
 
 orvane::DiveDetails fullDetails(int seed, int cylinders)
@@ -33,6 +38,41 @@ orvane::DiveDetails fullDetails(int seed, int cylinders)
         d.cylinders << c;
     }
     return d;
+}
+
+namespace {
+
+// Closes the file however the test ends.
+struct LogbookFile
+{
+    LogbookFile(const QString& path, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s: %s", qPrintable(path), sqlite3_errmsg(db));
+    }
+    ~LogbookFile() { sqlite3_close(db); }
+    void run(const char* sql)
+    {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("sqlite: %s", sqlite3_errmsg(db));
+    }
+    sqlite3* db = nullptr;
+};
+
+} // namespace
+
+void write(const QString& logbook, qint64 rowId, const orvane::DiveDetails& details)
+{
+    LogbookFile file(logbook, SQLITE_OPEN_READWRITE);
+    file.run("BEGIN");
+    orvane::DetailsStore::write(file.db, rowId, details);
+    file.run("COMMIT");
+}
+
+orvane::DiveDetails read(const QString& logbook, qint64 rowId)
+{
+    LogbookFile file(logbook, SQLITE_OPEN_READONLY);
+    return orvane::DetailsStore::read(file.db, rowId);
 }
 
 } // namespace DetailsFixture

@@ -87,7 +87,7 @@ void TestDetailsWindow::editCell(CylinderTable* table, int row, int column, cons
 void TestDetailsWindow::entryEndsToolsMenuAndOpensBeside()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QList<QAction*> tools = window->toolsMenu()->actions();
     // Only the entries of capabilities added later follow it.
@@ -113,7 +113,7 @@ void TestDetailsWindow::entryEndsToolsMenuAndOpensBeside()
 void TestDetailsWindow::typedValueGoesToItsDive()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);
     DiveDetailsWindow* details = openDetails(*window);
@@ -150,7 +150,7 @@ void TestDetailsWindow::typedValueGoesToItsDive()
 void TestDetailsWindow::typedValueGoesWithTheMainWindowsMove()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     DiveDetailsWindow* details = openDetails(*window);
     QVERIFY(details);
@@ -177,7 +177,7 @@ void TestDetailsWindow::typedValueGoesWithTheMainWindowsMove()
 void TestDetailsWindow::cylindersAndGasUse()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     DiveDetailsWindow* details = openDetails(*window);
     QVERIFY(details);
@@ -223,7 +223,7 @@ void TestDetailsWindow::cylindersAndGasUse()
 void TestDetailsWindow::imperialShowsAndTakesWithoutRounding()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), false);
     auto window = fixture.startWindow();
     DiveDetailsWindow* details = openDetails(*window);
@@ -266,7 +266,7 @@ void TestDetailsWindow::imperialShowsAndTakesWithoutRounding()
 void TestDetailsWindow::refusedValueStaysInItsBox()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     DiveDetailsWindow* details = openDetails(*window);
     QVERIFY(details);
@@ -289,7 +289,7 @@ void TestDetailsWindow::refusedValueStaysInItsBox()
 void TestDetailsWindow::newDiveTakesDetailsAtOnce()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     DiveDetailsWindow* details = openDetails(*window);
     QVERIFY(details);
@@ -307,7 +307,7 @@ void TestDetailsWindow::newDiveTakesDetailsAtOnce()
 void TestDetailsWindow::deleteAndUndoCarryDetails()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     window->orvaneData().recordset().MoveTo(2);
     DiveDetailsWindow* details = openDetails(*window);
@@ -341,7 +341,7 @@ void TestDetailsWindow::deleteAndUndoCarryDetails()
 void TestDetailsWindow::saveAsCarriesWhatIsTyped()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     const QString copy = fixture.programFolder() + QStringLiteral("/copy.mdb");
     auto window = fixture.startWindow();
     DiveDetailsWindow* details = openDetails(*window);
@@ -363,7 +363,7 @@ void TestDetailsWindow::saveAsCarriesWhatIsTyped()
 void TestDetailsWindow::secondWindowShowsDetailsButTakesNoTyping()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto first = fixture.startWindow();
     DiveDetailsWindow* writer = openDetails(*first);
     QVERIFY(writer);

@@ -50,15 +50,10 @@ void storeSetting(const QString& name, const QString& kind, const QVariant& valu
 } // namespace DialogsFixture
 
 ReportedErrors::ReportedErrors()
-{
-    orvane::ErrorReporter::setSinkForTesting([this](int number, const QString& text) {
+    : m_sink([this](int number, const QString& text) {
         m_reports.append({number, text});
-    });
-}
-
-ReportedErrors::~ReportedErrors()
+    })
 {
-    orvane::ErrorReporter::setSinkForTesting({});
 }
 
 QList<int> ReportedErrors::numbers() const

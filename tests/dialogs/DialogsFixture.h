@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErrorReporter.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,7 +27,6 @@ class ReportedErrors
 {
 public:
     ReportedErrors();
-    ~ReportedErrors();
 
     ReportedErrors(const ReportedErrors&) = delete;
     ReportedErrors& operator=(const ReportedErrors&) = delete;
@@ -35,4 +36,5 @@ public:
 
 private:
     QList<QPair<int, QString>> m_reports;
+    orvane::ErrorReporter::SinkForTesting m_sink;
 };

@@ -6,9 +6,11 @@
 #include "DialogsFixture.h"
 #include "FileCopy.h"
 #include "RuntimeError.h"
-#include "SmallDisk.h"
+#include "ScratchDisk.h"
 #include "StoreFixture.h"
 #include "TestConfig.h"
+
+#include "RecordErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,7 +409,7 @@ void DatabaseCommandsTest::editBlockedByAReaderIsKept()
         DatabaseCommands::SaveAs(m_dlg, *m_data, nullptr);
         QFAIL("saved without the pending edit");
     } catch (const RuntimeError& error) {
-        QCOMPARE(error.number(), 3218);
+        QCOMPARE(error.number(), RecordErrors::FileLocked);
         QVERIFY(error.text().contains(QStringLiteral("logbook.mdb")));
     }
     QCOMPARE(m_data->DatabaseName(), m_logbook);
@@ -473,11 +475,11 @@ void DatabaseCommandsTest::fullDiskKeepsTheOriginal()
     const QList<int> numbers = StoreFixture::diveNumbers(m_logbook);
     QCOMPARE(numbers.size(), 200);
 
-    SmallDisk disk(m_dir->path(), 128 * 1024, 128 * 1024);
+    ScratchDisk disk(128 * 1024);
     const QString copy = disk.folder() + QStringLiteral("/copy.mdb");
 
     // The child meets the full disk.
-    const QList<QByteArray> lines = saveOutcomeInChild(copy, disk.childOptions());
+    const QList<QByteArray> lines = saveOutcomeInChild(copy, disk.childOptions(128 * 1024));
     QCOMPARE(lines.size(), 4);
     QVERIFY2(lines[0].startsWith("3026 "), lines[0].constData());
     QVERIFY2(lines[0].contains(copy.toUtf8()), lines[0].constData());

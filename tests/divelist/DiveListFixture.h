@@ -1,6 +1,8 @@
 #pragma once
 
-#include "DiveDetails.h"
+#include "DetailsFixture.h"
+#include "ScopedEnvironment.h"
+#include "TestLogbook.h"
 
 #include <QList>
 #include <QString>
@@ -13,22 +15,13 @@ class DiveListFixture
 {
 public:
     DiveListFixture();
-    ~DiveListFixture();
 
     QString path(const QString& name = QStringLiteral("dives.mdb")) const;
 
-    // A logbook with the shipped schema and one row per map. With
-    // textColumns every column is declared TEXT, as in a logbook written by
-    // another program, so that numbers stay text.
-    static void createLogbook(const QString& path, const QList<QVariantMap>& rows,
-                              bool textColumns = false);
-    static void execute(const QString& path, const QString& sql);
-    // Gives the dive at rowId these details, as the details window writes them.
-    static void writeDetails(const QString& path, qint64 rowId, const orvane::DiveDetails& details);
     // The schema and every row, for proving a file was left as it was.
     static QByteArray contents(const QString& path);
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_previousCache;
+    ScopedEnvironment m_cacheHome;
 };

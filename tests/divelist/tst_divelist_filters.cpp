@@ -1,13 +1,14 @@
 #include "AppFixture.h"
 #include "ColumnChooser.h"
 #include "DataControl.h"
-#include "DetailsStore.h"
+#include "DetailsFixture.h"
 #include "DiveListColumns.h"
 #include "DiveListFixture.h"
 #include "DiveListModel.h"
 #include "DiveListWindow.h"
 #include "FilterBar.h"
 #include "ListCache.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
@@ -47,7 +48,6 @@ private slots:
 
 private:
     static void createLogbook(const QString& path);
-    static void writeDetails(const QString& path, qint64 rowId, const DiveDetails& details);
     static DiveListWindow* openList(frmOrvane& window);
     static void choose(DiveListWindow& list, const char* box, const QString& text);
     static L shown(const DiveListWindow& list);
@@ -58,17 +58,6 @@ void TestDiveListFilters::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
-void TestDiveListFilters::writeDetails(const QString& path, qint64 rowId,
-                                       const DiveDetails& details)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    orvane::DetailsStore::write(db, rowId, details);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 // Six dives, rowids 1 to 6; the sixth has no details.
 void TestDiveListFilters::createLogbook(const QString& path)
 {
@@ -77,13 +66,13 @@ void TestDiveListFilters::createLogbook(const QString& path)
               return QVariantMap{{"Dive Number", number}, {"Date", date},   {"Site Name", site},
                                  {"Dive Buddy", buddy},   {"Depth", depth}, {"Time (TBT)", 45}};
           };
-    AppFixture::createLogbook(path,
-                              {dive(1, "2019-03-02", "Blue Hole", "Anna Keller, Tom", 30),
-                               dive(2, "2019-03-03", "Thistlegorm", "Tom", 28.5),
-                               dive(3, "2021-07-10", " Blue Hole", "Mia", 12),
-                               dive(4, "2021-07-11", "Inland Sea", "Anna Keller", 18),
-                               dive(5, "2022-01-05", "Canyon", "", 41),
-                               dive(6, "2022-02-01", "Shark Reef", "Tom & Mia", 9)});
+    TestLogbook::create(path,
+                        {dive(1, "2019-03-02", "Blue Hole", "Anna Keller, Tom", 30),
+                         dive(2, "2019-03-03", "Thistlegorm", "Tom", 28.5),
+                         dive(3, "2021-07-10", " Blue Hole", "Mia", 12),
+                         dive(4, "2021-07-11", "Inland Sea", "Anna Keller", 18),
+                         dive(5, "2022-01-05", "Canyon", "", 41),
+                         dive(6, "2022-02-01", "Shark Reef", "Tom & Mia", 9)});
     const auto details = [](const char* trip, QStringList tags) {
         DiveDetails d;
         d.trip = QString::fromUtf8(trip);
@@ -100,11 +89,11 @@ void TestDiveListFilters::createLogbook(const QString& path)
     cylinder.oxygen = 0.32;
     first.cylinders << cylinder;
     first.meanDepth = 15.0;
-    writeDetails(path, 1, first);
-    writeDetails(path, 2, details("Red Sea 2019", {"wreck"}));
-    writeDetails(path, 3, details("Gozo", {"cave"}));
-    writeDetails(path, 4, details("", {}));
-    writeDetails(path, 5, details("Gozo", {"night"}));
+    DetailsFixture::write(path, 1, first);
+    DetailsFixture::write(path, 2, details("Red Sea 2019", {"wreck"}));
+    DetailsFixture::write(path, 3, details("Gozo", {"cave"}));
+    DetailsFixture::write(path, 4, details("", {}));
+    DetailsFixture::write(path, 5, details("Gozo", {"night"}));
 }
 
 DiveListWindow* TestDiveListFilters::openList(frmOrvane& window)
@@ -343,14 +332,14 @@ void TestDiveListFilters::followsEditsHereAndElsewhere()
     // shown again.
     list->close();
     QVERIFY(!list->isVisible());
-    DiveListFixture::execute(fixture.logbookPath(),
-                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Site Name\" = "
-                                            "'Arch' WHERE rowid = 4"));
+    TestLogbook::execute(fixture.logbookPath(),
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Site Name\" = "
+                                        "'Arch' WHERE rowid = 4"));
     QCOMPARE(AppFixture::value(fixture.logbookPath(), 4, "Site Name").toString(),
              QStringLiteral("Arch"));
     DiveDetails tagged;
     tagged.tags = QStringList{QStringLiteral("reef")};
-    writeDetails(fixture.logbookPath(), 4, tagged);
+    DetailsFixture::write(fixture.logbookPath(), 4, tagged);
     list = openList(*window);
     QVERIFY(list->isVisible());
     QTRY_COMPARE(shown(*list), (L{1, 4}));

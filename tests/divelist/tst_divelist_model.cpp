@@ -138,7 +138,7 @@ void TestDiveListModel::sortOrders()
     QFETCH(QList<qint64>, rowIds);
 
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives(numbersAsText), numbersAsText);
+    TestLogbook::create(fixture.path(), dives(numbersAsText), numbersAsText);
     DiveListModel model;
     model.open(fixture.path());
     model.sort(column, order);
@@ -175,7 +175,7 @@ void TestDiveListModel::search()
     QFETCH(QList<qint64>, rowIds);
 
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives());
+    TestLogbook::create(fixture.path(), dives());
     DiveListModel model;
     model.open(fixture.path());
     model.waitForSearchIndex();
@@ -196,7 +196,7 @@ void TestDiveListModel::countLineGroupsDigits()
     QList<QVariantMap> many;
     for (int n = 1; n <= 1204; ++n)
         many.append({{"Dive Number", n}, {"Site Name", n % 32 == 0 ? "Manta Point" : "Reef"}});
-    DiveListFixture::createLogbook(fixture.path(), many);
+    TestLogbook::create(fixture.path(), many);
     DiveListModel model;
     model.open(fixture.path());
     QCOMPARE(model.countText(), QStringLiteral("1,204 of 1,204 dives"));
@@ -206,7 +206,7 @@ void TestDiveListModel::countLineGroupsDigits()
 
     // One dive is "1 dive".
     const QString single = fixture.path(QStringLiteral("single.mdb"));
-    DiveListFixture::createLogbook(single, {{{"Dive Number", 1}}});
+    TestLogbook::create(single, {{{"Dive Number", 1}}});
     model.open(single);
     QCOMPARE(model.countText(), QStringLiteral("1 of 1 dive"));
 }
@@ -214,7 +214,7 @@ void TestDiveListModel::countLineGroupsDigits()
 void TestDiveListModel::searchWaitsForTheIndexWithoutBlocking()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives());
+    TestLogbook::create(fixture.path(), dives());
     DiveListModel model;
     QSignalSpy ready(&model, &DiveListModel::searchReadyChanged);
     model.open(fixture.path());
@@ -229,7 +229,7 @@ void TestDiveListModel::searchWaitsForTheIndexWithoutBlocking()
 void TestDiveListModel::followsAddsEditsAndDeletes()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives());
+    TestLogbook::create(fixture.path(), dives());
     DataControl data;
     data.setDatabaseName(fixture.path());
     data.Refresh();
@@ -315,7 +315,7 @@ void TestDiveListModel::writtenRowTakesItsPlace()
     QFETCH(QVariant, value);
 
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives(true), true);
+    TestLogbook::create(fixture.path(), dives(true), true);
     DataControl data;
     data.setDatabaseName(fixture.path());
     data.Refresh();
@@ -345,9 +345,9 @@ void TestDiveListModel::writtenRowTakesItsPlace()
 void TestDiveListModel::reloadsWhenAnotherLogbookOpens()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives());
+    TestLogbook::create(fixture.path(), dives());
     const QString other = fixture.path(QStringLiteral("other.mdb"));
-    DiveListFixture::createLogbook(other, {{{"Dive Number", 1}, {"Site Name", "Shark Reef"}}});
+    TestLogbook::create(other, {{{"Dive Number", 1}, {"Site Name", "Shark Reef"}}});
     DataControl data;
     data.setDatabaseName(fixture.path());
     data.Refresh();
@@ -369,7 +369,7 @@ void TestDiveListModel::reloadsWhenAnotherLogbookOpens()
 void TestDiveListModel::indexNoticesChangesBehindTheProgramsBack()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives());
+    TestLogbook::create(fixture.path(), dives());
     {
         DiveListModel model;
         model.open(fixture.path());
@@ -379,10 +379,10 @@ void TestDiveListModel::indexNoticesChangesBehindTheProgramsBack()
     QVERIFY(orvane::SearchIndex::pathFor(fixture.path())
                 .startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
 
-    DiveListFixture::execute(fixture.path(),
-                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = 'Manta "
-                                            "cleaning station' WHERE rowid = 3;"
-                                            "DELETE FROM \"Orvane Fields Table\" WHERE rowid = 1"));
+    TestLogbook::execute(fixture.path(),
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = 'Manta "
+                                        "cleaning station' WHERE rowid = 3;"
+                                        "DELETE FROM \"Orvane Fields Table\" WHERE rowid = 1"));
     DiveListModel model;
     model.open(fixture.path());
     model.waitForSearchIndex();
@@ -397,7 +397,7 @@ void TestDiveListModel::indexNoticesChangesBehindTheProgramsBack()
 void TestDiveListModel::leavesTheLogbookAsItWas()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), dives());
+    TestLogbook::create(fixture.path(), dives());
     const QByteArray before = DiveListFixture::contents(fixture.path());
     const QStringList filesBefore = QDir(fixture.path(QString())).entryList(QDir::Files);
     {

@@ -6,6 +6,7 @@
 #include "InterchangeDialogs.h"
 #include "StatisticsCharts.h"
 #include "StatisticsWindow.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
@@ -99,7 +100,7 @@ void TestDiveListWindow::keyboardFindsAndJumps()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(40));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(40));
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -149,7 +150,7 @@ void TestDiveListWindow::jumpWritesThePendingEdit()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(5));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(5));
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -178,11 +179,11 @@ void TestDiveListWindow::thirdHeaderClickGoesBackToTheLogbooksOrder()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(4);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(4);
     const QStringList sites{"Canyon", "Arch", "Drop-off", "Bells"};
     for (int i = 0; i < dives.size(); ++i)
         dives[i].insert(QStringLiteral("Site Name"), sites[i]);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -216,10 +217,10 @@ void TestDiveListWindow::columnsTakeTheWidthOfTheirContent()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(3);
     const QString site = QStringLiteral("Hoodsport, Sund Rock Marine Preserve, WA, USA");
     dives[1].insert(QStringLiteral("Site Name"), site);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -276,12 +277,12 @@ void TestDiveListWindow::statisticsFromTheMenu()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(3);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(3);
     dives[0].insert(QStringLiteral("Depth"), 18.0);
     dives[0].insert(QStringLiteral("Date"), QStringLiteral("2019-04-01"));
     dives[1].insert(QStringLiteral("Depth"), 31.0);
     dives[1].insert(QStringLiteral("Time (TBT)"), 95.0);
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
     StatisticsWindow* stats = openStatistics(*window);
@@ -312,7 +313,7 @@ void TestDiveListWindow::chartsSavedAsPng()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     StatisticsWindow* stats = openStatistics(*window);
     QVERIFY(stats);
@@ -343,7 +344,7 @@ void TestDiveListWindow::statisticsFitsTheScreenAndReadsWell()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(12);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(12);
     for (int i = 0; i < dives.size(); ++i) {
         dives[i].insert(
             QStringLiteral("Site Name"),
@@ -352,7 +353,7 @@ void TestDiveListWindow::statisticsFitsTheScreenAndReadsWell()
                         QStringLiteral("Maximiliane Alexandra von Hohenberg %1").arg(i % 3));
         dives[i].insert(QStringLiteral("Date"), QStringLiteral("20%1-05-01").arg(10 + i));
     }
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     StatisticsWindow* stats = openStatistics(*window);
     QVERIFY(stats);
@@ -393,10 +394,10 @@ void TestDiveListWindow::statisticsCountTheListedDives()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    QList<QVariantMap> dives = AppFixture::numberedDives(4);
+    QList<QVariantMap> dives = TestLogbook::numberedDives(4);
     dives[0].insert(QStringLiteral("Site Name"), QStringLiteral("Zenobia"));
     dives[2].insert(QStringLiteral("Site Name"), QStringLiteral("Zenobia wreck"));
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     const auto withCylinder = [](double litres, double startBar, double endBar,
                                  std::optional<double> oxygen, qint64 seconds, double meanDepth) {
         orvane::Cylinder c;
@@ -411,12 +412,11 @@ void TestDiveListWindow::statisticsCountTheListedDives()
         return d;
     };
     // 12 x 120 / 40 / 2 = 18, 10 x 100 / 30 / 1.5 = 22.2, 15 x 100 / 50 / 2.5 = 12 l/min
-    DiveListFixture::writeDetails(fixture.logbookPath(), 1,
-                                  withCylinder(12, 200, 80, std::nullopt, 2400, 10));
-    DiveListFixture::writeDetails(fixture.logbookPath(), 2,
-                                  withCylinder(10, 200, 100, 0.32, 1800, 5));
-    DiveListFixture::writeDetails(fixture.logbookPath(), 3,
-                                  withCylinder(15, 200, 100, std::nullopt, 3000, 15));
+    DetailsFixture::write(fixture.logbookPath(), 1,
+                          withCylinder(12, 200, 80, std::nullopt, 2400, 10));
+    DetailsFixture::write(fixture.logbookPath(), 2, withCylinder(10, 200, 100, 0.32, 1800, 5));
+    DetailsFixture::write(fixture.logbookPath(), 3,
+                          withCylinder(15, 200, 100, std::nullopt, 3000, 15));
     const QByteArray before = DiveListFixture::contents(fixture.logbookPath());
     auto window = fixture.startWindow();
 
@@ -463,7 +463,7 @@ void TestDiveListWindow::selectedDivesExported()
 {
     DiveListFixture cache;
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(6));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(6));
     auto window = fixture.startWindow();
     DiveListWindow* list = openList(*window);
     QVERIFY(list);
@@ -479,12 +479,12 @@ void TestDiveListWindow::selectedDivesExported()
     const QString file = fixture.programFolder() + QStringLiteral("/picked.csv");
     QStringList titles;
     QStringList summaries;
-    orvane::InterchangeDialogs::setStandInForTesting(
+    const orvane::InterchangeDialogs::StandInForTesting fileDialogs(
         [&](const QString& title, const QString&, QString*) {
             titles << title;
             return file;
         });
-    orvane::InterchangeDialogs::setSummarySinkForTesting(
+    const orvane::InterchangeDialogs::SummarySinkForTesting summarySink(
         [&](const QString& text) { summaries << text; });
     QAction* exportSelected = nullptr;
     for (QAction* action : list->table()->actions())
@@ -493,8 +493,6 @@ void TestDiveListWindow::selectedDivesExported()
     QVERIFY(exportSelected);
     QCOMPARE(list->table()->contextMenuPolicy(), Qt::ActionsContextMenu);
     exportSelected->trigger();
-    orvane::InterchangeDialogs::setStandInForTesting({});
-    orvane::InterchangeDialogs::setSummarySinkForTesting({});
 
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QCOMPARE(titles, QStringList{"Export dives"});

@@ -53,7 +53,7 @@ void TestStatistics::initTestCase()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     // Every column TEXT, as another program might write them: numbers stay
     // text, and so do values that are no numbers.
-    DiveListFixture::createLogbook(m_fixture.path(), dives(), true);
+    TestLogbook::create(m_fixture.path(), dives(), true);
     createGasLogbook(m_gasFixture.path());
 }
 
@@ -109,7 +109,7 @@ void TestStatistics::createGasLogbook(const QString& path)
 {
     const QByteArray profile
         = orvane::DiveProfile({{0, 0}, {1, 18}, {44, 18}, {45, 0}}).serialize();
-    DiveListFixture::createLogbook(
+    TestLogbook::create(
         path,
         {
             {{"Dive Number", 101}, {"Date", "2021-04-17"}, {"Depth", 23.4}, {"Time (TBT)", 52}},
@@ -132,13 +132,13 @@ void TestStatistics::createGasLogbook(const QString& path)
              {"Depth", 27.8},
              {"Time (TBT)", 41}},
         });
-    DiveListFixture::writeDetails(path, 1, details({cylinder(12, 200, 70, 0.32)}, 15.0));
-    DiveListFixture::writeDetails(path, 2, details({cylinder(15, 210, 90, {})}, 20.0, 2400));
-    DiveListFixture::writeDetails(
+    DetailsFixture::write(path, 1, details({cylinder(12, 200, 70, 0.32)}, 15.0));
+    DetailsFixture::write(path, 2, details({cylinder(15, 210, 90, {})}, 20.0, 2400));
+    DetailsFixture::write(
         path, 3, details({cylinder(12, 200, 60, 0.21, 0.35), cylinder(7, 200, 150, 0.50)}, 25.0));
-    DiveListFixture::writeDetails(path, 4, details({cylinder(12, 200, 62, 0.36)}));
-    DiveListFixture::writeDetails(path, 5, details({cylinder({}, 200, 120, 1.0)}, 4.0));
-    DiveListFixture::writeDetails(path, 7, details({cylinder(12, 200, {}, 0.32)}, 18.0));
+    DetailsFixture::write(path, 4, details({cylinder(12, 200, 62, 0.36)}));
+    DetailsFixture::write(path, 5, details({cylinder({}, 200, 120, 1.0)}, 4.0));
+    DetailsFixture::write(path, 7, details({cylinder(12, 200, {}, 0.32)}, 18.0));
 }
 
 QList<QVariantMap> TestStatistics::dives()
@@ -274,7 +274,7 @@ void TestStatistics::yearsWithoutDives()
     QList<QVariantMap> rows;
     for (const QString& date : dates)
         rows.append({{"Date", date}, {"Time (TBT)", 30}});
-    DiveListFixture::createLogbook(fixture.path(), rows);
+    TestLogbook::create(fixture.path(), rows);
     const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
     QList<int> foundYears;
     QList<qint64> foundCounts;
@@ -291,7 +291,7 @@ void TestStatistics::yearsWithoutDives()
 void TestStatistics::emptyLogbook()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), {});
+    TestLogbook::create(fixture.path(), {});
     const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
     QCOMPARE(s.dives, 0);
     QVERIFY(!s.deepest.found);
@@ -492,7 +492,7 @@ void TestStatistics::sameSummaryAsThePublishedIndex()
         {{"Site Name", "Lagoon"}, {"Depth", "deep"}, {"Time (TBT)", "31"}},
         {{"Site Name", "Pinnacle"}, {"Depth", "12"}, {"Time (TBT)", "inf"}},
     };
-    DiveListFixture::createLogbook(fixture.path(), rows, true);
+    TestLogbook::create(fixture.path(), rows, true);
     const LogbookStatistics s = StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true);
     QCOMPARE(s.bottomMinutes, 76.0);
     QCOMPARE(s.deepest.value, 17.5);
@@ -513,10 +513,10 @@ void TestStatistics::sameSummaryAsThePublishedIndex()
 void TestStatistics::largeLogbookCountedInTwoHalves()
 {
     DiveListFixture fixture;
-    DiveListFixture::createLogbook(fixture.path(), {});
+    TestLogbook::create(fixture.path(), {});
     // 30,000 dives; the deepest (77.7 m) twice, in the first half and the
     // second; the coldest (1.5) only in the second; one site in each half.
-    DiveListFixture::execute(
+    TestLogbook::execute(
         fixture.path(),
         QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
@@ -594,7 +594,7 @@ void TestStatistics::slimCopyGivesTheSameFigures()
     QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
 
     // The figures come from the copy: a dive made deeper there shows.
-    DiveListFixture::execute(copyPath,
+    TestLogbook::execute(copyPath,
                              QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Depth\" = 987.5 "
                                             "WHERE rowid = 2"));
     const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, true);
@@ -603,7 +603,7 @@ void TestStatistics::slimCopyGivesTheSameFigures()
 
     // A write to the logbook since (here of a value no figure reads) leaves
     // the copy behind: the logbook is read again.
-    DiveListFixture::execute(logbook,
+    TestLogbook::execute(logbook,
                              QStringLiteral("UPDATE \"Orvane Fields Table\" SET "
                                             "\"Location\" = 'Harbour wall' WHERE rowid = 1"));
     QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);

@@ -157,10 +157,12 @@ void GifWriterTest::failuresNameTheFile_data()
     QTest::addColumn<bool>("nullImage");
     QTest::addColumn<int>("number");
 
-    QTest::newRow("missing folder")
-        << QStringLiteral("no such folder/dive_profile_ 3.gif") << false << 76;
-    QTest::newRow("name of a folder") << QStringLiteral("a folder") << false << 75;
-    QTest::newRow("null image") << QStringLiteral("empty.gif") << true << 481;
+    QTest::newRow("missing folder") << QStringLiteral("no such folder/dive_profile_ 3.gif") << false
+                                    << orvane::Err::PathNotFound;
+    QTest::newRow("name of a folder")
+        << QStringLiteral("a folder") << false << orvane::GifWriter::PathFileAccessError;
+    QTest::newRow("null image") << QStringLiteral("empty.gif") << true
+                                << orvane::Err::InvalidPicture;
 }
 
 void GifWriterTest::failuresNameTheFile()

@@ -1,6 +1,6 @@
 #include "InterchangeFixture.h"
 
-#include "AppFixture.h"
+#include "TestLogbook.h"
 
 #include "DiveFiles.h"
 #include "LogbookUnits.h"
@@ -8,61 +8,21 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <sqlite3.h>
 
 namespace InterchangeFixture {
 
-namespace {
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        qFatal("sqlite: %s", sqlite3_errmsg(db));
-}
-} // namespace
-
-void createLogbook(const QString& path, const QList<QVariantMap>& rows)
-{
-    AppFixture::createLogbook(path, rows);
-}
-
 QList<QVariantMap> rows(const QString& path)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-          db);
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT * FROM \"Orvane Fields Table\" ORDER BY rowid", -1, &stmt,
-                             nullptr),
-          db);
+    const TestLogbook::Rows found = TestLogbook::query(
+        path, QStringLiteral("SELECT * FROM \"Orvane Fields Table\" ORDER BY rowid"),
+        TestLogbook::Numbers::AsDouble);
     QList<QVariantMap> result;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (const QVariantList& values : found.values) {
         QVariantMap row;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_NULL:
-                row.insert(name, QVariant());
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                row.insert(name, sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_BLOB:
-                row.insert(name,
-                           QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                      sqlite3_column_bytes(stmt, c)));
-                break;
-            default:
-                row.insert(
-                    name,
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                      sqlite3_column_bytes(stmt, c)));
-            }
-        }
+        for (int c = 0; c < found.columns.size(); ++c)
+            row.insert(found.columns.at(c), values.at(c));
         result << row;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return result;
 }
 

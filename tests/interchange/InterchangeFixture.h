@@ -2,6 +2,7 @@
 
 #include "DiveReader.h"
 #include "ImportedDive.h"
+#include "TestLogbook.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,9 +37,6 @@ private:
     QStringList m_notDives;
     qsizetype m_next = 0;
 };
-
-// A logbook made from the shipped schema, with one row per map.
-void createLogbook(const QString& path, const QList<QVariantMap>& rows = {});
 // Every row in table order, field name → stored value (numbers as double).
 QList<QVariantMap> rows(const QString& path);
 QByteArray fileBytes(const QString& path);

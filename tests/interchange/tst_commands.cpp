@@ -8,6 +8,7 @@
 #include "DateOrderDialog.h"
 #include "FitFixture.h"
 #include "InterchangeDialogs.h"
+#include "TestLogbook.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace orvane;
@@ -54,6 +56,8 @@ private:
     QString m_answer;
     QString m_chosenFilter;
     QStringList m_summaries;
+    std::optional<InterchangeDialogs::StandInForTesting> m_fileDialogs;
+    std::optional<InterchangeDialogs::SummarySinkForTesting> m_summarySink;
 };
 
 void TestInterchangeCommands::init()
@@ -62,24 +66,20 @@ void TestInterchangeCommands::init()
     m_summaries.clear();
     m_answer.clear();
     m_chosenFilter.clear();
-    InterchangeDialogs::setStandInForTesting(
-        [this](const QString& title, const QString& filter, QString* chosen) {
-            m_titles << title;
-            Q_UNUSED(filter);
-            if (chosen)
-                *chosen = m_chosenFilter;
-            return m_answer;
-        });
-    InterchangeDialogs::setSummarySinkForTesting(
-        [this](const QString& text) { m_summaries << text; });
+    m_fileDialogs.emplace([this](const QString& title, const QString& filter, QString* chosen) {
+        m_titles << title;
+        Q_UNUSED(filter);
+        if (chosen)
+            *chosen = m_chosenFilter;
+        return m_answer;
+    });
+    m_summarySink.emplace([this](const QString& text) { m_summaries << text; });
 }
 
 void TestInterchangeCommands::cleanup()
 {
-    InterchangeDialogs::setStandInForTesting({});
-    InterchangeDialogs::setSummarySinkForTesting({});
-    InterchangeDialogs::setProgressHookForTesting({});
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    m_fileDialogs.reset();
+    m_summarySink.reset();
 }
 
 void TestInterchangeCommands::menuEntriesAtTheEndOfTheFileMenu()
@@ -109,7 +109,7 @@ void TestInterchangeCommands::menuEntriesAtTheEndOfTheFileMenu()
 void TestInterchangeCommands::importShowsTheFirstImportedDive()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     window->dlgCommonDialog().setDialogTitle(QStringLiteral("Open Database"));
     window->dlgCommonDialog().setFilter(QStringLiteral("Database files (*.mdb)|*.mdb"));
@@ -139,7 +139,7 @@ void TestInterchangeCommands::importShowsTheFirstImportedDive()
 void TestInterchangeCommands::importWritesWhatWasTypedFirst()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     window->ui()->txtSiteName->clear();
     QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("Typed site"));
@@ -155,12 +155,12 @@ void TestInterchangeCommands::importWritesWhatWasTypedFirst()
 void TestInterchangeCommands::cancelledImportChangesNothing()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + QStringLiteral("/two.ssrf");
     InterchangeFixture::writeFile(file, Fixtures::TwoDives);
     m_answer = file;
-    InterchangeDialogs::setProgressHookForTesting([](double) { return false; });
+    const InterchangeDialogs::ProgressHookForTesting cancelAtOnce([](double) { return false; });
     window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
     QCOMPARE(m_summaries, QStringList{"Import cancelled; nothing was imported."});
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Dive Number"), QVariantList({1.0, 2.0}));
@@ -170,7 +170,7 @@ void TestInterchangeCommands::cancelledImportChangesNothing()
 void TestInterchangeCommands::damagedFileIsReportedAndChangesNothing()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + QStringLiteral("/bad.uddf");
     InterchangeFixture::writeFile(
@@ -214,7 +214,7 @@ void TestInterchangeCommands::exportWritesTheChosenFormat()
     QFETCH(QString, written);
     QFETCH(QByteArray, start);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(3));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(3));
     auto window = fixture.startWindow();
     m_answer = fixture.programFolder() + QLatin1Char('/') + name;
     m_chosenFilter = filter;
@@ -322,7 +322,7 @@ void TestInterchangeCommands::menuShortcutsWinOverTheFocusedControl()
     QFETCH(QString, action);
     QFETCH(QString, keys);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -353,23 +353,24 @@ void TestInterchangeCommands::menuShortcutsWinOverTheFocusedControl()
 void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath());
+    TestLogbook::create(fixture.logbookPath());
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + QStringLiteral("/list.csv");
     InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n1,10/1/13,18\n2,11/1/13,16\n");
     m_answer = file;
     QStringList offered;
     QStringList preview;
-    InterchangeDialogs::setDateOrderStandInForTesting([&](DateOrderDialog& dialog) {
-        for (auto* box : dialog.findChildren<QComboBox*>())
-            for (int i = 0; i < box->count(); ++i)
-                offered << box->itemText(i);
-        dialog.choose(DateOrder::Dmy);
-        preview = dialog.previewLines();
-        return true;
-    });
-    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    {
+        const InterchangeDialogs::DateOrderStandInForTesting dayFirst([&](DateOrderDialog& dialog) {
+            for (auto* box : dialog.findChildren<QComboBox*>())
+                for (int i = 0; i < box->count(); ++i)
+                    offered << box->itemText(i);
+            dialog.choose(DateOrder::Dmy);
+            preview = dialog.previewLines();
+            return true;
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    }
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QCOMPARE(offered.size(), 3);
     QVERIFY(offered.contains(QStringLiteral("day/month/year")));
@@ -382,19 +383,22 @@ void TestInterchangeCommands::ambiguousDatesAreAskedWithAPreview()
     QCOMPARE(m_summaries, QStringList{"Imported 2 dives"});
 
     // Cancelled: nothing is imported.
-    InterchangeDialogs::setDateOrderStandInForTesting([](DateOrderDialog&) { return false; });
-    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n3,10/2/13,18\n4,11/2/13,16\n");
-    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    {
+        const InterchangeDialogs::DateOrderStandInForTesting cancel(
+            [](DateOrderDialog&) { return false; });
+        InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n3,10/2/13,18\n4,11/2/13,16\n");
+        window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    }
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").size(), 2);
 
     // Dates that read one way only are not asked about.
     bool asked = false;
-    InterchangeDialogs::setDateOrderStandInForTesting(
-        [&](DateOrderDialog&) { return asked = true; });
-    InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n5,25/12/2013,18\n");
-    window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
-    InterchangeDialogs::setDateOrderStandInForTesting({});
+    {
+        const InterchangeDialogs::DateOrderStandInForTesting ask(
+            [&](DateOrderDialog&) { return asked = true; });
+        InterchangeFixture::writeFile(file, "Nr,Date,Depth (m)\n5,25/12/2013,18\n");
+        window->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
+    }
     QVERIFY(!asked);
     QCOMPARE(AppFixture::column(fixture.logbookPath(), "Date").last(), QVariant("2013-12-25"));
 }
@@ -407,7 +411,7 @@ void TestInterchangeCommands::mergesAnotherLogbook()
         = {{{"Dive Number", 1.0}, {"Date", "2021-07-10"}, {"Depth", 21.4}, {"Time (TBT)", 47.0}},
            {{"Dive Number", 2.0}, {"Date", "2021-07-11"}, {"Depth", 16.8}, {"Time (TBT)", 52.0}}};
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), shared);
+    TestLogbook::create(fixture.logbookPath(), shared);
     auto window = fixture.startWindow();
     const QString other = fixture.programFolder() + QStringLiteral("/friend.mdb");
     QList<QVariantMap> rows = shared;
@@ -418,7 +422,7 @@ void TestInterchangeCommands::mergesAnotherLogbook()
                  {"Site Name", "Ras Mohammed"},
                  {"Memo", "Napoleon wrasse at the drop-off"},
                  {"Dive Proffile", QByteArray("0 0\n12 28.9\n38 0\n")}});
-    AppFixture::createLogbook(other, rows);
+    TestLogbook::create(other, rows);
     const QByteArray otherBefore = InterchangeFixture::fileBytes(other);
     m_answer = other;
 
@@ -473,7 +477,7 @@ void TestInterchangeCommands::refusedDatabasesAndArchives()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, cause);
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QString file = fixture.programFolder() + u'/' + name;
     if (!sql.isEmpty()) {
@@ -534,7 +538,7 @@ QString watchFolder(const QString& under)
 void TestInterchangeCommands::folderImportTakesEachDiveOnce()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     window->dlgCommonDialog().setDialogTitle(QStringLiteral("Open Database"));
     window->dlgCommonDialog().setFilter(QStringLiteral("Database files (*.mdb)|*.mdb"));
@@ -580,7 +584,7 @@ void TestInterchangeCommands::folderImportTakesEachDiveOnce()
 void TestInterchangeCommands::cancelledFolderDialogChangesNothing()
 {
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(2));
     auto window = fixture.startWindow();
     const QByteArray before = InterchangeFixture::fileBytes(fixture.logbookPath());
     fixture.dialogs().cancel();
@@ -600,7 +604,7 @@ void TestInterchangeCommands::folderOfRealFilesImportsOnce()
         QSKIP("the folder of real files from other programs (../shared/interop-samples) is "
               "absent");
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), AppFixture::numberedDives(1));
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
     auto window = fixture.startWindow();
     const QString folder = fixture.programFolder() + QStringLiteral("/export");
     QDir().mkpath(folder);

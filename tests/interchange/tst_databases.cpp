@@ -1,6 +1,6 @@
 #include "InterchangeFixture.h"
 
-#include "DetailsStore.h"
+#include "DetailsFixture.h"
 #include "DiveFiles.h"
 #include "DivelogsDeReader.h"
 #include "DivingLogReader.h"
@@ -9,6 +9,7 @@
 #include "RtfText.h"
 #include "RuntimeError.h"
 #include "SuuntoDmReader.h"
+#include "TestLogbook.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -279,7 +280,7 @@ void TestDatabases::suuntoDiveManagerMatchesItsReference()
     // Into a logbook, twice: the second time nothing is new.
     QTemporaryDir dir;
     const QString logbook = dir.filePath(QStringLiteral("log.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     for (int round = 0; round < 2; ++round) {
         SuuntoDmReader again(sample(QStringLiteral("TestDiveDM5.db")));
         const ImportSummary summary = LogbookImport(logbook, LogbookUnits(true)).run(again);
@@ -554,7 +555,7 @@ void TestDatabases::sourceFilesStayAsTheyWere()
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     QTemporaryDir target;
     const QString logbook = target.filePath(QStringLiteral("log.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     SuuntoDmReader first(dm);
     QCOMPARE(LogbookImport(logbook, LogbookUnits(true)).run(first).imported, 1);
     DivingLogReader second(log);
@@ -571,7 +572,7 @@ void TestDatabases::mergesAnotherLogbookOnce()
     const QString other = dir.filePath(QStringLiteral("other.mdb"));
     const QString open = dir.filePath(QStringLiteral("open.mdb"));
     const QByteArray profile = "0 0\n7.5 18.3\n31 0\n";
-    InterchangeFixture::createLogbook(
+    TestLogbook::create(
         other,
         {{{"Dive Number", 12.0},
           {"Date", "2018-08-02"},
@@ -582,12 +583,10 @@ void TestDatabases::mergesAnotherLogbookOnce()
           {"Dive Proffile", profile},
           {"Current", "mild"}},
          {{"Dive Number", 13.0}, {"Date", "2018-08-03"}, {"Depth", 9.6}, {"Time (TBT)", 55.0}}});
-    InterchangeFixture::createLogbook(
+    TestLogbook::create(
         open,
         {{{"Dive Number", 13.0}, {"Date", "2018-08-03"}, {"Depth", 9.6}, {"Time (TBT)", 55.0}}});
     {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
         DiveDetails details;
         details.computerSerial = QStringLiteral("A91-4410");
         Cylinder cylinder;
@@ -596,8 +595,7 @@ void TestDatabases::mergesAnotherLogbookOnce()
         cylinder.breathedFirst = true;
         details.cylinders << cylinder;
         details.tags << QStringLiteral("wreck");
-        DetailsStore::write(db, 1, details);
-        sqlite3_close(db);
+        DetailsFixture::write(other, 1, details);
     }
     const auto otherRows = InterchangeFixture::rows(other);
 
@@ -612,17 +610,12 @@ void TestDatabases::mergesAnotherLogbookOnce()
     // Field by field as it was, the memo's block of details too.
     QCOMPARE(rows.last(), otherRows.first());
     QCOMPARE(rows.last().value(QStringLiteral("Dive Proffile")).toByteArray(), profile);
-    sqlite3* db = nullptr;
-    QCOMPARE(
-        sqlite3_open_v2(QFile::encodeName(open).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-        SQLITE_OK);
-    sqlite3_stmt* last = nullptr;
-    sqlite3_prepare_v2(db, "SELECT max(rowid) FROM \"Orvane Fields Table\"", -1, &last, nullptr);
-    sqlite3_step(last);
-    const qint64 rowId = sqlite3_column_int64(last, 0);
-    sqlite3_finalize(last);
-    const DiveDetails merged = DetailsStore::read(db, rowId);
-    sqlite3_close(db);
+    const qint64 rowId
+        = TestLogbook::query(open, QStringLiteral("SELECT max(rowid) FROM \"Orvane Fields Table\""))
+              .values.first()
+              .first()
+              .toLongLong();
+    const DiveDetails merged = DetailsFixture::read(open, rowId);
     QCOMPARE(merged.computerSerial, QStringLiteral("A91-4410"));
     QCOMPARE(merged.tags, QStringList{"wreck"});
     QCOMPARE(merged.cylinders.size(), 1);

@@ -78,7 +78,7 @@ ImportSummary TestImport::importIntoNew(const char* name, const QByteArray& byte
 {
     *path = m_dir.filePath(QString::fromLatin1(name));
     QFile::remove(*path);
-    InterchangeFixture::createLogbook(*path, rows);
+    TestLogbook::create(*path, rows);
     ImportSummary summary;
     importFile(*path, bytes, true, &summary);
     return summary;
@@ -87,7 +87,7 @@ ImportSummary TestImport::importIntoNew(const char* name, const QByteArray& byte
 void TestImport::importsInDateOrderAndNumbersTheRest()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("order.mdb"));
-    InterchangeFixture::createLogbook(logbook, {{{"Dive Number", 40}, {"Date", "2019-01-01"}}});
+    TestLogbook::create(logbook, {{{"Dive Number", 40}, {"Date", "2019-01-01"}}});
     ImportSummary summary;
     importFile(logbook, Fixtures::OutOfOrderDivelog, true, &summary);
     QCOMPARE(summary.imported, 3);
@@ -143,7 +143,7 @@ void TestImport::convertsIntoTheShownUnits()
     QFETCH(double, water);
     QFETCH(double, air);
     const QString logbook = m_dir.filePath(QStringLiteral("units.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     ImportSummary summary;
     importFile(
         logbook,
@@ -170,7 +170,7 @@ void TestImport::convertsIntoTheShownUnits()
 void TestImport::importingTwiceAddsNothing()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("twice.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     ImportSummary first;
     importFile(logbook, Fixtures::OutOfOrderDivelog, false, &first);
     ImportSummary second;
@@ -184,7 +184,7 @@ void TestImport::importingTwiceAddsNothing()
 void TestImport::cancelLeavesTheLogbookAsItWas()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("cancel.mdb"));
-    InterchangeFixture::createLogbook(logbook, {{{"Dive Number", 1}}});
+    TestLogbook::create(logbook, {{{"Dive Number", 1}}});
     const auto before = InterchangeFixture::rows(logbook);
     int calls = 0;
     ImportSummary summary;
@@ -198,7 +198,7 @@ void TestImport::cancelLeavesTheLogbookAsItWas()
 void TestImport::damagedFileLeavesTheLogbookAsItWas()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("damaged.mdb"));
-    InterchangeFixture::createLogbook(logbook, {{{"Dive Number", 1}}});
+    TestLogbook::create(logbook, {{{"Dive Number", 1}}});
     const auto before = InterchangeFixture::rows(logbook);
     QByteArray damaged = Fixtures::OutOfOrderDivelog;
     damaged.replace("<dive date='2020-05-02'", "<dive date='2020-05-02'<"); // after two dives
@@ -526,7 +526,7 @@ void TestImport::downloadedDiveIsKnownByComputerAndStart()
     QFETCH(int, imported);
     const QString logbook = m_dir.filePath(QStringLiteral("downloads.mdb"));
     QFile::remove(logbook);
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     const LogbookUnits units(true);
     InterchangeFixture::ListReader watch({downloaded("3341204719", QTime(8, 51, 59), 26.8, 42.6)});
     QCOMPARE(LogbookImport(logbook, units).run(watch).imported, 1);
@@ -543,7 +543,7 @@ void TestImport::downloadedDiveIsKnownByComputerAndStart()
 void TestImport::valuesLeftBehindAndOtherActivitiesAreNamed()
 {
     const QString logbook = m_dir.filePath(QStringLiteral("left-behind.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     ImportedDive dive = downloaded("771", QTime(10, 4, 0), 18.2, 51.0);
     dive.number = 12;
     for (const char* what :

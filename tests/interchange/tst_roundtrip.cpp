@@ -2,7 +2,6 @@
 #include "InterchangeFixture.h"
 
 #include "DetailsFixture.h"
-#include "DetailsStore.h"
 #include "DiveFiles.h"
 #include "DiveProfile.h"
 #include "FieldKinds.h"
@@ -16,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
 using namespace orvane;
 
@@ -133,18 +131,22 @@ void TestRoundTrip::exportThenImport()
     QFETCH(bool, metric);
     const LogbookUnits units(metric);
     const QString source = m_dir.filePath(QStringLiteral("source.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     const QString file = m_dir.filePath(QStringLiteral("out.") + suffix);
     QCOMPARE(LogbookExport(source, units).write(file, LogbookExport::formatFor(file)), 3);
 
     if (suffix == QLatin1String("uddf")) {
+        // Only the well-formedness check needs xmllint; the rest of the round
+        // trip runs without it.
         const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-        if (xmllint.isEmpty())
-            QSKIP("xmllint (libxml2-utils) is not installed");
-        QProcess check;
-        check.start(xmllint, {QStringLiteral("--noout"), file});
-        QVERIFY(check.waitForFinished(30000));
-        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        if (xmllint.isEmpty()) {
+            qWarning("xmllint (libxml2-utils) is not installed: well-formedness not checked");
+        } else {
+            QProcess check;
+            check.start(xmllint, {QStringLiteral("--noout"), file});
+            QVERIFY(check.waitForFinished(30000));
+            QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
+        }
         const QByteArray bytes = InterchangeFixture::fileBytes(file);
         QVERIFY(
             bytes.contains("<uddf xmlns=\"http://www.streit.cc/uddf/3.2/\" version=\"3.2.0\">"));
@@ -158,7 +160,7 @@ void TestRoundTrip::exportThenImport()
     }
 
     const QString target = m_dir.filePath(QStringLiteral("target.mdb"));
-    InterchangeFixture::createLogbook(target);
+    TestLogbook::create(target);
     auto reader = DiveFiles::openForImport(file, units);
     const ImportSummary summary = LogbookImport(target, units).run(*reader);
     QCOMPARE(summary.imported, 3);
@@ -187,32 +189,18 @@ void TestRoundTrip::uddfCarriesEveryDetail_data()
     QTest::newRow("imperial") << false;
 }
 
-namespace {
-
-void withDetails(const QString& path, const std::function<void(sqlite3*)>& use)
-{
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    use(db);
-    sqlite3_close(db);
-}
-
-} // namespace
-
 QList<DiveDetails> TestRoundTrip::createLogbookWithDetails(const QString& source)
 {
     QFile::remove(source);
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     QList<DiveDetails> written{DetailsFixture::fullDetails(1, 3), DiveDetails(),
                                DetailsFixture::fullDetails(2, 1)};
     // A cylinder of air with nothing else known, and one of a gas alone.
     written[2].cylinders << Cylinder{};
     written[2].cylinders.last().endPressure = 3.5e6;
     written[2].trip = written[0].trip;
-    withDetails(source, [&](sqlite3* db) {
-        for (int i = 0; i < written.size(); ++i)
-            DetailsStore::write(db, i + 1, written.at(i));
-    });
+    for (int i = 0; i < written.size(); ++i)
+        DetailsFixture::write(source, i + 1, written.at(i));
     return written;
 }
 
@@ -222,21 +210,19 @@ void TestRoundTrip::importHasTheSameDetails(const QString& file, const LogbookUn
 {
     const QString target = m_dir.filePath(QStringLiteral("details-target.mdb"));
     QFile::remove(target);
-    InterchangeFixture::createLogbook(target);
+    TestLogbook::create(target);
     auto reader = DiveFiles::openForImport(file, units);
     const ImportSummary summary = LogbookImport(target, units).run(*reader);
     QCOMPARE(summary.imported, 3);
     QVERIFY2(summary.unreadable.isEmpty(), qPrintable(summary.unreadable.join("; ")));
-    withDetails(target, [&](sqlite3* db) {
-        for (int i = 0; i < written.size(); ++i) {
-            DiveDetails expected = written.at(i);
-            // The import also keeps the dive's time as its exact duration.
-            if (!expected.durationSeconds && i == 0)
-                expected.durationSeconds = 2730;
-            const DiveDetails back = DetailsStore::read(db, i + 1);
-            QVERIFY2(back == expected, qPrintable(QStringLiteral("dive %1").arg(i + 1)));
-        }
-    });
+    for (int i = 0; i < written.size(); ++i) {
+        DiveDetails expected = written.at(i);
+        // The import also keeps the dive's time as its exact duration.
+        if (!expected.durationSeconds && i == 0)
+            expected.durationSeconds = 2730;
+        const DiveDetails back = DetailsFixture::read(target, i + 1);
+        QVERIFY2(back == expected, qPrintable(QStringLiteral("dive %1").arg(i + 1)));
+    }
     // The memo gains no lines for what the details hold.
     const auto before = InterchangeFixture::rows(source);
     const auto after = InterchangeFixture::rows(target);
@@ -309,7 +295,7 @@ void TestRoundTrip::csvCarriesEveryDetail()
 void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
 {
     const QString source = m_dir.filePath(QStringLiteral("csv.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives().mid(0, 1));
+    TestLogbook::create(source, sampleDives().mid(0, 1));
     const QString file = m_dir.filePath(QStringLiteral("out.csv"));
     LogbookExport(source, LogbookUnits(true)).write(file, LogbookExport::Format::Csv);
     const QByteArray bytes = InterchangeFixture::fileBytes(file);
@@ -332,7 +318,7 @@ void TestRoundTrip::csvIsUtf8WithHeaderAndQuotes()
 void TestRoundTrip::csvCarriesItsUnits()
 {
     const QString source = m_dir.filePath(QStringLiteral("imperial.mdb"));
-    InterchangeFixture::createLogbook(
+    TestLogbook::create(
         source,
         {{{"Dive Number", 1}, {"Date", "2013-10-01"}, {"Depth", 60}, {"Water Temperature", 54}}});
     const QString file = m_dir.filePath(QStringLiteral("imperial.csv"));
@@ -341,7 +327,7 @@ void TestRoundTrip::csvCarriesItsUnits()
                                                          "F),Surface,Surf,Current,Depth (ft),"));
 
     const QString metric = m_dir.filePath(QStringLiteral("metric.mdb"));
-    InterchangeFixture::createLogbook(metric);
+    TestLogbook::create(metric);
     auto reader = DiveFiles::openForImport(file, LogbookUnits(true));
     ImportSummary summary = LogbookImport(metric, LogbookUnits(true)).run(*reader);
     QCOMPARE(summary.text(), QStringLiteral("Imported 1 dive"));
@@ -352,7 +338,7 @@ void TestRoundTrip::csvCarriesItsUnits()
     const QString bare = m_dir.filePath(QStringLiteral("bare.csv"));
     InterchangeFixture::writeFile(bare, "Date,Depth,Water Temp\n2013-10-02,60,54\n");
     const QString imperial = m_dir.filePath(QStringLiteral("imperial-target.mdb"));
-    InterchangeFixture::createLogbook(imperial);
+    TestLogbook::create(imperial);
     reader = DiveFiles::openForImport(bare, LogbookUnits(false));
     summary = LogbookImport(imperial, LogbookUnits(false)).run(*reader);
     QCOMPARE(summary.text(),
@@ -364,7 +350,7 @@ void TestRoundTrip::csvCarriesItsUnits()
 void TestRoundTrip::exportsChosenDivesInOrder()
 {
     const QString source = m_dir.filePath(QStringLiteral("chosen.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     const QString file = m_dir.filePath(QStringLiteral("chosen.csv"));
     // A rowid that is gone is passed over.
     QCOMPARE(LogbookExport(source, LogbookUnits(true))
@@ -378,7 +364,7 @@ void TestRoundTrip::exportsChosenDivesInOrder()
 void TestRoundTrip::failedWriteLeavesNoFile()
 {
     const QString source = m_dir.filePath(QStringLiteral("fail.mdb"));
-    InterchangeFixture::createLogbook(source, sampleDives());
+    TestLogbook::create(source, sampleDives());
     const QString file = m_dir.filePath(QStringLiteral("no such folder/out.uddf"));
     QVERIFY_THROWS_EXCEPTION(
         RuntimeError,
@@ -421,7 +407,7 @@ void TestRoundTrip::fullDiskIsReported()
             dive.insert(QStringLiteral("Dive Number"), dives.size() + 1);
             dives << dive;
         }
-    InterchangeFixture::createLogbook(source, dives);
+    TestLogbook::create(source, dives);
     QTemporaryDir folder(m_dir.filePath(QStringLiteral("fullXXXXXX")));
     const QString file = folder.filePath(QStringLiteral("out"));
     QCOMPARE(LogbookExport(source, LogbookUnits(true)).write(file, format), dives.size());

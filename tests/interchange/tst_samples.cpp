@@ -147,7 +147,7 @@ void TestSamples::xmlLogbooks()
     // The whole file into a logbook, twice: the second time adds nothing.
     QTemporaryDir dir;
     const QString logbook = dir.filePath(QStringLiteral("log.mdb"));
-    InterchangeFixture::createLogbook(logbook);
+    TestLogbook::create(logbook);
     for (int round = 0; round < 2; ++round) {
         auto reader = DiveFiles::openForImport(
             QDir(InterchangeFixture::samplesFolder()).filePath(file), LogbookUnits(true));

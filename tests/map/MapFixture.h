@@ -23,18 +23,4 @@ std::optional<orvane::GeoPoint> storedPosition(const QString& logbookPath, qint6
 // Clicks the canvas where it draws the marker holding the site.
 void clickSite(orvane::MapCanvas& canvas, int site);
 
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
-};
-
 } // namespace MapFixture

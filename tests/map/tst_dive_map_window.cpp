@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "InterchangeFixture.h"
 #include "MapFixture.h"
+#include "ScopedEnvironment.h"
 
 #include "DataControl.h"
 #include "DiveDetailsWindow.h"
@@ -71,12 +72,12 @@ QStringList siteNames(const MapCanvas& canvas)
 // Four dives: two at Tulamben (one site), one at Cozumel, one without a place.
 void writeLogbook(const QString& path)
 {
-    QList<QVariantMap> rows = AppFixture::numberedDives(4);
+    QList<QVariantMap> rows = TestLogbook::numberedDives(4);
     rows[0][QStringLiteral("Site Name")] = QStringLiteral("Tulamben");
     rows[1][QStringLiteral("Site Name")] = QStringLiteral("Tulamben");
     rows[2][QStringLiteral("Site Name")] = QStringLiteral("Cozumel Reef");
     rows[1][QStringLiteral("Depth")] = 27.5;
-    AppFixture::createLogbook(path, rows);
+    TestLogbook::create(path, rows);
     MapFixture::place(path, 1, Tulamben);
     MapFixture::place(path, 2, Tulamben);
     MapFixture::place(path, 3, Cozumel);
@@ -357,7 +358,7 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
 {
     AppFixture fixture;
     QTemporaryDir cache;
-    MapFixture::ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path().toUtf8());
+    const ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path());
     writeLogbook(fixture.logbookPath());
     const QColor tileColour(0x12, 0x9e, 0x47);
     LoopbackTiles server(tileColour);
@@ -390,7 +391,7 @@ void TestDiveMapWindow::noRequestLeavesWhileTilesAreOff()
 {
     AppFixture fixture;
     QTemporaryDir cache;
-    MapFixture::ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path().toUtf8());
+    const ScopedEnvironment cacheHome("XDG_CACHE_HOME", cache.path());
     writeLogbook(fixture.logbookPath());
     LoopbackTiles server(Qt::magenta);
     // A template was given once and then cleared: off again.
@@ -421,7 +422,7 @@ void TestDiveMapWindow::importedSampleLogbookShowsItsSites()
     if (InterchangeFixture::samplesFolder().isEmpty())
         QSKIP("the folder of real files from other programs (../shared/interop-samples) is absent");
     AppFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath());
+    TestLogbook::create(fixture.logbookPath());
     auto reader = DiveFiles::openForImport(
         QDir(InterchangeFixture::samplesFolder()).filePath(QStringLiteral("SampleDivesV2.ssrf")),
         LogbookUnits(true));

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "CountryBorders.h"
-#include "DetailsStore.h"
+#include "DetailsFixture.h"
 #include "DetailsValues.h"
 #include "DiveSites.h"
 #include "LandShapes.h"
@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <numeric>
-#include <sqlite3.h>
 
 using namespace orvane;
 
@@ -332,29 +331,23 @@ void TestMapCore::countries()
 void TestMapCore::sitesGroupDivesByNameAndPosition()
 {
     AppFixture fixture;
-    QList<QVariantMap> rows = AppFixture::numberedDives(6);
+    QList<QVariantMap> rows = TestLogbook::numberedDives(6);
     rows[1][QStringLiteral("Site Name")] = QStringLiteral("Site 1");
     rows[2][QStringLiteral("Site Name")] = QStringLiteral("Site 1");
     rows[1][QStringLiteral("Date")] = QDate(2019, 5, 3);
     rows[1][QStringLiteral("Depth")] = 18.5;
-    AppFixture::createLogbook(fixture.logbookPath(), rows);
-    {
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(fixture.logbookPath().toUtf8().constData(), &db), SQLITE_OK);
-        const auto place
-            = [db](qint64 rowId, std::optional<double> lat, std::optional<double> lon) {
-                  DiveDetails details;
-                  details.latitude = lat;
-                  details.longitude = lon;
-                  DetailsStore::write(db, rowId, details);
-              };
-        place(1, -8.2745, 115.5934);
-        place(2, -8.2745, 115.5934); // same name, same place: one site
-        place(3, 27.8, 34.3); // same name elsewhere: a site of its own
-        place(4, std::nullopt, 12.0); // half a position: none
-        place(5, 91.0, 10.0); // out of range: never drawn
-        sqlite3_close(db);
-    }
+    TestLogbook::create(fixture.logbookPath(), rows);
+    const auto place = [&](qint64 rowId, std::optional<double> lat, std::optional<double> lon) {
+        DiveDetails details;
+        details.latitude = lat;
+        details.longitude = lon;
+        DetailsFixture::write(fixture.logbookPath(), rowId, details);
+    };
+    place(1, -8.2745, 115.5934);
+    place(2, -8.2745, 115.5934); // same name, same place: one site
+    place(3, 27.8, 34.3); // same name elsewhere: a site of its own
+    place(4, std::nullopt, 12.0); // half a position: none
+    place(5, 91.0, 10.0); // out of range: never drawn
     QFile file(fixture.logbookPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
@@ -386,8 +379,8 @@ void TestMapCore::sitesGroupDivesByNameAndPosition()
     QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1), before);
 
     // A logbook without details has no sites, and gets no tables.
-    AppFixture::createLogbook(fixture.programFolder() + QStringLiteral("/plain.mdb"),
-                              AppFixture::numberedDives(2));
+    TestLogbook::create(fixture.programFolder() + QStringLiteral("/plain.mdb"),
+                        TestLogbook::numberedDives(2));
     QVERIFY(DiveSites::read(ReadOnlyLogbook(fixture.programFolder() + QStringLiteral("/plain.mdb")))
                 .empty());
 }

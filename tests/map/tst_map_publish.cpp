@@ -26,7 +26,7 @@ void TestMapPublish::pagesAndIndexCarryTheirMaps()
     dives[0][QStringLiteral("Site Name")] = QStringLiteral("Tulamben");
     dives[1][QStringLiteral("Site Name")] = QStringLiteral("Tulamben");
     dives[2][QStringLiteral("Site Name")] = QStringLiteral("Cozumel <Reef>");
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     MapFixture::place(fixture.logbookPath(), 1, {-8.2745, 115.5934});
     MapFixture::place(fixture.logbookPath(), 2, {-8.2745, 115.5934});
     MapFixture::place(fixture.logbookPath(), 3, {20.423, -86.988});

@@ -7,6 +7,9 @@
 #include "DiveSnapshot.h"
 #include "LogbookPages.h"
 
+#include "RuntimeError.h"
+#include "WebExportErrors.h"
+
 #include <QAction>
 #include <QDate>
 #include <QFileInfo>
@@ -20,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 using namespace orvane;
 
@@ -91,6 +95,10 @@ private:
     // Prints through the menu into a PDF file, the stand-ins choosing as told.
     PdfContents printThroughMenu(PublishFixture& fixture, frmOrvane& window,
                                  const PrintChoice& choice);
+
+    // The stand-ins printThroughMenu installs, until the test ends.
+    std::optional<PrintCommand::ChoiceForTesting> m_choice;
+    std::optional<PrintCommand::DialogForTesting> m_printerDialog;
 };
 
 namespace {
@@ -140,8 +148,8 @@ void TestLogbookPages::initTestCase()
 
 void TestLogbookPages::cleanup()
 {
-    PrintCommand::setDialogForTesting({});
-    PrintCommand::setChoiceForTesting({});
+    m_choice.reset();
+    m_printerDialog.reset();
 }
 
 PdfContents TestLogbookPages::printThroughMenu(PublishFixture& fixture, frmOrvane& window,
@@ -149,11 +157,11 @@ PdfContents TestLogbookPages::printThroughMenu(PublishFixture& fixture, frmOrvan
 {
     const QString pdf = fixture.programFolder() + QStringLiteral("/dives.pdf");
     QFile::remove(pdf);
-    PrintCommand::setChoiceForTesting([choice](PrintChoice& asked) {
+    m_choice.emplace([choice](PrintChoice& asked) {
         asked = choice;
         return true;
     });
-    PrintCommand::setDialogForTesting([&](QPrinter& printer) {
+    m_printerDialog.emplace([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
@@ -187,7 +195,11 @@ void TestLogbookPages::printsTheDiveShownWithEveryField()
     PublishFixture fixture;
     QList<QVariantMap> dives = PublishFixture::dives(3);
     dives[1][QStringLiteral("Link to Pictures")] = QStringLiteral("example.org/pictures");
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    // Numbers found nowhere else on the sheet (not in the date, the axes or
+    // the other fields), so each one shows that its own field was printed.
+    dives[1][QStringLiteral("Outside Temperature")] = 37;
+    dives[1][QStringLiteral("Time (TBT)")] = 47;
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
     QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);
     // An edit not yet written goes on paper too.
@@ -204,7 +216,7 @@ void TestLogbookPages::printsTheDiveShownWithEveryField()
                               "Comino",
                               "Sunny",
                               "Outside Temp. (\u00b0C)",
-                              "24",
+                              "37",
                               "Salt",
                               "Water Temp. (\u00b0C)",
                               "19",
@@ -214,7 +226,7 @@ void TestLogbookPages::printsTheDiveShownWithEveryField()
                               "Depth (m)",
                               "12",
                               "Time (TBT) (min)",
-                              "40",
+                              "47",
                               "Surface Int. (before) (min)",
                               "60",
                               "example.org/pictures",
@@ -237,10 +249,11 @@ void TestLogbookPages::printsTheChosenDives_data()
     QTest::addColumn<QString>("range");
     QTest::addColumn<QStringList>("printed");
     QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("pages");
     QTest::newRow("all") << true << QString() << QStringList{"Site 1", "Site 3", "Site 5"}
-                         << QStringList{};
+                         << QStringList{} << 5;
     QTest::newRow("range") << false << "2-4" << QStringList{"Site 2", "Site 3", "Site 4"}
-                           << QStringList{"Site 1", "Site 5"};
+                           << QStringList{"Site 1", "Site 5"} << 3;
 }
 
 void TestLogbookPages::printsTheChosenDives()
@@ -249,14 +262,15 @@ void TestLogbookPages::printsTheChosenDives()
     QFETCH(QString, range);
     QFETCH(QStringList, printed);
     QFETCH(QStringList, left);
+    QFETCH(int, pages);
     PublishFixture fixture;
     QList<QVariantMap> dives = PublishFixture::dives(5);
     dives[2].remove(QStringLiteral("Dive Buddy"));
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
     const PdfContents pdf = printThroughMenu(fixture, *window, everyDive ? all() : chosen(range));
-    QCOMPARE(pdf.pages, printed.size() == 3 && left.isEmpty() ? 5 : printed.size());
+    QCOMPARE(pdf.pages, pages);
     for (const QString& site : printed)
         QVERIFY2(pdf.text.contains(site), qPrintable(site));
     for (const QString& site : left)
@@ -275,7 +289,7 @@ void TestLogbookPages::longMemoGoesOnOverFurtherSheets()
     for (int i = 1; i <= 150; ++i)
         lines.append(QStringLiteral("Memo line %1 about the wreck.").arg(i));
     dives[0][QStringLiteral("Memo")] = lines.join(QLatin1Char('\n'));
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
     const PdfContents pdf = printThroughMenu(fixture, *window, all());
@@ -290,7 +304,7 @@ void TestLogbookPages::longMemoGoesOnOverFurtherSheets()
 void TestLogbookPages::imperialLogbookPrintsItsUnits()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(1));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(1));
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), false);
     auto window = fixture.startWindow();
     QVERIFY(!window->showsMetricUnits());
@@ -302,13 +316,13 @@ void TestLogbookPages::imperialLogbookPrintsItsUnits()
 void TestLogbookPages::cancelPrintsNothing()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     auto window = fixture.startWindow();
     const QString pdf = fixture.programFolder() + QStringLiteral("/dives.pdf");
     // Cancelled in either dialog.
     for (const bool inTheFirst : {true, false}) {
-        PrintCommand::setChoiceForTesting([&](PrintChoice&) { return !inTheFirst; });
-        PrintCommand::setDialogForTesting([&](QPrinter& printer) {
+        const PrintCommand::ChoiceForTesting choice([&](PrintChoice&) { return !inTheFirst; });
+        const PrintCommand::DialogForTesting printerDialog([&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return false;
@@ -322,17 +336,17 @@ void TestLogbookPages::cancelPrintsNothing()
 void TestLogbookPages::unwritableFileIsReported()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     auto window = fixture.startWindow();
-    PrintCommand::setChoiceForTesting([](PrintChoice&) { return true; });
-    PrintCommand::setDialogForTesting([&](QPrinter& printer) {
+    const PrintCommand::ChoiceForTesting choice([](PrintChoice&) { return true; });
+    const PrintCommand::DialogForTesting printerDialog([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(fixture.programFolder() + QStringLiteral("/gone/dives.pdf"));
         return true;
     });
     printAction(*window)->trigger();
     QCOMPARE(fixture.errors.size(), 1);
-    QCOMPARE(fixture.errors.first().first, 75);
+    QCOMPARE(fixture.errors.first().first, WebErr::FileAccess);
     QVERIFY(window->isVisible());
 }
 
@@ -374,7 +388,7 @@ void TestLogbookPages::printsByDiveNumberOrDate()
     QFETCH(QString, range);
     QFETCH(QList<int>, printed);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    TestLogbook::create(fixture.logbookPath(), numberedNotByPosition());
     auto window = fixture.startWindow();
 
     const PdfContents pdf = printThroughMenu(fixture, *window, chosen(range));
@@ -392,7 +406,7 @@ void TestLogbookPages::summaryPutsManyDivesOnASheet()
     QList<QVariantMap> dives = PublishFixture::dives(40);
     dives[6][QStringLiteral("Site Name")] = QStringLiteral("A site whose name goes on and on "
                                                            "well beyond its column");
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     auto window = fixture.startWindow();
 
     const PdfContents pdf = printThroughMenu(fixture, *window, all(PrintChoice::Layout::Summary));
@@ -421,10 +435,10 @@ void TestLogbookPages::summaryPutsManyDivesOnASheet()
 void TestLogbookPages::printDialogTakesDiveNumbers()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    TestLogbook::create(fixture.logbookPath(), numberedNotByPosition());
     auto window = fixture.startWindow();
     const QString pdf = fixture.programFolder() + QStringLiteral("/dives.pdf");
-    PrintCommand::setDialogForTesting([&](QPrinter& printer) {
+    const PrintCommand::DialogForTesting printerDialog([&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
@@ -477,7 +491,7 @@ void TestLogbookPages::rangeThatCannotBeReadIsRefused()
     QFETCH(QString, range);
     QFETCH(int, error);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    TestLogbook::create(fixture.logbookPath(), numberedNotByPosition());
     auto window = fixture.startWindow();
     const PdfContents pdf = printThroughMenu(fixture, *window, chosen(range));
     QCOMPARE(pdf.pages, -1); // no file
@@ -491,7 +505,7 @@ void TestLogbookPages::rangeThatCannotBeReadIsRefused()
 void TestLogbookPages::readsOnlyTheDivesAndFieldsPrinted()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), numberedNotByPosition());
+    TestLogbook::create(fixture.logbookPath(), numberedNotByPosition());
     const DiveSnapshot some = DiveSnapshot::read(
         fixture.logbookPath(),
         {{QStringLiteral("site name"), QStringLiteral("Dive Number")}, QList<qint64>{7, 2, 99, 2}});
@@ -533,8 +547,8 @@ void TestLogbookPages::printsTheDetailsOfADive()
     QFETCH(bool, metric);
     QFETCH(QStringList, shown);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     fixture.writeSetting(QStringLiteral("metric"), QStringLiteral("B"), metric);
     auto window = fixture.startWindow();
 
@@ -562,7 +576,7 @@ void TestLogbookPages::printsTheDetailsOfADive()
 void TestLogbookPages::diveWithoutDetailsPrintsAsBefore()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     const auto layout = [&] {
         auto window = fixture.startWindow();
         printThroughMenu(fixture, *window, shown());
@@ -575,6 +589,6 @@ void TestLogbookPages::diveWithoutDetailsPrintsAsBefore()
     };
     const QByteArray before = layout();
     QVERIFY(before.contains("Memo of dive 1"));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     QCOMPARE(layout(), before);
 }

@@ -1,13 +1,11 @@
 #include "PublishFixture.h"
 
-#include "DetailsStore.h"
 #include "DiveProfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
-#include <sqlite3.h>
 
 PublishFixture::PublishFixture()
 {
@@ -57,24 +55,6 @@ QList<QVariantMap> PublishFixture::dives(int count)
     return rows;
 }
 
-void PublishFixture::execute(const QString& logbook, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(logbook.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        qFatal("sqlite: %s", sqlite3_errmsg(db));
-    sqlite3_close(db);
-}
-
-void PublishFixture::writeDetails(const QString& logbook, qint64 rowId,
-                                  const orvane::DiveDetails& details)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(logbook.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    orvane::DetailsStore::write(db, rowId, details);
-    sqlite3_close(db);
-}
-
 orvane::DiveDetails PublishFixture::twoCylinders()
 {
     orvane::DiveDetails d;
@@ -103,17 +83,18 @@ orvane::DiveDetails PublishFixture::twoCylinders()
 
 void PublishFixture::createManyDives(const QString& logbook, int count)
 {
-    createLogbook(logbook, dives(1));
-    execute(logbook,
-            QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO \"Orvane Fields Table\" SELECT i, date('2024-01-01', '+' || i || "
-                "' days'), 'Buddy ' || i, 'Site ' || i, \"Location\", \"Weather\", "
-                "\"Outside Temperature\", \"Water\", \"Water Temperature\", \"Surface\", "
-                "\"Surf\", \"Current\", 10 + i % 30, \"Time (TBT)\", \"Surface interval\", "
-                "\"Link to Pictures\", 'Memo of dive ' || i, \"Dive Proffile\" "
-                "FROM n, \"Orvane Fields Table\" WHERE rowid = 1")
-                .arg(count));
+    TestLogbook::create(logbook, dives(1));
+    TestLogbook::execute(
+        logbook,
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO \"Orvane Fields Table\" SELECT i, date('2024-01-01', '+' || i || "
+            "' days'), 'Buddy ' || i, 'Site ' || i, \"Location\", \"Weather\", "
+            "\"Outside Temperature\", \"Water\", \"Water Temperature\", \"Surface\", "
+            "\"Surf\", \"Current\", 10 + i % 30, \"Time (TBT)\", \"Surface interval\", "
+            "\"Link to Pictures\", 'Memo of dive ' || i, \"Dive Proffile\" "
+            "FROM n, \"Orvane Fields Table\" WHERE rowid = 1")
+            .arg(count));
 }
 
 QStringList PublishFixture::pagesPresent() const

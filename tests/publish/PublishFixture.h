@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppFixture.h"
-#include "DiveDetails.h"
+#include "DetailsFixture.h"
 #include "LogbookPublisher.h"
 
 #include <QDateTime>
@@ -24,10 +24,7 @@ public:
     // Dives 1..count on consecutive days, every field filled, with a profile.
     static QList<QVariantMap> dives(int count);
 
-    static void execute(const QString& logbook, const QString& sql);
     // Gives the dive at rowId these details, as the details window writes them.
-    static void writeDetails(const QString& logbook, qint64 rowId,
-                             const orvane::DiveDetails& details);
     // Two cylinders and a position, with gas use worked out by hand:
     // 11.1 l x 150 bar and 3 l x 50 bar over 45 min at a mean 15 m.
     static orvane::DiveDetails twoCylinders();

@@ -122,7 +122,7 @@ void TestPublishBrowser::everyLinkResolvesAndEveryPictureLoads()
     PublishFixture fixture;
     QList<QVariantMap> dives = PublishFixture::dives(6);
     dives[4][QStringLiteral("Dive Number")] = 4; // shares its number with the dive before
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     const PublishResult result = fixture.publish();
     QCOMPARE(result.written, 6);
 
@@ -181,7 +181,7 @@ void TestPublishBrowser::windows1252TemplateReadsRight()
     PublishFixture fixture;
     QList<QVariantMap> dives = PublishFixture::dives(1);
     dives[0][QStringLiteral("Memo")] = QStringLiteral("Caf\u00e9 at 18 \u00baC");
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     const QString templateFile
         = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
     QFile file(templateFile);
@@ -216,7 +216,7 @@ void TestPublishBrowser::indexSortsDatesAsDates()
     const QStringList dates{"2005-02-07", "2005-11-30", "2004-12-31", "2006-01-15"};
     for (int i = 0; i < dives.size(); ++i)
         dives[i][QStringLiteral("Date")] = dates[i];
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     QCOMPARE(fixture.publish().written, 4);
 
     const QJsonObject report = inBrowser(

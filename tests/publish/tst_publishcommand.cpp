@@ -2,9 +2,12 @@
 #include "ProgramFolder.h"
 #include "PublishCommand.h"
 #include "PublishFixture.h"
-#include "TroubledFolder.h"
+#include "ScratchDisk.h"
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
+
+#include "RuntimeError.h"
+#include "WebExportErrors.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,7 +29,6 @@ class TestPublishCommand : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void entryEndsTheToolsMenu();
     void publishesPendingEditsAfterConfirmation();
     void declinedPublishWritesNothing();
@@ -70,11 +72,6 @@ void TestPublishCommand::initTestCase()
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 
-void TestPublishCommand::cleanup()
-{
-    PublishCommand::setPromptsForTesting({});
-}
-
 void TestPublishCommand::entryEndsTheToolsMenu()
 {
     PublishFixture fixture;
@@ -95,7 +92,7 @@ void TestPublishCommand::entryEndsTheToolsMenu()
 void TestPublishCommand::publishesPendingEditsAfterConfirmation()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
     auto window = fixture.startWindow();
     window->setHTMLPath(fixture.outputFolder());
     window->ui()->txtSiteName->setFocus();
@@ -103,11 +100,12 @@ void TestPublishCommand::publishesPendingEditsAfterConfirmation()
     QTest::keyClicks(window->ui()->txtSiteName, QStringLiteral("Blue Hole"));
 
     QStringList questions, messages;
-    PublishCommand::setPromptsForTesting({[&](const QString& q) {
-                                              questions.append(q);
-                                              return true;
-                                          },
-                                          [&](const QString& m) { messages.append(m); }});
+    const PublishCommand::PromptsForTesting prompts(
+        {[&](const QString& q) {
+             questions.append(q);
+             return true;
+         },
+         [&](const QString& m) { messages.append(m); }});
     publishAction(*window)->trigger();
 
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
@@ -127,10 +125,10 @@ void TestPublishCommand::publishesPendingEditsAfterConfirmation()
 void TestPublishCommand::declinedPublishWritesNothing()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     auto window = fixture.startWindow();
     window->setHTMLPath(fixture.outputFolder());
-    PublishCommand::setPromptsForTesting({[](const QString&) { return false; }, {}});
+    const PublishCommand::PromptsForTesting prompts({[](const QString&) { return false; }, {}});
     publishAction(*window)->trigger();
     QVERIFY(fixture.fileTimes().isEmpty());
     QVERIFY(fixture.errors.isEmpty());
@@ -139,15 +137,16 @@ void TestPublishCommand::declinedPublishWritesNothing()
 void TestPublishCommand::errorReachesTheDiver()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     auto window = fixture.startWindow();
     window->setHTMLPath(fixture.programFolder() + QStringLiteral("/gone/"));
     bool asked = false;
-    PublishCommand::setPromptsForTesting({[&](const QString&) { return asked = true; }, {}});
+    const PublishCommand::PromptsForTesting prompts(
+        {[&](const QString&) { return asked = true; }, {}});
     publishAction(*window)->trigger();
     QVERIFY(!asked);
     QCOMPARE(fixture.errors.size(), 1);
-    QCOMPARE(fixture.errors.first().first, 76);
+    QCOMPARE(fixture.errors.first().first, Err::PathNotFound);
     QVERIFY(fixture.errors.first().second.contains(QLatin1String("gone")));
     QVERIFY(window->isVisible());
 }
@@ -161,7 +160,7 @@ void TestPublishCommand::cancelStopsPromptlyAndSaysWhatWasWritten()
     window->setHTMLPath(fixture.outputFolder());
 
     QStringList messages;
-    PublishCommand::setPromptsForTesting(
+    const PublishCommand::PromptsForTesting prompts(
         {[](const QString&) { return true; },
          [&](const QString& message) { messages.append(message); }});
     // Watches from the window's own thread: this fires only while the window
@@ -208,19 +207,19 @@ void TestPublishCommand::cancelStopsPromptlyAndSaysWhatWasWritten()
 void TestPublishCommand::failedRunSaysWhatWasWritten()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
     // A folder where dive 2's page belongs: that page cannot be written.
     QVERIFY(QDir().mkpath(fixture.outputFolder() + QStringLiteral("orvane_web_page_ 2.htm")));
     auto window = fixture.startWindow();
     window->setHTMLPath(fixture.outputFolder());
     QStringList messages;
-    PublishCommand::setPromptsForTesting(
+    const PublishCommand::PromptsForTesting prompts(
         {[](const QString&) { return true; }, [&](const QString& m) { messages.append(m); }});
     publishAction(*window)->trigger();
 
     QVERIFY(messages.isEmpty());
     QCOMPARE(fixture.errors.size(), 1);
-    QCOMPARE(fixture.errors.first().first, 75);
+    QCOMPARE(fixture.errors.first().first, WebErr::FileAccess);
     const QString text = fixture.errors.first().second;
     const int written = int(fixture.pagesPresent().size());
     QVERIFY(written < 3);
@@ -235,7 +234,7 @@ void TestPublishCommand::failedRunSaysWhatWasWritten()
 void TestPublishCommand::windowStaysAliveWhileALargeTemplateIsRead()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     // Thirty megabytes of comment ahead of the placeholders.
     QByteArray large = shippedTemplate();
     const qsizetype body = large.indexOf("<body>");
@@ -251,11 +250,12 @@ void TestPublishCommand::windowStaysAliveWhileALargeTemplateIsRead()
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(1);
     QStringList messages;
-    PublishCommand::setPromptsForTesting({[&](const QString&) {
-                                              ticksWhenAsked = ticks;
-                                              return true;
-                                          },
-                                          [&](const QString& m) { messages.append(m); }});
+    const PublishCommand::PromptsForTesting prompts(
+        {[&](const QString&) {
+             ticksWhenAsked = ticks;
+             return true;
+         },
+         [&](const QString& m) { messages.append(m); }});
     publishAction(*window)->trigger();
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     QVERIFY2(ticksWhenAsked > 0, "the window's thread was busy reading the template");
@@ -267,37 +267,36 @@ void TestPublishCommand::windowStaysAliveWhileALargeTemplateIsRead()
 void TestPublishCommand::installedProgramUsesTheDiversTemplate()
 {
     PublishFixture fixture;
-    TroubledFolder program(TroubledFolder::Trouble::ReadOnly);
-    if (!program.isReady())
+    ScratchDisk program;
+    if (!program.canMakeReadOnly())
         QSKIP("A read-only folder needs a file system of its own, which only root may mount.");
     const QByteArray shipped = shippedTemplate();
     const QString shippedWeb = QStringLiteral(ORVANE_PROGRAM_DIR "/Orvane Web/");
-    QVERIFY(QDir().mkpath(program.path() + QStringLiteral("/Orvane Web")));
+    QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("/Orvane Web")));
     for (const QString& name : QDir(shippedWeb).entryList(QDir::Files))
-        QVERIFY(
-            QFile::copy(shippedWeb + name, program.path() + QStringLiteral("/Orvane Web/") + name));
+        QVERIFY(QFile::copy(shippedWeb + name,
+                            program.folder() + QStringLiteral("/Orvane Web/") + name));
     QVERIFY(QFile::copy(fixture.programFolder() + QStringLiteral("/school of fish.jpg"),
-                        program.path() + QStringLiteral("/school of fish.jpg")));
-    QVERIFY(program.arm());
-    ProgramFolder::setPathForTesting(program.path());
+                        program.folder() + QStringLiteral("/school of fish.jpg")));
+    QVERIFY(program.makeReadOnly());
+    const ProgramFolder::PathForTesting installed(program.folder());
 
     // The diver's own copy, as the first start made it and the diver changed it.
     const QString data = DataFolder::path();
     QByteArray own = shipped;
     own.replace("<body>", "<body><p>My own template</p>");
     writeFile(data + QStringLiteral("/Orvane Web/orvane_web_page.htm"), own);
-    AppFixture::createLogbook(data + QStringLiteral("/orvane.mdb"), PublishFixture::dives(2));
+    TestLogbook::create(data + QStringLiteral("/orvane.mdb"), PublishFixture::dives(2));
 
     auto window = fixture.startWindow();
     QCOMPARE(window->orvaneData().DatabaseName(), data + QStringLiteral("/orvane.mdb"));
     window->setHTMLPath(fixture.outputFolder());
     generateAction(*window)->trigger();
     QStringList messages;
-    PublishCommand::setPromptsForTesting(
+    const PublishCommand::PromptsForTesting prompts(
         {[](const QString&) { return true; }, [&](const QString& m) { messages.append(m); }});
     QTest::mouseClick(window->ui()->cmdMoveForward, Qt::LeftButton);
     publishAction(*window)->trigger();
-    ProgramFolder::setPathForTesting(fixture.programFolder());
 
     QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.value(0).second));
     for (const QString& page :

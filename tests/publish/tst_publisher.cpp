@@ -1,6 +1,7 @@
 #include "LogbookPublisher.h"
 #include "PublishFixture.h"
 #include "RuntimeError.h"
+#include "WebExportErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ void TestPublisher::initTestCase()
 void TestPublisher::publishesEveryDiveWithItsNeighboursAndIndex()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(5));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(5));
 
     const PublishResult result = fixture.publish();
     QCOMPARE(result.dives, 5);
@@ -128,7 +129,7 @@ void TestPublisher::publishesEveryDiveWithItsNeighboursAndIndex()
 void TestPublisher::republishRewritesOnlyWhatChanged()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(6));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(6));
     QCOMPARE(fixture.publish().written, 6);
 
     // The diver's own files, one of them named like a page.
@@ -137,11 +138,11 @@ void TestPublisher::republishRewritesOnlyWhatChanged()
     fixture.ageFiles();
     const QMap<QString, QDateTime> before = fixture.fileTimes();
 
-    PublishFixture::execute(fixture.logbookPath(),
-                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = 'Changed' "
-                                           "WHERE \"Dive Number\" = 2;"
-                                           "DELETE FROM \"Orvane Fields Table\" "
-                                           "WHERE \"Dive Number\" = 5;"));
+    TestLogbook::execute(fixture.logbookPath(),
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = 'Changed' "
+                                        "WHERE \"Dive Number\" = 2;"
+                                        "DELETE FROM \"Orvane Fields Table\" "
+                                        "WHERE \"Dive Number\" = 5;"));
     const PublishResult result = fixture.publish();
     QCOMPARE(result.removed, 1);
     QVERIFY(!fixture.exists(page(5)));
@@ -174,7 +175,7 @@ void TestPublisher::republishRewritesOnlyWhatChanged()
 void TestPublisher::templateChangeRewritesEveryPage()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
     QCOMPARE(fixture.publish().written, 3);
     replaceInFile(fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm"),
                   QStringLiteral("<h2>Memo</h2>"), QStringLiteral("<h2>Notes</h2>"));
@@ -185,7 +186,7 @@ void TestPublisher::templateChangeRewritesEveryPage()
 void TestPublisher::cancelledPublishLeavesAConsistentIndex()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(30));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(30));
 
     LogbookPublisher publisher(fixture.request());
     const PublishResult result = publisher.run([&publisher](int done) {
@@ -215,7 +216,7 @@ void TestPublisher::divesSharingANumberGetAPageEach()
     PublishFixture fixture;
     QList<QVariantMap> dives = PublishFixture::dives(3);
     dives[2][QStringLiteral("Dive Number")] = 2;
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     QCOMPARE(fixture.publish().written, 3);
 
     const QString second = QStringLiteral("orvane_web_page_ 2-2.htm");
@@ -245,7 +246,7 @@ void TestPublisher::indexUsesTheLogbookUnits()
     PublishFixture fixture;
     QList<QVariantMap> dives = PublishFixture::dives(2);
     dives[0][QStringLiteral("Site Name")] = QStringLiteral("Rocks & <Reef>");
-    AppFixture::createLogbook(fixture.logbookPath(), dives);
+    TestLogbook::create(fixture.logbookPath(), dives);
     PublishRequest request = fixture.request();
     request.metricUnits = metric;
     LogbookPublisher(request).run();
@@ -259,7 +260,7 @@ void TestPublisher::indexUsesTheLogbookUnits()
 void TestPublisher::templateWithoutSitePlaceholders()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     const QString templateFile
         = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
     replaceInFile(templateFile,
@@ -275,36 +276,55 @@ void TestPublisher::templateWithoutSitePlaceholders()
 
 void TestPublisher::refusesBeforeWritingAnything_data()
 {
-    QTest::addColumn<QString>("problem");
+    // What is wrong, one column a way it can be: the output folder ("-" keeps
+    // the fixture's, {program} stands for the program folder), text cut from
+    // the page template, the template removed, an index.html of the diver's
+    // own in the output folder, an empty publish manifest there.
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QString>("cutFromTemplate");
+    QTest::addColumn<bool>("templateRemoved");
+    QTest::addColumn<QByteArray>("ownIndex");
+    QTest::addColumn<bool>("emptyManifest");
     QTest::addColumn<int>("number");
-    QTest::newRow("no folder set") << "no folder set" << 76;
-    QTest::newRow("folder missing") << "folder missing" << 76;
-    QTest::newRow("template lacks a placeholder") << "template lacks a placeholder" << 5;
-    QTest::newRow("template missing") << "template missing" << 53;
-    QTest::newRow("diver's own index") << "diver's own index" << 58;
-    QTest::newRow("damaged manifest") << "damaged manifest" << 75;
+    QTest::newRow("no folder set") << ""
+                                   << "" << false << QByteArray() << false << WebErr::NoWebFolder;
+    QTest::newRow("folder missing") << "{program}/nowhere/"
+                                    << "" << false << QByteArray() << false << Err::PathNotFound;
+    QTest::newRow("template lacks a placeholder")
+        << "-"
+        << "<!--Surf-->" << false << QByteArray() << false << WebErr::InvalidArgument;
+    QTest::newRow("template missing") << "-"
+                                      << "" << true << QByteArray() << false << Err::FileNotFound;
+    QTest::newRow("diver's own index")
+        << "-"
+        << "" << false << QByteArray("<p>my own site</p>") << false << WebErr::FileAlreadyExists;
+    QTest::newRow("damaged manifest") << "-"
+                                      << "" << false << QByteArray() << true << WebErr::FileAccess;
 }
 
 void TestPublisher::refusesBeforeWritingAnything()
 {
-    QFETCH(QString, problem);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, cutFromTemplate);
+    QFETCH(bool, templateRemoved);
+    QFETCH(QByteArray, ownIndex);
+    QFETCH(bool, emptyManifest);
     QFETCH(int, number);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     PublishRequest request = fixture.request();
     const QString templateFile
         = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
-    if (problem == QLatin1String("no folder set"))
-        request.outputFolder.clear();
-    else if (problem == QLatin1String("folder missing"))
-        request.outputFolder = fixture.programFolder() + QStringLiteral("/nowhere/");
-    else if (problem == QLatin1String("template lacks a placeholder"))
-        replaceInFile(templateFile, QStringLiteral("<!--Surf-->"), QString());
-    else if (problem == QLatin1String("template missing"))
+    if (outputFolder != QLatin1String("-"))
+        request.outputFolder
+            = QString(outputFolder).replace(QLatin1String("{program}"), fixture.programFolder());
+    if (!cutFromTemplate.isEmpty())
+        replaceInFile(templateFile, cutFromTemplate, QString());
+    if (templateRemoved)
         QVERIFY(QFile::remove(templateFile));
-    else if (problem == QLatin1String("diver's own index"))
-        writeText(fixture.outputFolder() + QStringLiteral("index.html"), "<p>my own site</p>");
-    else
+    if (!ownIndex.isEmpty())
+        writeText(fixture.outputFolder() + QStringLiteral("index.html"), ownIndex);
+    if (emptyManifest)
         QVERIFY(QFile(fixture.outputFolder() + QStringLiteral("orvane-publish-manifest.json"))
                     .open(QIODevice::WriteOnly));
 
@@ -347,11 +367,11 @@ void TestPublisher::textInNumberFieldsIsPublishedAsWritten()
     QFETCH(QString, text);
     QFETCH(QString, page);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
-    PublishFixture::execute(fixture.logbookPath(),
-                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"%1\" = '%2' "
-                                           "WHERE rowid = 2;")
-                                .arg(field, text));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
+    TestLogbook::execute(fixture.logbookPath(),
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"%1\" = '%2' "
+                                        "WHERE rowid = 2;")
+                             .arg(field, text));
     const PublishResult result = fixture.publish();
     QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.join('\n')));
     QCOMPARE(result.written, 3);
@@ -394,7 +414,7 @@ void TestPublisher::manifestNamingFilesElsewhereTouchesNothing()
     QFETCH(QString, image);
     QFETCH(QString, victim);
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
     QCOMPARE(fixture.publish().written, 2);
 
     const QString outside = QDir::cleanPath(fixture.outputFolder() + victim);
@@ -419,7 +439,7 @@ void TestPublisher::manifestNamingFilesElsewhereTouchesNothing()
         LogbookPublisher publisher(fixture.request());
         QFAIL("the publish began");
     } catch (const RuntimeError& error) {
-        QCOMPARE(error.number(), 75);
+        QCOMPARE(error.number(), WebErr::FileAccess);
         QVERIFY2(error.text().contains(QLatin1String("damaged")), qPrintable(error.text()));
     }
     QFile kept(outside);
@@ -434,11 +454,11 @@ QTEST_MAIN(TestPublisher)
 void TestPublisher::detailsFillTheirPlaceholders()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(2));
-    PublishFixture::execute(fixture.logbookPath(),
-                            QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = "
-                                           "'Check <!--SAC-->' WHERE \"Dive Number\" = 2"));
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(2));
+    TestLogbook::execute(fixture.logbookPath(),
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET Memo = "
+                                        "'Check <!--SAC-->' WHERE \"Dive Number\" = 2"));
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     // A diver's own template, its placeholders in any case.
     replaceInFile(fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm"),
                   QStringLiteral("</main>"),
@@ -470,7 +490,7 @@ void TestPublisher::detailsFillTheirPlaceholders()
     // A changed detail writes its dive's page again, and no other.
     DiveDetails changed = PublishFixture::twoCylinders();
     changed.cylinders[1].endPressure = 1e7;
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, changed);
+    DetailsFixture::write(fixture.logbookPath(), 2, changed);
     const PublishResult again = fixture.publish();
     QCOMPARE(again.written, 1);
     QVERIFY(fixture.read(page(2)).contains(QLatin1String("3 l, 200 to 100 bar, Oxygen")));
@@ -492,7 +512,7 @@ static QByteArray withoutSiteMap(QByteArray page)
 void TestPublisher::detailsLeaveOtherPagesAsBefore()
 {
     PublishFixture fixture;
-    AppFixture::createLogbook(fixture.logbookPath(), PublishFixture::dives(3));
+    TestLogbook::create(fixture.logbookPath(), PublishFixture::dives(3));
     const QString templateFile
         = fixture.programFolder() + QStringLiteral("/Orvane Web/orvane_web_page.htm");
     const QByteArray shipped = bytesOf(templateFile);
@@ -505,7 +525,7 @@ void TestPublisher::detailsLeaveOtherPagesAsBefore()
     for (int n = 1; n <= 3; ++n)
         before << bytesOf(fixture.outputFolder() + page(n));
 
-    PublishFixture::writeDetails(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
+    DetailsFixture::write(fixture.logbookPath(), 2, PublishFixture::twoCylinders());
     fixture.publish();
     QCOMPARE(bytesOf(fixture.outputFolder() + page(1)), before[0]);
     QCOMPARE(bytesOf(fixture.outputFolder() + page(3)), before[2]);

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "ChildProcess.h"
+#include "TestLogbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,65 +31,25 @@ void exec(sqlite3* db, const QByteArray& sql)
 
 QString createLogbook(const QString& folder, int rows, const QString& name)
 {
-    QFile schema(QStringLiteral(ORVANE_LOGBOOK_SCHEMA));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("cannot read the logbook schema");
     const QString path = QDir(folder).filePath(name);
-    sqlite3* db = openRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    exec(db, "BEGIN");
-    exec(db, schema.readAll());
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO \"Orvane Fields Table\" (\"Dive Number\", \"Site Name\") "
-                       "VALUES (?1, ?2)",
-                       -1, &insert, nullptr);
-    for (int n = 1; n <= rows; ++n) {
-        const QByteArray site = "Site " + QByteArray::number(n);
-        sqlite3_bind_double(insert, 1, n);
-        sqlite3_bind_text(insert, 2, site.constData(), int(site.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    TestLogbook::create(path, TestLogbook::numberedDives(rows));
     return path;
 }
 
 RawValue rawValue(const QString& path, qint64 rowId, const QString& column)
 {
-    sqlite3* db = openRaw(path, SQLITE_OPEN_READONLY);
     QString quoted = column;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    const QByteArray sql = "SELECT \"" + quoted.toUtf8() + "\", typeof(\"" + quoted.toUtf8()
-        + "\") FROM \"Orvane Fields Table\" WHERE rowid = ?1";
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr);
-    sqlite3_bind_int64(select, 1, rowId);
-    RawValue raw;
-    if (sqlite3_step(select) == SQLITE_ROW) {
-        raw.type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
-        switch (sqlite3_column_type(select, 0)) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            raw.value = sqlite3_column_double(select, 0);
-            break;
-        case SQLITE_TEXT:
-            raw.value
-                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                    sqlite3_column_bytes(select, 0));
-            break;
-        case SQLITE_BLOB:
-            raw.value = QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 0)),
-                                   sqlite3_column_bytes(select, 0));
-            break;
-        default:
-            break;
-        }
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    return raw;
+    const TestLogbook::Rows found = TestLogbook::query(
+        path,
+        QStringLiteral(
+            "SELECT \"%1\", typeof(\"%1\") FROM \"Orvane Fields Table\" WHERE rowid = %2")
+            .arg(quoted)
+            .arg(rowId),
+        TestLogbook::Numbers::AsDouble);
+    if (found.values.isEmpty())
+        return {};
+    return {found.values.first().at(0), found.values.first().at(1).toString()};
 }
 
 QList<int> diveNumbers(const QString& path)

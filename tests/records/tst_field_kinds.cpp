@@ -3,6 +3,8 @@
 #include "FieldKinds.h"
 #include "RuntimeError.h"
 
+#include "RecordErrors.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -139,7 +141,7 @@ void FieldKindsTest::numbersFromText()
             FieldKinds::fromDisplayText(QStringLiteral("Depth"), text);
             QFAIL("accepted");
         } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3421);
+            QCOMPARE(e.number(), RecordErrors::ConversionRefused);
             QVERIFY2(e.text().contains(QStringLiteral("Depth")), qPrintable(e.text()));
             QVERIFY2(e.text().contains(text), qPrintable(e.text()));
         }
@@ -211,7 +213,7 @@ void FieldKindsTest::dates()
             FieldKinds::fromDisplayText(QStringLiteral("Date"), text);
             QFAIL("accepted");
         } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3421);
+            QCOMPARE(e.number(), RecordErrors::ConversionRefused);
             QVERIFY(e.text().contains(text));
         }
         return;

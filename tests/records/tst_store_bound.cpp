@@ -6,6 +6,8 @@
 #include "RuntimeError.h"
 #include "StoreFixture.h"
 
+#include "RecordErrors.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QScopeGuard>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 #include <memory>
+
+namespace RecordErrors = orvane::RecordErrors;
 
 using orvane::DataControl;
 using orvane::Recordset;
@@ -212,7 +216,7 @@ void StoreBoundTest::refusedValueStaysPending()
 
     const int error = errorOf([&] { leave(book, how); });
     if (how != QLatin1String("destruction")) {
-        QCOMPARE(error, 3421);
+        QCOMPARE(error, RecordErrors::ConversionRefused);
         QCOMPARE(book.data->isOpen(), !closes(how));
     }
     // The rest of the row is written; the refused field keeps its old value
@@ -242,7 +246,7 @@ void StoreBoundTest::refusedValueOnANewRowKeepsTheRowOpen()
     book.number.type(QStringLiteral("4"));
     book.depth.type(QStringLiteral("twelve"));
 
-    QCOMPARE(errorOf([&] { book.set().Update(); }), 3421);
+    QCOMPARE(errorOf([&] { book.set().Update(); }), RecordErrors::ConversionRefused);
     // Nothing half-written; the new row and everything typed on it stay open.
     QCOMPARE(StoreFixture::diveNumbers(book.path), QList<int>({1, 2, 3}));
     QCOMPARE(book.set().editMode(), Recordset::EditMode::Adding);
@@ -320,10 +324,11 @@ void StoreBoundTest::fieldsNeedEditOrAddNew()
     QCOMPARE(
         errorOf([&] { book.set().Fields(QStringLiteral("Memo")).setValue(QStringLiteral("x")); }),
         3020);
-    QCOMPARE(errorOf([&] { book.set().Update(); }), 3020);
-    QCOMPARE(errorOf([&] { book.set().Fields(QStringLiteral("No Such Field")); }), 3265);
+    QCOMPARE(errorOf([&] { book.set().Update(); }), RecordErrors::UpdateWithoutEdit);
+    QCOMPARE(errorOf([&] { book.set().Fields(QStringLiteral("No Such Field")); }),
+             RecordErrors::ItemNotFound);
     book.set().MovePrevious();
-    QCOMPARE(errorOf([&] { book.set().Edit(); }), 3021);
+    QCOMPARE(errorOf([&] { book.set().Edit(); }), RecordErrors::NoCurrentRecord);
 }
 
 void StoreBoundTest::deleteDropsWhatWasTypedOnTheRow()

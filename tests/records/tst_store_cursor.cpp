@@ -4,8 +4,12 @@
 #include "RuntimeError.h"
 #include "StoreFixture.h"
 
+#include "RecordErrors.h"
+
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace RecordErrors = orvane::RecordErrors;
 
 using orvane::DataControl;
 using orvane::Recordset;
@@ -63,11 +67,16 @@ void StoreCursorTest::steps_data()
 
     // An empty table
     QTest::newRow("empty: opened") << 0 << "" << 0 << true << true << 0;
-    QTest::newRow("empty: MoveFirst fails") << 0 << "first" << 0 << true << true << 3021;
-    QTest::newRow("empty: MoveLast fails") << 0 << "last" << 0 << true << true << 3021;
-    QTest::newRow("empty: MoveNext fails") << 0 << "next" << 0 << true << true << 3021;
-    QTest::newRow("empty: MovePrevious fails") << 0 << "prev" << 0 << true << true << 3021;
-    QTest::newRow("empty: Delete fails") << 0 << "delete" << 0 << true << true << 3021;
+    QTest::newRow("empty: MoveFirst fails")
+        << 0 << "first" << 0 << true << true << RecordErrors::NoCurrentRecord;
+    QTest::newRow("empty: MoveLast fails")
+        << 0 << "last" << 0 << true << true << RecordErrors::NoCurrentRecord;
+    QTest::newRow("empty: MoveNext fails")
+        << 0 << "next" << 0 << true << true << RecordErrors::NoCurrentRecord;
+    QTest::newRow("empty: MovePrevious fails")
+        << 0 << "prev" << 0 << true << true << RecordErrors::NoCurrentRecord;
+    QTest::newRow("empty: Delete fails")
+        << 0 << "delete" << 0 << true << true << RecordErrors::NoCurrentRecord;
     QTest::newRow("empty: add stays after the last row") << 0 << "add" << 0 << false << true << 0;
     QTest::newRow("empty: add then back reaches it")
         << 0 << "add,prev" << 99 << false << false << 0;
@@ -75,15 +84,18 @@ void StoreCursorTest::steps_data()
     // One row
     QTest::newRow("one: opened") << 1 << "" << 1 << false << false << 0;
     QTest::newRow("one: next to EOF") << 1 << "next" << 0 << false << true << 0;
-    QTest::newRow("one: next at EOF fails") << 1 << "next,next" << 0 << false << true << 3021;
+    QTest::newRow("one: next at EOF fails")
+        << 1 << "next,next" << 0 << false << true << RecordErrors::NoCurrentRecord;
     QTest::newRow("one: prev to BOF") << 1 << "prev" << 0 << true << false << 0;
-    QTest::newRow("one: prev at BOF fails") << 1 << "prev,prev" << 0 << true << false << 3021;
+    QTest::newRow("one: prev at BOF fails")
+        << 1 << "prev,prev" << 0 << true << false << RecordErrors::NoCurrentRecord;
     QTest::newRow("one: from BOF next") << 1 << "prev,next" << 1 << false << false << 0;
     QTest::newRow("one: from EOF prev") << 1 << "next,prev" << 1 << false << false << 0;
     QTest::newRow("one: delete leaves no row") << 1 << "delete" << 0 << false << false << 0;
     QTest::newRow("one: delete, prev: empty") << 1 << "delete,prev" << 0 << true << true << 0;
     QTest::newRow("one: delete, next: empty") << 1 << "delete,next" << 0 << true << true << 0;
-    QTest::newRow("one: delete twice fails") << 1 << "delete,delete" << 0 << false << false << 3021;
+    QTest::newRow("one: delete twice fails")
+        << 1 << "delete,delete" << 0 << false << false << RecordErrors::NoCurrentRecord;
 
     // Many rows
     QTest::newRow("many: first") << 5 << "last,first" << 1 << false << false << 0;
@@ -95,9 +107,10 @@ void StoreCursorTest::steps_data()
     QTest::newRow("many: first from EOF") << 5 << "last,next,first" << 1 << false << false << 0;
     QTest::newRow("many: last from BOF") << 5 << "prev,last" << 5 << false << false << 0;
     QTest::newRow("many: next from BOF") << 5 << "prev,next" << 1 << false << false << 0;
-    QTest::newRow("many: delete at BOF fails") << 5 << "prev,delete" << 0 << true << false << 3021;
+    QTest::newRow("many: delete at BOF fails")
+        << 5 << "prev,delete" << 0 << true << false << RecordErrors::NoCurrentRecord;
     QTest::newRow("many: delete at EOF fails")
-        << 5 << "last,next,delete" << 0 << false << true << 3021;
+        << 5 << "last,next,delete" << 0 << false << true << RecordErrors::NoCurrentRecord;
 
     // Delete first, middle, last
     QTest::newRow("delete first, prev: BOF") << 5 << "delete,prev" << 0 << true << false << 0;
@@ -165,7 +178,7 @@ void StoreCursorTest::steps()
             set.Fields(QStringLiteral("Dive Number")).Value();
             QFAIL("a field was read with no row current");
         } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3021);
+            QCOMPARE(e.number(), RecordErrors::NoCurrentRecord);
         }
     }
 }

@@ -4,8 +4,10 @@
 #include "ChildProcess.h"
 #include "DataControl.h"
 #include "RuntimeError.h"
-#include "SmallDisk.h"
+#include "ScratchDisk.h"
 #include "StoreFixture.h"
+
+#include "RecordErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <csignal>
+
+namespace RecordErrors = orvane::RecordErrors;
 
 using orvane::DataControl;
 using orvane::RuntimeError;
@@ -99,12 +103,12 @@ void StoreErrorsTest::unusableFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("error");
-    QTest::newRow("missing folder") << "missing folder" << 3044;
-    QTest::newRow("empty name") << "empty name" << 3044;
-    QTest::newRow("missing file") << "missing file" << 3024;
-    QTest::newRow("not SQLite") << "not SQLite" << 3343;
-    QTest::newRow("no dive table") << "no table" << 3078;
-    QTest::newRow("a folder") << "folder" << 3343;
+    QTest::newRow("missing folder") << "missing folder" << RecordErrors::InvalidPath;
+    QTest::newRow("empty name") << "empty name" << RecordErrors::InvalidPath;
+    QTest::newRow("missing file") << "missing file" << RecordErrors::FileNotFound;
+    QTest::newRow("not SQLite") << "not SQLite" << RecordErrors::DatabaseFailure;
+    QTest::newRow("no dive table") << "no table" << RecordErrors::TableNotFound;
+    QTest::newRow("a folder") << "folder" << RecordErrors::DatabaseFailure;
 }
 
 void StoreErrorsTest::unusableFiles()
@@ -189,16 +193,15 @@ void StoreErrorsTest::diskFullAtOpen()
 {
     // A logbook in write-ahead mode left by a crash: opening it must write
     // the log's index beside it, and the disk has no room for that.
-    QTemporaryDir dir;
-    // The log index grows in steps of 32 KiB: a smaller limit stops it.
-    SmallDisk disk(dir.path(), 256 * 1024, 16 * 1024);
+    ScratchDisk disk(256 * 1024);
     const QString path = StoreFixture::createLogbook(disk.folder(), 2);
     StoreFixture::leaveCrashedLog(path, "crashed");
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
     QVERIFY(QFile::remove(path + QStringLiteral("-shm")));
     disk.fill();
 
-    const QByteArray outcome = refreshOutcomeInChild(path, disk.childOptions());
+    // The log index grows in steps of 32 KiB: a smaller limit stops it.
+    const QByteArray outcome = refreshOutcomeInChild(path, disk.childOptions(16 * 1024));
     QVERIFY2(outcome.startsWith("3026 "), outcome.constData());
     QVERIFY2(outcome.contains("Not enough space on disk"), outcome.constData());
     QVERIFY2(outcome.contains(path.toUtf8()), outcome.constData());
@@ -212,7 +215,7 @@ void StoreErrorsTest::noLogbookOpen()
         data.recordset();
         QFAIL("a record set without a logbook");
     } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), 3420);
+        QCOMPARE(e.number(), RecordErrors::NoLogbookOpen);
         text = e.text();
     }
     QVERIFY(text.contains(QStringLiteral("File > Open")));
@@ -227,7 +230,7 @@ void StoreErrorsTest::noLogbookOpen()
         set.MoveNext();
         QFAIL("moved in a closed record set");
     } catch (const RuntimeError& e) {
-        QCOMPARE(e.number(), 3420);
+        QCOMPARE(e.number(), RecordErrors::NoLogbookOpen);
     }
     data.Database().Close(); // closing twice is harmless
 }
@@ -250,7 +253,7 @@ void StoreErrorsTest::lockedWhileWriting()
             data.recordset().MoveNext();
             QFAIL("wrote through another program's lock");
         } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), 3218);
+            QCOMPARE(e.number(), RecordErrors::FileLocked);
             QVERIFY(e.text().contains(QStringLiteral("logbook.mdb")));
         }
         // Nothing typed is lost and the cursor has not moved.
@@ -275,7 +278,7 @@ void StoreErrorsTest::failedRefreshLeavesNothingOpen()
     site.type(QStringLiteral("typed before opening another file"));
 
     data.setDatabaseName(dir.filePath(QStringLiteral("nowhere/else.mdb")));
-    QCOMPARE(refreshError(data), 3044);
+    QCOMPARE(refreshError(data), RecordErrors::InvalidPath);
     QVERIFY(!data.isOpen());
     QVERIFY(!site.available);
     // The old logbook got what was typed before it closed.

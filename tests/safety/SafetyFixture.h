@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestLogbook.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,8 +23,6 @@ QString tableSql(const QString& path, const QString& table);
 qint64 rowCount(const QString& path, const QString& table = QStringLiteral("Orvane Fields Table"));
 // "ok" for a sound file, else SQLite's first complaint.
 QString integrityCheck(const QString& path);
-// Runs one statement of SQL on the file, from outside the program.
-void execute(const QString& path, const QString& sql);
 
 // A profile of a few points in the stored form, different for each n.
 QByteArray profileBytes(int n);

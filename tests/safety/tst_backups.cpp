@@ -14,7 +14,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <linux/ioprio.h>
 #include <sys/resource.h>
@@ -72,14 +72,22 @@ void TestBackups::open(const QString& path, const QString& shelf, const QDateTim
 
 void TestBackups::changeADive(const QString& path, const QString& site)
 {
-    DataControl data;
-    data.setDatabaseName(path);
-    data.Refresh();
-    data.recordset().Edit();
-    data.recordset().Fields(QStringLiteral("Site Name")).setValue(site);
-    data.recordset().Update();
-    // A file's time has a resolution; let the next change show in it.
-    QThread::msleep(20);
+    const QDateTime before = QFileInfo(path).lastModified();
+    {
+        DataControl data;
+        data.setDatabaseName(path);
+        data.Refresh();
+        data.recordset().Edit();
+        data.recordset().Fields(QStringLiteral("Site Name")).setValue(site);
+        data.recordset().Update();
+    }
+    // A file's time has a resolution: move it on, so the change shows in it
+    // even when it came within the same tick as the one before.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(
+        std::max(file.fileTime(QFileDevice::FileModificationTime), before.addSecs(1)),
+        QFileDevice::FileModificationTime));
 }
 
 void TestBackups::backupIsACompleteLogbook()
@@ -89,10 +97,10 @@ void TestBackups::backupIsACompleteLogbook()
     const QString path
         = StoreFixture::createLogbook(folder.path(), 500, QStringLiteral("orvane.mdb"));
     // Memos and profiles, so the file spans many pages.
-    SafetyFixture::execute(path,
-                           QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
-                                          "printf('%.*c', 900, 'm'), \"Dive Proffile\" = "
-                                          "randomblob(1500)"));
+    TestLogbook::execute(path,
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
+                                        "printf('%.*c', 900, 'm'), \"Dive Proffile\" = "
+                                        "randomblob(1500)"));
     {
         DataControl data;
         AutomaticBackups backups(data);
@@ -194,9 +202,9 @@ void TestBackups::yieldsToTheProgramsWrites()
     QTemporaryDir folder;
     const QString shelf = folder.path() + QStringLiteral("/backups");
     const QString path = StoreFixture::createLogbook(folder.path(), 2000);
-    SafetyFixture::execute(path,
-                           QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
-                                          "printf('%.*c', 900, 'm')"));
+    TestLogbook::execute(path,
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
+                                        "printf('%.*c', 900, 'm')"));
 
     DataControl data;
     AutomaticBackups backups(data, shelf);
@@ -264,9 +272,9 @@ void TestBackups::copiesCutShortAreClearedAway()
     QTemporaryDir shelf;
     const QString path
         = StoreFixture::createLogbook(folder.path(), 300, QStringLiteral("orvane.mdb"));
-    SafetyFixture::execute(path,
-                           QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
-                                          "printf('%.*c', 2000, 'm')"));
+    TestLogbook::execute(path,
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Memo\" = "
+                                        "printf('%.*c', 2000, 'm')"));
     const QString cut = shelf.path() + QStringLiteral("/orvane 2026-12-14 0800.mdb");
 
     // A backup killed part-way, as by kill -9 or a power cut.

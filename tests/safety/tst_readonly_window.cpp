@@ -6,6 +6,8 @@
 #include "frmOrvane.h"
 #include "ui_frmOrvane.h"
 
+#include "RecordErrors.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <unistd.h>
+
+namespace RecordErrors = orvane::RecordErrors;
 
 // A second window on a logbook that the first has open: it shows the dives
 // read-only, says why, refuses every write with the reason and leaves the
@@ -49,7 +53,7 @@ void TestReadOnlyWindow::secondWindowIsReadOnlyAndSaysWhy()
 {
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, AppFixture::numberedDives(3));
+    TestLogbook::create(path, TestLogbook::numberedDives(3));
 
     auto first = fixture.startWindow();
     QVERIFY(!first->orvaneData().isReadOnly());
@@ -89,7 +93,7 @@ void TestReadOnlyWindow::secondWindowIsReadOnlyAndSaysWhy()
     second->findChild<QAction*>(QStringLiteral("mnuImportDives"))->trigger();
     QCOMPARE(fixture.errors.size(), 4);
     for (const auto& error : std::as_const(fixture.errors)) {
-        QCOMPARE(error.first, 3051);
+        QCOMPARE(error.first, RecordErrors::FileInUse);
         QVERIFY(error.second.contains(QStringLiteral("read-only")));
     }
     QVERIFY(!second->findChild<QAction*>(QStringLiteral("mnuUndoDelete"))->isEnabled());
@@ -122,7 +126,7 @@ void TestReadOnlyWindow::hardLinkReachesTheSameLock()
 {
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, AppFixture::numberedDives(3));
+    TestLogbook::create(path, TestLogbook::numberedDives(3));
     QTemporaryDir elsewhere;
     const QString link = elsewhere.filePath(QStringLiteral("linked.mdb"));
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);

@@ -82,7 +82,7 @@ void TestUndoDelete::deletedDivesComeBackAfterRestart()
     QFETCH(QList<qint64>, deleted);
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, fullDives(5));
+    TestLogbook::create(path, fullDives(5));
     const QList<QVariantList> before = SafetyFixture::diveRows(path);
     const QString diveTable = SafetyFixture::tableSql(path, QStringLiteral("Orvane Fields Table"));
 
@@ -122,7 +122,7 @@ void TestUndoDelete::undoAfterNewDivesGoesToTheEnd()
 {
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, fullDives(3));
+    TestLogbook::create(path, fullDives(3));
     const QList<QVariantList> before = SafetyFixture::diveRows(path);
 
     auto window = fixture.startWindow();
@@ -150,7 +150,7 @@ void TestUndoDelete::entryGreyedWhenNothingToRestore()
 {
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, fullDives(2));
+    TestLogbook::create(path, fullDives(2));
     {
         // No logbook open at all.
         fixture.writeSetting(QStringLiteral("OrvaneFileName"), QStringLiteral("S"),
@@ -176,7 +176,7 @@ void TestUndoDelete::keepsTheLastHundredDeletions()
 {
     AppFixture fixture;
     const QString path = fixture.logbookPath();
-    AppFixture::createLogbook(path, AppFixture::numberedDives(120));
+    TestLogbook::create(path, TestLogbook::numberedDives(120));
     const QList<QVariantList> before = SafetyFixture::diveRows(path);
 
     auto window = fixture.startWindow();
@@ -186,8 +186,10 @@ void TestUndoDelete::keepsTheLastHundredDeletions()
     QCOMPARE(SafetyFixture::rowCount(path, QStringLiteral("Orvane Deleted Dives")), 100);
 
     QAction* undo = undoEntry(*window);
-    while (undo->isEnabled())
+    // One undo a kept deletion, and no more.
+    for (int undone = 0; undone < 100 && undo->isEnabled(); ++undone)
         undo->trigger();
+    QVERIFY(!undo->isEnabled());
     QVERIFY(fixture.errors.isEmpty());
     // The newest hundred are back, the twenty oldest deletions are gone.
     QCOMPARE(SafetyFixture::diveRows(path), before.mid(20));

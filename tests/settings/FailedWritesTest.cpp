@@ -1,7 +1,8 @@
+#include "ScopedEnvironment.h"
+#include "ScratchDisk.h"
 #include "SettingsTests.h"
 #include "TestConfig.h"
 #include "TestFiles.h"
-#include "TroubledFolder.h"
 
 #include "ConfigFolder.h"
 #include "modRegistry.h"
@@ -11,7 +12,7 @@
 
 using namespace modRegistry;
 
-using Trouble = TroubledFolder::Trouble;
+enum class Trouble { ReadOnly, Full };
 
 Q_DECLARE_METATYPE(Trouble)
 
@@ -45,13 +46,13 @@ private slots:
         QFETCH(QString, text);
 
         TestConfig config;
-        TroubledFolder folder(trouble);
-        if (!folder.isReady())
+        ScratchDisk folder;
+        if (trouble == Trouble::Full ? !folder.canFill() : !folder.canMakeReadOnly())
             QSKIP("This trouble needs a file system of its own, which only root may mount.");
-        qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+        const ScopedEnvironment configHome("XDG_CONFIG_HOME", folder.folder());
 
         const QString hklm = QStringLiteral("HKLM");
-        const QString ini = folder.path() + QStringLiteral("/orvane.ini");
+        const QString ini = folder.folder() + QStringLiteral("/orvane.ini");
         const QString root = toFile ? ini : hklm;
         // File mode needs the file to exist.
         if (toFile)
@@ -65,7 +66,7 @@ private slots:
             = toFile ? ini : orvane::ConfigFolder::registryFolder() + QStringLiteral("/HKLM.reg");
         const QByteArray before = readTestFile(written);
         QVERIFY(!before.isEmpty());
-        QVERIFY(folder.arm());
+        QVERIFY(trouble == Trouble::Full ? folder.fill() : folder.makeReadOnly());
 
         const qint32 got = WriteSettingValue(root, section, QStringLiteral("Color"),
                                              QStringLiteral("S"), QString(500, QLatin1Char('c')));

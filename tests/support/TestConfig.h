@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include "ScopedEnvironment.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,7 +13,6 @@ class TestConfig
 {
 public:
     TestConfig();
-    ~TestConfig();
 
     TestConfig(const TestConfig&) = delete;
     TestConfig& operator=(const TestConfig&) = delete;
@@ -24,14 +23,8 @@ public:
     QString hivePath(const QString& root = QStringLiteral("HKLM")) const;
 
 private:
-    struct Saved
-    {
-        const char* name;
-        QByteArray value;
-        bool wasSet;
-    };
-    void point(const char* name, const QString& path);
-
     QTemporaryDir m_dir;
-    QList<Saved> m_saved;
+    ScopedEnvironment m_configHome;
+    ScopedEnvironment m_dataHome;
+    ScopedEnvironment m_runtimeDir;
 };

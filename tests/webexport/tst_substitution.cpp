@@ -188,7 +188,7 @@ void TestSubstitution::numberTextRefusesOtherText()
         NumberText(QStringLiteral("deep"));
         QFAIL("text that is no number was accepted");
     } catch (const orvane::RuntimeError& error) {
-        QCOMPARE(error.number(), 13);
+        QCOMPARE(error.number(), orvane::Err::TypeMismatch);
         QVERIFY2(error.text().contains(QStringLiteral("\"deep\"")), qPrintable(error.text()));
     }
 }

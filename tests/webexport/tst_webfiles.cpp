@@ -1,5 +1,5 @@
 #include "RuntimeError.h"
-#include "SmallDisk.h"
+#include "ScratchDisk.h"
 #include "WebFiles.h"
 
 #include <QDir>
@@ -39,11 +39,11 @@ void TestWebFiles::writesWholeOrNothing()
     QFETCH(Flush, flush);
     QFETCH(QString, cause);
     QTemporaryDir folder;
-    std::unique_ptr<SmallDisk> disk;
+    std::unique_ptr<ScratchDisk> disk;
     QString where = folder.path();
     if (cause == QLatin1String("disk full")) {
-        disk = std::make_unique<SmallDisk>(folder.path(), 256 * 1024, 0);
-        if (!disk->isMounted())
+        disk = std::make_unique<ScratchDisk>(256 * 1024);
+        if (!disk->canFill())
             QSKIP("a full disk needs a small file system of its own (run as root)");
         where = disk->folder();
     }
@@ -55,7 +55,7 @@ void TestWebFiles::writesWholeOrNothing()
         existing.write(old);
     }
     if (disk)
-        disk->fill();
+        QVERIFY(disk->fill());
     const QString target
         = cause == QLatin1String("no folder") ? where + QStringLiteral("/gone/dive_7.gif") : file;
 

@@ -1,5 +1,6 @@
 #include "ProfileImageFile.h"
 #include "RuntimeError.h"
+#include "WebExportErrors.h"
 #include "WebFileNames.h"
 #include "WebFixture.h"
 #include "WebPageGenerator.h"
@@ -297,27 +298,29 @@ void TestWebPageGenerator::failureStopsAtItsStep_data()
     QTest::addColumn<bool>("pageWritten");
 
     const QString templateName = QStringLiteral("orvane_web_page.htm");
-    QTest::newRow("output folder missing")
-        << Fault::OutputFolderMissing << 76 << QStringLiteral("/nowhere") << false << false;
+    QTest::newRow("output folder missing") << Fault::OutputFolderMissing << Err::PathNotFound
+                                           << QStringLiteral("/nowhere") << false << false;
     QTest::newRow("template missing")
-        << Fault::TemplateMissing << 53 << templateName << false << false;
+        << Fault::TemplateMissing << Err::FileNotFound << templateName << false << false;
     QTest::newRow("placeholder before the picture missing")
-        << Fault::EarlyPlaceholderMissing << 5 << QStringLiteral("\"<!--Weather-->\"") << false
-        << false;
+        << Fault::EarlyPlaceholderMissing << WebErr::InvalidArgument
+        << QStringLiteral("\"<!--Weather-->\"") << false << false;
     QTest::newRow("image placeholder missing")
-        << Fault::ProfilePlaceholderMissing << 5 << QStringLiteral("\"<!--DiveProfile-->\"") << true
-        << false;
+        << Fault::ProfilePlaceholderMissing << WebErr::InvalidArgument
+        << QStringLiteral("\"<!--DiveProfile-->\"") << true << false;
     QTest::newRow("no web output folder chosen")
-        << Fault::EmptyHtmlPath << 76 << QStringLiteral("Setup > HTML Path") << false << false;
-    QTest::newRow("dive without a number")
-        << Fault::NullDiveNumber << 94 << QStringLiteral("dive number") << false << false;
-    QTest::newRow("picture step fails")
-        << Fault::PictureExportFails << 481 << QStringLiteral("no chart") << false << false;
+        << Fault::EmptyHtmlPath << WebErr::NoWebFolder << QStringLiteral("Setup > HTML Path")
+        << false << false;
+    QTest::newRow("dive without a number") << Fault::NullDiveNumber << Err::InvalidUseOfNull
+                                           << QStringLiteral("dive number") << false << false;
+    QTest::newRow("picture step fails") << Fault::PictureExportFails << Err::InvalidPicture
+                                        << QStringLiteral("no chart") << false << false;
     QTest::newRow("page name taken by a folder")
-        << Fault::PagePathTaken << 75 << QStringLiteral("orvane_web_page_ 12.htm") << true << false;
+        << Fault::PagePathTaken << WebErr::FileAccess << QStringLiteral("orvane_web_page_ 12.htm")
+        << true << false;
     QTest::newRow("shared image missing from the template folder")
-        << Fault::SharedImageMissing << 53 << QStringLiteral("orvane_web_title.gif") << true
-        << true;
+        << Fault::SharedImageMissing << Err::FileNotFound << QStringLiteral("orvane_web_title.gif")
+        << true << true;
 }
 
 void TestWebPageGenerator::failureStopsAtItsStep()

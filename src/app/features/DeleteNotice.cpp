@@ -1,10 +1,10 @@
 #include "FeatureCommands.h"
 
 #include "DataControl.h"
+#include "FeatureHost.h"
 #include "LogbookFile.h"
 #include "LogbookObserver.h"
 #include "OwnNotice.h"
-#include "frmOrvane.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -39,13 +39,13 @@ QString describe(const LogbookRow& row, const QStringList& columns)
 // Del. deletes at once, as it always has; the notice line then names the
 // dive that went and how to have it back, until the diver moves on, edits
 // or the dive comes back.
-class DeleteNotice : public LogbookObserver
+class DeleteNotice : public LogbookObserver, public FeatureHost::State
 {
 public:
-    explicit DeleteNotice(frmOrvane& window)
-        : m_data(window.orvaneData())
+    explicit DeleteNotice(FeatureHost& window)
+        : m_data(window.records())
         , m_notice(window)
-        , m_undo(window.fileMenu()->findChild<QAction*>(QStringLiteral("mnuUndoDelete")))
+        , m_undo(window.widget().findChild<QAction*>(QStringLiteral("mnuUndoDelete")))
     {
         m_data.addObserver(this);
     }
@@ -92,18 +92,21 @@ private:
 
 } // namespace
 
-void installDeleteNotice(frmOrvane& window)
+void installDeleteNotice(FeatureHost& window)
 {
-    auto notice = std::make_shared<DeleteNotice>(window);
+    auto notice = std::make_unique<DeleteNotice>(window);
     DeleteNotice* shown = notice.get();
+    QWidget& main = window.widget();
     // Connected after the button's own handler, so it runs after the delete.
-    auto* button = window.findChild<QPushButton*>(QStringLiteral("cmdDeleteRecord"));
-    QObject::connect(button, &QPushButton::pressed, &window, [shown] { shown->deletePressed(); });
-    QObject::connect(button, &QPushButton::clicked, &window, [shown] { shown->deleteClicked(); });
-    const QList<QLineEdit*> edits = window.centralWidget()->findChildren<QLineEdit*>();
+    auto* button = main.findChild<QPushButton*>(QStringLiteral("cmdDeleteRecord"));
+    QObject::connect(button, &QPushButton::pressed, &main, [shown] { shown->deletePressed(); });
+    QObject::connect(button, &QPushButton::clicked, &main, [shown] { shown->deleteClicked(); });
+    // The dive's fields: the window's line edits, not those of its menus or
+    // of windows beside it.
+    const QList<QLineEdit*> edits = button->parentWidget()->findChildren<QLineEdit*>();
     for (QLineEdit* edit : edits)
-        QObject::connect(edit, &QLineEdit::textEdited, &window, [shown] { shown->edited(); });
-    window.keepFeatureState(notice);
+        QObject::connect(edit, &QLineEdit::textEdited, &main, [shown] { shown->edited(); });
+    window.keep(std::move(notice));
 }
 
 } // namespace orvane

@@ -3,25 +3,27 @@
 #include "DataControl.h"
 #include "DetailsStore.h"
 #include "DiveDetailsWindow.h"
-#include "frmOrvane.h"
+#include "FeatureHost.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace orvane {
 
-void installDiveDetailsCommands(frmOrvane& window)
+void installDiveDetailsCommands(FeatureHost& window)
 {
     // A dive's details go with it, also when no window shows them.
-    window.orvaneData().setRowRemovalStep(DetailsStore::remove);
+    window.records().setRowRemovalStep(DetailsStore::remove);
 
-    QAction* details = window.toolsMenu()->addAction(QStringLiteral("Dive &details..."));
+    QAction* details
+        = window.addMenuEntry(FeatureHost::Menu::Tools, FeatureHost::Place::DiveDetails,
+                              QStringLiteral("Dive &details..."));
     details->setObjectName(QStringLiteral("mnuDiveDetails"));
-    QObject::connect(details, &QAction::triggered, &window, [&window] {
-        auto* shown = window.findChild<DiveDetailsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    QObject::connect(details, &QAction::triggered, &window.widget(), [&window] {
+        QWidget& main = window.widget();
+        auto* shown = main.findChild<DiveDetailsWindow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!shown)
             shown = new DiveDetailsWindow(
-                window.orvaneData(), [&window] { return window.showsMetricUnits(); }, &window);
+                window.records(), [&window] { return window.showsMetricUnits(); }, &main);
         shown->showAndRaise();
     });
 }

@@ -2,13 +2,12 @@
 
 #include "DiveListModel.h"
 #include "DiveListWindow.h"
+#include "FeatureHost.h"
 #include "InterchangeCommands.h"
 #include "StatisticsWindow.h"
-#include "frmOrvane.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QMenu>
 #include <QTableView>
 
 namespace orvane {
@@ -17,24 +16,24 @@ namespace {
 
 // The one window of its kind beside the main window, made when first asked
 // for and kept (hidden when closed) so that it goes on following the logbook.
-template <typename Window> Window& windowBeside(frmOrvane& main)
+template <typename Window> Window& windowBeside(FeatureHost& main)
 {
-    if (auto* existing = main.findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* existing = main.widget().findChild<Window*>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
     return *new Window(
-        main.orvaneData(), [&main] { return main.showsMetricUnits(); }, &main);
+        main.records(), [&main] { return main.showsMetricUnits(); }, &main.widget());
 }
 
 // The list's own command: the dives selected in it go out as Export would
 // write the whole logbook.
-void addExportSelected(frmOrvane& main, DiveListWindow& list)
+void addExportSelected(FeatureHost& main, DiveListWindow& list)
 {
     auto* exportSelected = new QAction(QObject::tr("&Export selected dives..."), &list);
     exportSelected->setObjectName(QStringLiteral("mnuExportSelected"));
     QObject::connect(exportSelected, &QAction::triggered, &list, [&main, &list] {
         const QList<qint64> rowIds = list.selectedRowIds();
         if (!rowIds.isEmpty())
-            InterchangeCommands::exportDives(&list, main.orvaneData(), main.showsMetricUnits(),
+            InterchangeCommands::exportDives(&list, main.records(), main.showsMetricUnits(),
                                              rowIds);
     });
     list.table()->addAction(exportSelected);
@@ -43,9 +42,10 @@ void addExportSelected(frmOrvane& main, DiveListWindow& list)
 
 // The statistics count the dives the dive list shows while it is open and
 // its search or filters leave out some.
-std::optional<StatisticsWindow::ListedDives> listedDives(frmOrvane& main)
+std::optional<StatisticsWindow::ListedDives> listedDives(FeatureHost& main)
 {
-    const auto* list = main.findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* list
+        = main.widget().findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (!list || !list->isVisible())
         return std::nullopt;
     const DiveListModel* model = list->model();
@@ -57,18 +57,20 @@ std::optional<StatisticsWindow::ListedDives> listedDives(frmOrvane& main)
     return listed;
 }
 
-StatisticsWindow& statisticsWindow(frmOrvane& main)
+StatisticsWindow& statisticsWindow(FeatureHost& main)
 {
-    const bool first = !main.findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool first
+        = !main.widget().findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
     StatisticsWindow& statistics = windowBeside<StatisticsWindow>(main);
     if (first)
         statistics.countListedDives([&main] { return listedDives(main); });
     return statistics;
 }
 
-void refreshShownStatistics(frmOrvane& main)
+void refreshShownStatistics(FeatureHost& main)
 {
-    auto* statistics = main.findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* statistics
+        = main.widget().findChild<StatisticsWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (statistics && statistics->isVisible())
         statistics->refresh();
 }
@@ -78,7 +80,7 @@ void refreshShownStatistics(frmOrvane& main)
 class StatisticsFollowList : public QObject
 {
 public:
-    StatisticsFollowList(frmOrvane& main, DiveListWindow& list)
+    StatisticsFollowList(FeatureHost& main, DiveListWindow& list)
         : QObject(&list)
         , m_main(main)
     {
@@ -96,21 +98,20 @@ protected:
     }
 
 private:
-    frmOrvane& m_main;
+    FeatureHost& m_main;
 };
 
 } // namespace
 
-void installDiveListCommands(frmOrvane& window)
+void installDiveListCommands(FeatureHost& window)
 {
-    QMenu* tools = window.toolsMenu();
-
-    QAction* list = tools->addAction(QObject::tr("Dive &list"));
+    QAction* list = window.addMenuEntry(FeatureHost::Menu::Tools, FeatureHost::Place::DiveList,
+                                        QObject::tr("Dive &list"));
     list->setObjectName(QStringLiteral("mnuDiveList"));
     list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    QObject::connect(list, &QAction::triggered, &window, [&window] {
+    QObject::connect(list, &QAction::triggered, &window.widget(), [&window] {
         const bool first
-            = !window.findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
+            = !window.widget().findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
         DiveListWindow& list = windowBeside<DiveListWindow>(window);
         if (first) {
             addExportSelected(window, list);
@@ -119,9 +120,10 @@ void installDiveListCommands(frmOrvane& window)
         list.showAndRaise();
     });
 
-    QAction* statistics = tools->addAction(QObject::tr("&Statistics"));
+    QAction* statistics = window.addMenuEntry(
+        FeatureHost::Menu::Tools, FeatureHost::Place::Statistics, QObject::tr("&Statistics"));
     statistics->setObjectName(QStringLiteral("mnuStatistics"));
-    QObject::connect(statistics, &QAction::triggered, &window,
+    QObject::connect(statistics, &QAction::triggered, &window.widget(),
                      [&window] { statisticsWindow(window).refreshAndRaise(); });
 }
 

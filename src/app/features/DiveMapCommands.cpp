@@ -2,17 +2,16 @@
 
 #include "DiveListWindow.h"
 #include "DiveMapWindow.h"
-#include "frmOrvane.h"
+#include "FeatureHost.h"
 
 #include <QAction>
 #include <QEvent>
-#include <QMenu>
 
 namespace orvane {
 
 namespace {
 
-DiveListWindow* diveListOf(frmOrvane& main)
+DiveListWindow* diveListOf(QWidget& main)
 {
     return main.findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -22,7 +21,7 @@ DiveListWindow* diveListOf(frmOrvane& main)
 class MapFollowsList : public QObject
 {
 public:
-    MapFollowsList(frmOrvane& main, DiveMapWindow& map)
+    MapFollowsList(QWidget& main, DiveMapWindow& map)
         : QObject(&map)
         , m_main(main)
         , m_map(map)
@@ -50,13 +49,14 @@ private:
             m_map.refresh();
     }
 
-    frmOrvane& m_main;
+    QWidget& m_main;
     DiveMapWindow& m_map;
     DiveListWindow* m_followed = nullptr;
 };
 
-DiveMapWindow& mapBeside(frmOrvane& main)
+DiveMapWindow& mapBeside(FeatureHost& window)
 {
+    QWidget& main = window.widget();
     if (auto* existing = main.findChild<DiveMapWindow*>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
     auto shown = [&main]() -> std::optional<std::vector<qint64>> {
@@ -66,18 +66,19 @@ DiveMapWindow& mapBeside(frmOrvane& main)
         const QVector<qint64> keys = list->shownDiveKeys();
         return std::vector<qint64>(keys.begin(), keys.end());
     };
-    auto* map = new DiveMapWindow(main.orvaneData(), shown, &main);
+    auto* map = new DiveMapWindow(window.records(), shown, &main);
     new MapFollowsList(main, *map);
     return *map;
 }
 
 } // namespace
 
-void installDiveMapCommands(frmOrvane& window)
+void installDiveMapCommands(FeatureHost& window)
 {
-    QAction* map = window.toolsMenu()->addAction(QObject::tr("Dive &map"));
+    QAction* map = window.addMenuEntry(FeatureHost::Menu::Tools, FeatureHost::Place::DiveMap,
+                                       QObject::tr("Dive &map"));
     map->setObjectName(QStringLiteral("mnuDiveMap"));
-    QObject::connect(map, &QAction::triggered, &window,
+    QObject::connect(map, &QAction::triggered, &window.widget(),
                      [&window] { mapBeside(window).showAndRaise(); });
 }
 

@@ -2,11 +2,12 @@
 
 namespace orvane {
 
-void installFeatureCommands(frmOrvane& window)
+void installFeatureCommands(FeatureHost& window)
 {
     installImportExportCommands(window);
     installPrintCommands(window);
     installUndoDeleteCommands(window);
+    installLogbookSafety(window);
     installDeleteNotice(window);
     installFirstDiveNotice(window);
     installDiveListCommands(window);

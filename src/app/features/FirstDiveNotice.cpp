@@ -1,13 +1,14 @@
 #include "FeatureCommands.h"
 
 #include "DataControl.h"
+#include "FeatureHost.h"
 #include "LogbookObserver.h"
 #include "OwnNotice.h"
 #include "RuntimeError.h"
-#include "frmOrvane.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace orvane {
 
@@ -15,12 +16,13 @@ namespace {
 
 // A logbook without dives shows empty boxes that take no typing; the notice
 // line says why and what to press, until the first dive is there.
-class FirstDiveNotice : public LogbookObserver
+class FirstDiveNotice : public LogbookObserver, public FeatureHost::State
 {
 public:
-    explicit FirstDiveNotice(frmOrvane& window)
-        : m_window(&window)
-        , m_data(window.orvaneData())
+    explicit FirstDiveNotice(FeatureHost& window)
+        : m_window(&window.widget())
+        , m_host(window)
+        , m_data(window.records())
         , m_notice(window)
     {
         m_data.addObserver(this);
@@ -45,7 +47,7 @@ public:
 private:
     void showWhenEmpty()
     {
-        if (!m_window || !m_dataAlive || !m_data.isOpen() || !m_window->notice().isEmpty())
+        if (!m_window || !m_dataAlive || !m_data.isOpen() || !m_host.notice().isEmpty())
             return;
         try {
             if (m_data.recordset().RecordCount() != 0)
@@ -57,7 +59,8 @@ private:
                                   "first dive."));
     }
 
-    QPointer<frmOrvane> m_window;
+    QPointer<QWidget> m_window;
+    FeatureHost& m_host;
     DataControl& m_data;
     bool m_dataAlive = true;
     OwnNotice m_notice;
@@ -65,9 +68,9 @@ private:
 
 } // namespace
 
-void installFirstDiveNotice(frmOrvane& window)
+void installFirstDiveNotice(FeatureHost& window)
 {
-    window.keepFeatureState(std::make_shared<FirstDiveNotice>(window));
+    window.keep(std::make_unique<FirstDiveNotice>(window));
 }
 
 } // namespace orvane

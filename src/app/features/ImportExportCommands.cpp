@@ -1,41 +1,41 @@
 #include "FeatureCommands.h"
 
+#include "FeatureHost.h"
 #include "InterchangeCommands.h"
-#include "frmOrvane.h"
 
 #include <QAction>
-#include <QMenu>
+#include <QWidget>
 
 namespace orvane {
 
-void installImportExportCommands(frmOrvane& window)
+void installImportExportCommands(FeatureHost& window)
 {
-    QMenu* menu = window.fileMenu();
-    QAction* importAction = menu->addAction(QStringLiteral("&Import..."));
+    QAction* importAction = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::Import,
+                                                QStringLiteral("&Import..."));
     importAction->setObjectName(QStringLiteral("mnuImportDives"));
     importAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
-    QObject::connect(importAction, &QAction::triggered, &window, [&window] {
-        InterchangeCommands::importDives(&window, window.orvaneData(), window.showsMetricUnits());
+    QObject::connect(importAction, &QAction::triggered, &window.widget(), [&window] {
+        InterchangeCommands::importDives(&window.widget(), window.records(),
+                                         window.showsMetricUnits());
     });
 
-    QAction* exportAction = menu->addAction(QStringLiteral("&Export..."));
+    QAction* exportAction = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::Export,
+                                                QStringLiteral("&Export..."));
     exportAction->setObjectName(QStringLiteral("mnuExportDives"));
     exportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    QObject::connect(exportAction, &QAction::triggered, &window, [&window] {
-        InterchangeCommands::exportDives(&window, window.orvaneData(), window.showsMetricUnits());
+    QObject::connect(exportAction, &QAction::triggered, &window.widget(), [&window] {
+        InterchangeCommands::exportDives(&window.widget(), window.records(),
+                                         window.showsMetricUnits());
     });
 }
 
-} // namespace orvane
-
-namespace orvane {
-
-void installFolderImportCommand(frmOrvane& window)
+void installFolderImportCommand(FeatureHost& window)
 {
-    QAction* action = window.fileMenu()->addAction(QStringLiteral("Import from &folder..."));
+    QAction* action = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::FolderImport,
+                                          QStringLiteral("Import from &folder..."));
     action->setObjectName(QStringLiteral("mnuImportFolder"));
-    QObject::connect(action, &QAction::triggered, &window, [&window] {
-        InterchangeCommands::importFolder(&window, window.orvaneData(), window.dlgCommonDialog(),
+    QObject::connect(action, &QAction::triggered, &window.widget(), [&window] {
+        InterchangeCommands::importFolder(&window.widget(), window.records(), window.commonDialog(),
                                           window.showsMetricUnits());
     });
 }

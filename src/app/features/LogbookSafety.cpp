@@ -1,33 +1,37 @@
-#include "LogbookSafety.h"
+#include "FeatureCommands.h"
 
 #include "AutomaticBackups.h"
 #include "DataControl.h"
 #include "ErrorReporter.h"
+#include "FeatureHost.h"
 #include "LogbookLock.h"
 #include "SafetyNotice.h"
 #include "WhenIdle.h"
-#include "frmOrvane.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 namespace orvane {
 
 namespace {
 
-// Watches the window's logbook on the window's behalf; the window may go first.
+// Watches the window's logbook on the window's behalf; the window may go
+// first, and its widget says whether it is still there.
 class WindowObserver : public LogbookObserver
 {
 public:
-    explicit WindowObserver(frmOrvane& window)
-        : m_window(&window)
+    explicit WindowObserver(FeatureHost& window)
+        : m_window(&window.widget())
+        , m_host(&window)
     {
     }
 
 protected:
-    QPointer<frmOrvane> m_window;
+    QPointer<QWidget> m_window;
+    FeatureHost* m_host;
 };
 
 // Tells the diver, once the window is up, that the logbook just opened can
@@ -39,26 +43,26 @@ public:
 
     void logbookOpened(const QString& path) override
     {
-        frmOrvane* window = m_window;
-        if (!window || !window->orvaneData().isReadOnly())
+        QWidget* window = m_window;
+        FeatureHost* host = m_host;
+        if (!window || !host->records().isReadOnly())
             return;
         const QString text
             = QStringLiteral("\"%1\" is shown read-only: %2\n\nYou can read every dive, but "
                              "nothing can be changed here. Close it in the other Orvane and try "
                              "again, or open another logbook.")
-                  .arg(QFileInfo(path).fileName(), window->orvaneData().readOnlyReason());
-        QPointer<frmOrvane> target = window;
-        QTimer::singleShot(0, window, [target, text] {
+                  .arg(QFileInfo(path).fileName(), host->records().readOnlyReason());
+        QPointer<QWidget> target = window;
+        QTimer::singleShot(0, window, [target, host, text] {
             if (!target)
                 return;
-            showSafetyNotice(target, text,
-                             {{QStringLiteral("Try again"),
-                               [target] {
-                                   ErrorReporter::guarded(
-                                       target, [target] { target->orvaneData().Refresh(); });
-                               }},
-                              {QStringLiteral("Open another file..."),
-                               [target] { target->mnuOpenFile_Click(2); }}});
+            showSafetyNotice(
+                target, text,
+                {{QStringLiteral("Try again"),
+                  [target, host] {
+                      ErrorReporter::guarded(target, [host] { host->records().Refresh(); });
+                  }},
+                 {QStringLiteral("Open another file..."), [host] { host->openAnotherLogbook(); }}});
         });
     }
 };
@@ -73,10 +77,11 @@ public:
 
     void logbookOpened(const QString& path) override
     {
-        frmOrvane* window = m_window;
+        QWidget* window = m_window;
+        FeatureHost* host = m_host;
         if (!window)
             return;
-        const QStringList missing = window->orvaneData().missingBoundFields();
+        const QStringList missing = host->records().missingBoundFields();
         if (missing.isEmpty())
             return;
         const QString text
@@ -87,21 +92,21 @@ public:
                            + QStringLiteral("\""),
                        missing.size() == 1 ? QStringLiteral("that field")
                                            : QStringLiteral("those fields"));
-        QPointer<frmOrvane> target = window;
+        QPointer<QWidget> target = window;
         // After the start-up's own notice, which it joins.
-        QTimer::singleShot(0, window, [target, text] {
+        QTimer::singleShot(0, window, [target, host, text] {
             if (!target)
                 return;
-            const QString shown = target->notice();
-            target->showNotice(shown.isEmpty() ? text : shown + QLatin1Char(' ') + text);
+            const QString shown = host->notice();
+            host->showNotice(shown.isEmpty() ? text : shown + QLatin1Char(' ') + text);
         });
     }
 };
 
-struct SafetyState
+struct SafetyState : FeatureHost::State
 {
-    explicit SafetyState(frmOrvane& window)
-        : data(window.orvaneData())
+    explicit SafetyState(FeatureHost& window)
+        : data(window.records())
         , notice(window)
         , missingFields(window)
         , backups(data)
@@ -109,7 +114,7 @@ struct SafetyState
         data.addObserver(&notice);
         data.addObserver(&missingFields);
     }
-    ~SafetyState()
+    ~SafetyState() override
     {
         data.removeObserver(&missingFields);
         data.removeObserver(&notice);
@@ -123,17 +128,17 @@ struct SafetyState
 
 } // namespace
 
-void installLogbookSafety(frmOrvane& window)
+void installLogbookSafety(FeatureHost& window)
 {
-    DataControl& data = window.orvaneData();
+    DataControl& data = window.records();
     data.setWriterLeaseSource(LogbookLock::source());
 
-    auto state = std::make_shared<SafetyState>(window);
-    QPointer<frmOrvane> target = &window;
+    auto state = std::make_unique<SafetyState>(window);
+    QPointer<QWidget> target = &window.widget();
     // The copy reads the whole logbook: it waits until the window is up and
     // the diver leaves the program alone, so that the start never shares the
     // disk with it.
-    auto* idle = new WhenIdle(&window);
+    auto* idle = new WhenIdle(&window.widget());
     state->backups.setStartGate(
         [idle](std::function<void()> start) { idle->run(std::move(start)); });
     state->backups.setFailureHandler([target](const QString& text) {
@@ -146,7 +151,7 @@ void installLogbookSafety(frmOrvane& window)
             },
             Qt::QueuedConnection);
     });
-    window.keepFeatureState(state);
+    window.keep(std::move(state));
 }
 
 } // namespace orvane

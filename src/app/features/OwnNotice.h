@@ -1,6 +1,8 @@
 #pragma once
 
-#include "frmOrvane.h"
+#include "FeatureHost.h"
+
+#include <QWidget>
 
 #include <QPointer>
 #include <QString>
@@ -13,14 +15,15 @@ namespace orvane {
 class OwnNotice
 {
 public:
-    explicit OwnNotice(frmOrvane& window)
-        : m_window(&window)
+    explicit OwnNotice(FeatureHost& window)
+        : m_widget(&window.widget())
+        , m_window(&window)
     {
     }
 
     void show(const QString& text)
     {
-        if (!m_window)
+        if (!m_widget)
             return;
         m_window->showNotice(text);
         m_shown = text;
@@ -28,15 +31,17 @@ public:
 
     void withdraw()
     {
-        if (m_window && !m_shown.isEmpty() && m_window->notice() == m_shown)
+        if (m_widget && !m_shown.isEmpty() && m_window->notice() == m_shown)
             m_window->clearNotice();
         m_shown.clear();
     }
 
-    bool isShown() const { return m_window && !m_shown.isEmpty() && m_window->notice() == m_shown; }
+    bool isShown() const { return m_widget && !m_shown.isEmpty() && m_window->notice() == m_shown; }
 
 private:
-    QPointer<frmOrvane> m_window;
+    // The window may go first: its widget says whether it is still there.
+    QPointer<QWidget> m_widget;
+    FeatureHost* m_window;
     QString m_shown;
 };
 

@@ -1,20 +1,21 @@
 #include "FeatureCommands.h"
 
+#include "FeatureHost.h"
 #include "PrintCommand.h"
-#include "frmOrvane.h"
 
 #include <QAction>
-#include <QMenu>
+#include <QWidget>
 
 namespace orvane {
 
-void installPrintCommands(frmOrvane& window)
+void installPrintCommands(FeatureHost& window)
 {
-    QAction* print = window.fileMenu()->addAction(QStringLiteral("&Print..."));
+    QAction* print = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::Print,
+                                         QStringLiteral("&Print..."));
     print->setObjectName(QStringLiteral("mnuPrint"));
     print->setShortcut(QKeySequence::fromString(QStringLiteral("Ctrl+P")));
-    QObject::connect(print, &QAction::triggered, &window, [&window] {
-        PrintCommand::run(&window, window.orvaneData(), window.showsMetricUnits());
+    QObject::connect(print, &QAction::triggered, &window.widget(), [&window] {
+        PrintCommand::run(&window.widget(), window.records(), window.showsMetricUnits());
     });
 }
 

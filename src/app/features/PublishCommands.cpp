@@ -1,19 +1,20 @@
 #include "FeatureCommands.h"
 
+#include "FeatureHost.h"
 #include "PublishCommand.h"
-#include "frmOrvane.h"
 
 #include <QAction>
-#include <QMenu>
+#include <QWidget>
 
 namespace orvane {
 
-void installPublishCommands(frmOrvane& window)
+void installPublishCommands(FeatureHost& window)
 {
-    QAction* publish = window.toolsMenu()->addAction(QStringLiteral("&Publish logbook..."));
+    QAction* publish = window.addMenuEntry(FeatureHost::Menu::Tools, FeatureHost::Place::Publish,
+                                           QStringLiteral("&Publish logbook..."));
     publish->setObjectName(QStringLiteral("mnuPublishLogbook"));
-    QObject::connect(publish, &QAction::triggered, &window, [&window] {
-        PublishCommand::run(&window, window.orvaneData(), window.HTMLPath(),
+    QObject::connect(publish, &QAction::triggered, &window.widget(), [&window] {
+        PublishCommand::run(&window.widget(), window.records(), window.webFolder(),
                             window.showsMetricUnits());
     });
 }

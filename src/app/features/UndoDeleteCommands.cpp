@@ -2,36 +2,47 @@
 
 #include "DetailsUndo.h"
 #include "ErrorReporter.h"
-#include "LogbookSafety.h"
+#include "FeatureHost.h"
 #include "UndoStore.h"
-#include "frmOrvane.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPointer>
+#include <QWidget>
 
 namespace orvane {
 
-void installUndoDeleteCommands(frmOrvane& window)
+namespace {
+struct UndoState : FeatureHost::State
 {
-    auto undo = std::make_shared<UndoStore>(window.orvaneData());
+    explicit UndoState(DataControl& data)
+        : store(data)
+    {
+    }
+    UndoStore store;
+};
+} // namespace
+
+void installUndoDeleteCommands(FeatureHost& window)
+{
+    auto state = std::make_unique<UndoState>(window.records());
+    UndoStore* undo = &state->store;
     // A deleted dive's details are kept and brought back with it.
     undo->setCompanion({DetailsUndo::keep, DetailsUndo::restore, DetailsUndo::dropForgotten});
-    window.keepFeatureState(undo);
+    window.keep(std::move(state));
 
-    QAction* action = window.fileMenu()->addAction(QStringLiteral("&Undo delete"));
+    QAction* action = window.addMenuEntry(FeatureHost::Menu::File, FeatureHost::Place::UndoDelete,
+                                          QStringLiteral("&Undo delete"));
     action->setObjectName(QStringLiteral("mnuUndoDelete"));
     const QPointer<QAction> entry(action);
-    undo->setChangedHandler([entry, store = undo.get()] {
+    undo->setChangedHandler([entry, undo] {
         if (entry)
-            entry->setEnabled(store->canUndo());
+            entry->setEnabled(undo->canUndo());
     });
     action->setEnabled(undo->canUndo());
-    QObject::connect(action, &QAction::triggered, &window, [&window, store = undo.get()] {
-        ErrorReporter::guarded(&window, [store] { store->undoLastDelete(); });
+    QWidget* parent = &window.widget();
+    QObject::connect(action, &QAction::triggered, parent, [parent, undo] {
+        ErrorReporter::guarded(parent, [undo] { undo->undoLastDelete(); });
     });
-
-    installLogbookSafety(window);
 }
 
 } // namespace orvane

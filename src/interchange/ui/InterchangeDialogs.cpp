@@ -14,19 +14,19 @@ StandIn& standIn()
     static StandIn s;
     return s;
 }
-std::function<void(const QString&)>& summarySink()
+SummarySink& summarySink()
 {
-    static std::function<void(const QString&)> s;
+    static SummarySink s;
     return s;
 }
-std::function<bool(double)>& progressHook()
+ProgressHook& progressHook()
 {
-    static std::function<bool(double)> h;
+    static ProgressHook h;
     return h;
 }
-std::function<bool(DateOrderDialog&)>& dateOrderStandIn()
+DateOrderStandIn& dateOrderStandIn()
 {
-    static std::function<bool(DateOrderDialog&)> s;
+    static DateOrderStandIn s;
     return s;
 }
 
@@ -102,27 +102,27 @@ void showSummary(QWidget* parent, const QString& title, const QString& text)
     QMessageBox::information(parent, title, text);
 }
 
-void setStandInForTesting(StandIn s)
+StandInForTesting::StandInForTesting(StandIn s)
+    : ScopedTestHook(standIn(), std::move(s))
 {
-    standIn() = std::move(s);
 }
 
-void setSummarySinkForTesting(std::function<void(const QString&)> sink)
+SummarySinkForTesting::SummarySinkForTesting(SummarySink sink)
+    : ScopedTestHook(summarySink(), std::move(sink))
 {
-    summarySink() = std::move(sink);
 }
 
-void setProgressHookForTesting(std::function<bool(double)> hook)
+ProgressHookForTesting::ProgressHookForTesting(ProgressHook hook)
+    : ScopedTestHook(progressHook(), std::move(hook))
 {
-    progressHook() = std::move(hook);
 }
 
-void setDateOrderStandInForTesting(std::function<bool(DateOrderDialog&)> standIn)
+DateOrderStandInForTesting::DateOrderStandInForTesting(DateOrderStandIn s)
+    : ScopedTestHook(dateOrderStandIn(), std::move(s))
 {
-    dateOrderStandIn() = std::move(standIn);
 }
 
-const std::function<bool(double)>& progressHookForTesting()
+const ProgressHook& progressHookForTesting()
 {
     return progressHook();
 }

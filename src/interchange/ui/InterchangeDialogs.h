@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedTestHook.h"
+
 #include <QString>
 #include <functional>
 
@@ -37,16 +39,35 @@ void showSummary(QWidget* parent, const QString& title, const QString& text);
 // file name (empty: cancelled) and may set the chosen filter.
 using StandIn
     = std::function<QString(const QString& title, const QString& filter, QString* chosen)>;
-void setStandInForTesting(StandIn standIn);
+class StandInForTesting : public ScopedTestHook<StandIn>
+{
+public:
+    explicit StandInForTesting(StandIn standIn);
+};
 // Receives the summaries instead of a message box.
-void setSummarySinkForTesting(std::function<void(const QString& text)> sink);
+using SummarySink = std::function<void(const QString& text)>;
+class SummarySinkForTesting : public ScopedTestHook<SummarySink>
+{
+public:
+    explicit SummarySinkForTesting(SummarySink sink);
+};
 // Called at every progress step with the share done; returning false
 // presses Cancel.
-void setProgressHookForTesting(std::function<bool(double done)> hook);
-const std::function<bool(double)>& progressHookForTesting();
+using ProgressHook = std::function<bool(double done)>;
+class ProgressHookForTesting : public ScopedTestHook<ProgressHook>
+{
+public:
+    explicit ProgressHookForTesting(ProgressHook hook);
+};
+const ProgressHook& progressHookForTesting();
 // Answers the date order question: called with the dialog as shown, returns
 // whether it was accepted (after choosing on it, if it likes).
-void setDateOrderStandInForTesting(std::function<bool(DateOrderDialog& dialog)> standIn);
+using DateOrderStandIn = std::function<bool(DateOrderDialog& dialog)>;
+class DateOrderStandInForTesting : public ScopedTestHook<DateOrderStandIn>
+{
+public:
+    explicit DateOrderStandInForTesting(DateOrderStandIn standIn);
+};
 
 } // namespace InterchangeDialogs
 } // namespace orvane

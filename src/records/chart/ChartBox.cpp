@@ -16,9 +16,9 @@ namespace orvane {
 
 namespace {
 
-std::function<void(ProfileEditorDialog&)>& editorHook()
+ChartBox::EditorHook& editorHook()
 {
-    static std::function<void(ProfileEditorDialog&)> hook;
+    static ChartBox::EditorHook hook;
     return hook;
 }
 
@@ -104,9 +104,9 @@ void ChartBox::setProfile(const DiveProfile& profile)
     update();
 }
 
-void ChartBox::setEditorHookForTesting(std::function<void(ProfileEditorDialog&)> hook)
+ChartBox::EditorHookForTesting::EditorHookForTesting(EditorHook hook)
+    : ScopedTestHook(editorHook(), std::move(hook))
 {
-    editorHook() = std::move(hook);
 }
 
 void ChartBox::openEditor()

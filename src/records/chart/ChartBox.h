@@ -2,6 +2,7 @@
 
 #include "BoundControl.h"
 #include "DiveProfile.h"
+#include "ScopedTestHook.h"
 
 #include <QByteArray>
 #include <QFrame>
@@ -60,8 +61,13 @@ public:
     void openEditor();
 
     // Called with the editor once it is shown, before the diver acts: lets a
-    // test fill it in and close it. Pass an empty function to unset.
-    static void setEditorHookForTesting(std::function<void(ProfileEditorDialog&)> hook);
+    // test fill it in and close it.
+    using EditorHook = std::function<void(ProfileEditorDialog&)>;
+    class EditorHookForTesting : public ScopedTestHook<EditorHook>
+    {
+    public:
+        explicit EditorHookForTesting(EditorHook hook);
+    };
 
     static constexpr int CopyWidth = 500;
     static constexpr int CopyHeight = 400;

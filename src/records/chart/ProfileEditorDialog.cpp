@@ -16,9 +16,9 @@ namespace {
 // Minutes between the last point and one added with the button.
 constexpr double AddedPointSpacing = 5.0;
 
-std::function<void(QMessageBox&)>& replaceQuestionHook()
+ProfileEditorDialog::QuestionHook& replaceQuestionHook()
 {
-    static std::function<void(QMessageBox&)> hook;
+    static ProfileEditorDialog::QuestionHook hook;
     return hook;
 }
 
@@ -69,9 +69,9 @@ void ProfileEditorDialog::guardUnreadableProfile()
     m_profileShownFirst = profile();
 }
 
-void ProfileEditorDialog::setReplaceQuestionHookForTesting(std::function<void(QMessageBox&)> hook)
+ProfileEditorDialog::ReplaceQuestionHookForTesting::ReplaceQuestionHookForTesting(QuestionHook hook)
+    : ScopedTestHook(replaceQuestionHook(), std::move(hook))
 {
-    replaceQuestionHook() = std::move(hook);
 }
 
 void ProfileEditorDialog::accept()

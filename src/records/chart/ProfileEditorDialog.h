@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiveProfile.h"
+#include "ScopedTestHook.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,8 +42,13 @@ public:
     void guardUnreadableProfile();
 
     // Called with the question once it is shown, before the diver answers:
-    // lets a test answer it. Pass an empty function to unset.
-    static void setReplaceQuestionHookForTesting(std::function<void(QMessageBox&)> hook);
+    // lets a test answer it.
+    using QuestionHook = std::function<void(QMessageBox&)>;
+    class ReplaceQuestionHookForTesting : public ScopedTestHook<QuestionHook>
+    {
+    public:
+        explicit ReplaceQuestionHookForTesting(QuestionHook hook);
+    };
 
 public slots:
     void accept() override;

@@ -4,7 +4,7 @@
 #include "ErrorReporter.h"
 #include "FolderList.h"
 #include "FontFit.h"
-#include "modRegistry.h"
+#include "ProgramSettings.h"
 
 #include <QDir>
 #include <QSignalBlocker>
@@ -99,11 +99,8 @@ void frmGetPath::on_cmdSetHTMLPathOk_clicked()
     const QString htmlPath = m_ui->Dir1->Path() + QLatin1Char('/');
     if (m_setHtmlPath)
         m_setHtmlPath(htmlPath);
-    const QString name = QStringLiteral("HTMLPath");
-    SettingsWriteStatus::report(
-        m_writeReport, name,
-        modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                       name, QStringLiteral("S"), htmlPath));
+    SettingsWriteStatus::report(m_writeReport, Settings::HtmlPath.valueName(),
+                                writeSetting(Settings::HtmlPath, htmlPath));
     close();
 }
 

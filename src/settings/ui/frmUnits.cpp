@@ -2,8 +2,8 @@
 #include "ui_frmUnits.h"
 
 #include "FontFit.h"
+#include "ProgramSettings.h"
 #include "UnitCaptions.h"
-#include "modRegistry.h"
 
 namespace orvane {
 
@@ -71,11 +71,8 @@ void frmUnits::on_cmdUnitsOk_clicked()
 {
     // A failed write leaves the previous setting for the next start; the
     // captions on screen stay as chosen either way.
-    const QString name = QStringLiteral("metric");
-    SettingsWriteStatus::report(
-        m_writeReport, name,
-        modRegistry::WriteSettingValue(QStringLiteral("HKLM"), QStringLiteral("Software\\Orvane"),
-                                       name, QStringLiteral("B"), QVariant(m_metricChoice)));
+    SettingsWriteStatus::report(m_writeReport, Settings::MetricUnits.valueName(),
+                                writeSetting(Settings::MetricUnits, QVariant(m_metricChoice)));
     accept();
 }
 

@@ -16,7 +16,6 @@ namespace orvane::GifWriter {
 
 namespace {
 
-constexpr int PathFileAccessError = 75;
 constexpr int MaxGifSide = 65535;
 
 [[noreturn]] void failWrite(const QString& fileName, const QString& why)

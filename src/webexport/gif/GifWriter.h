@@ -5,6 +5,9 @@
 
 namespace orvane::GifWriter {
 
+// The error for a file that cannot be created or written.
+constexpr int PathFileAccessError = 75;
+
 // Writes an image as a GIF89a file under exactly the given name. An image of
 // at most 256 colours keeps them exactly; a richer one is reduced to a
 // 256-colour palette. Transparent parts are laid on white.

@@ -159,14 +159,14 @@ void run(QWidget* parent, DataControl& data, bool metricUnits)
     });
 }
 
-void setChoiceForTesting(ChoiceStandIn standIn)
+ChoiceForTesting::ChoiceForTesting(ChoiceStandIn standIn)
+    : ScopedTestHook(choiceStandIn(), std::move(standIn))
 {
-    choiceStandIn() = std::move(standIn);
 }
 
-void setDialogForTesting(DialogStandIn dialog)
+DialogForTesting::DialogForTesting(DialogStandIn dialog)
+    : ScopedTestHook(standIn(), std::move(dialog))
 {
-    standIn() = std::move(dialog);
 }
 
 } // namespace orvane::PrintCommand

@@ -1,7 +1,7 @@
 #include "ColumnChooser.h"
 
+#include "ProgramSettings.h"
 #include "SettingsWriteReport.h"
-#include "modRegistry.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -12,8 +12,6 @@ namespace orvane {
 
 namespace {
 
-const QString Root = QStringLiteral("HKLM");
-const QString Key = QStringLiteral("Software\\Orvane");
 // Column names hold blanks, brackets and slashes, never this.
 constexpr QChar Separator = u'|';
 
@@ -24,8 +22,7 @@ ColumnChooser::ColumnChooser(QTableView* table, QStringList names, int defaultSh
     , m_table(table)
     , m_names(std::move(names))
 {
-    QVariant stored;
-    modRegistry::ReadSettingValue(Root, Key, settingName(), QStringLiteral("S"), QString(), stored);
+    const QVariant stored = readSetting(Settings::DiveListColumns);
     QStringList chosen;
     for (const QString& name : stored.toString().split(Separator, Qt::SkipEmptyParts)) {
         if (m_names.contains(name))
@@ -82,8 +79,7 @@ void ColumnChooser::remember()
             chosen << m_names[column];
     }
     // A failed write keeps the choice for this run; the diver is told.
-    const qint32 status = modRegistry::WriteSettingValue(
-        Root, Key, settingName(), QStringLiteral("S"), chosen.join(Separator));
+    const qint32 status = writeSetting(Settings::DiveListColumns, chosen.join(Separator));
     if (status != 0)
         emit notRemembered(SettingsWriteStatus::notice(settingName(), status));
 }

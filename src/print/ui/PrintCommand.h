@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintChoice.h"
+#include "ScopedTestHook.h"
 
 #include <functional>
 
@@ -24,9 +25,17 @@ void run(QWidget* parent, DataControl& data, bool metricUnits);
 // layout, the second sets the printer up (a PDF file); each accepts (true)
 // or cancels (false).
 using ChoiceStandIn = std::function<bool(PrintChoice& choice)>;
-void setChoiceForTesting(ChoiceStandIn standIn);
+class ChoiceForTesting : public ScopedTestHook<ChoiceStandIn>
+{
+public:
+    explicit ChoiceForTesting(ChoiceStandIn standIn);
+};
 using DialogStandIn = std::function<bool(QPrinter& printer)>;
-void setDialogForTesting(DialogStandIn standIn);
+class DialogForTesting : public ScopedTestHook<DialogStandIn>
+{
+public:
+    explicit DialogForTesting(DialogStandIn standIn);
+};
 
 } // namespace PrintCommand
 } // namespace orvane

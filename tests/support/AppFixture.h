@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ErrorReporter.h"
+#include "ProgramFolder.h"
 #include "TestConfig.h"
+#include "TestLogbook.h"
 
 #include <QList>
 #include <QPair>
@@ -29,10 +32,6 @@ public:
     QString programFolder() const { return m_programFolder.path(); }
     QString logbookPath() const { return programFolder() + QStringLiteral("/orvane.mdb"); }
 
-    // A logbook made from the shipped schema, with one row per map.
-    static void createLogbook(const QString& path, const QList<QVariantMap>& rows = {});
-    // Dives numbered 1..count, with a site name "Site n".
-    static QList<QVariantMap> numberedDives(int count);
     // One column of every row, in table order, read with plain SQLite.
     static QVariantList column(const QString& path, const QString& field);
     static QVariant value(const QString& path, qint64 rowid, const QString& field);
@@ -56,6 +55,8 @@ private:
     TestConfig m_config;
     QTemporaryDir m_programFolder;
     std::unique_ptr<orvane::CommonDialogStandIn> m_dialogs;
+    orvane::ProgramFolder::PathForTesting m_programPath;
+    orvane::ErrorReporter::SinkForTesting m_errorSink;
 };
 
 // Runs `act` on the modal window once it is up, while `open` blocks.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramSettings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,7 @@ public:
     // The menu as the header's context menu shows it; made anew each time.
     QMenu* menu();
 
-    static QString settingName() { return QStringLiteral("DiveListColumns"); }
+    static QString settingName() { return Settings::DiveListColumns.valueName(); }
 
 signals:
     // The choice could not be remembered: the notice for the diver.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedTestHook.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,7 +24,11 @@ struct Prompts
     std::function<bool(const QString& question)> confirm;
     std::function<void(const QString& message)> inform;
 };
-void setPromptsForTesting(Prompts prompts);
+class PromptsForTesting : public ScopedTestHook<Prompts>
+{
+public:
+    explicit PromptsForTesting(Prompts prompts);
+};
 
 } // namespace PublishCommand
 } // namespace orvane

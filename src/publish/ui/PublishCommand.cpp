@@ -206,9 +206,9 @@ void run(QWidget* parent, DataControl& data, const QString& htmlPath, bool metri
     });
 }
 
-void setPromptsForTesting(Prompts prompts)
+PromptsForTesting::PromptsForTesting(Prompts prompts)
+    : ScopedTestHook(testPrompts(), std::move(prompts))
 {
-    testPrompts() = std::move(prompts);
 }
 
 } // namespace orvane::PublishCommand
