@@ -14,12 +14,22 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -77,6 +87,17 @@ long peakKilobytes()
     return -1;
 }
 
+// Reads the file through once, so that every run after it finds it in the
+// page cache and none pays for the disk alone.
+void warmPageCache(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (file.read(buffer.data(), buffer.size()) > 0) { }
+}
+
 // A UDDF file of one dive whose notes are a single text of 200 MB: what a
 // hostile or damaged file can hold.
 QString hugeTextUddf()
@@ -109,57 +130,146 @@ int importChild(const QString& file, const QString& logbook)
     return summary.imported > 0 ? 0 : 1;
 }
 
+// One run of a program, as the kernel accounted it to that process alone.
 struct ChildRun
 {
-    double seconds = 0;
+    double seconds = 0; // wall
+    double cpuSeconds = 0; // user and system
+    int exitCode = -1;
+    QByteArray output;
+};
+
+ChildRun runChild(const QString& program, const QStringList& arguments)
+{
+    std::vector<QByteArray> encoded{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    ChildRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return run;
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (got > 0)
+            run.output.append(buffer, got);
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    run.seconds = timer.nsecsElapsed() / 1e9;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct ImportRun
+{
+    ChildRun child;
     long peakKb = 0;
     int imported = 0;
 };
 
-ChildRun importInChild(const QString& file)
+// Imports the file into a new empty logbook in a process of its own.
+ImportRun importInChild(const QString& file)
 {
     const QString logbook = BenchLogbook::empty(QStringLiteral("import-target.mdb"));
-    QProcess child;
-    QElapsedTimer timer;
-    timer.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--import-child"), file, logbook});
-    child.waitForFinished(-1);
-    ChildRun run;
-    run.seconds = timer.elapsed() / 1000.0;
-    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    ImportRun run;
+    run.child = runChild(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--import-child"), file, logbook});
+    const QList<QByteArray> out = run.child.output.trimmed().split(' ');
     run.imported = out.value(0).toInt();
     run.peakKb = out.value(1).toLong();
     return run;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // The import of 5,000 dives of 500 samples each, beside xmllint's streaming
 // parse of the same file (the floor: 2x); peak memory of the import (the
-// ceiling: 100 MB).
+// ceiling: 100 MB). Both run as processes of their own, in turns, each
+// going first in every other pair, after the file has been read once; the
+// medians are reported, so that one run slowed by other work on the
+// machine does not decide the figure.
 void importUddf5000x500(benchmark::State& state)
 {
+    constexpr int Pairs = 5;
     const QString file = generatedUddf();
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    double ours = 0, theirs = 0;
+    if (xmllint.isEmpty()) {
+        state.SkipWithError("xmllint is not installed");
+        return;
+    }
+    warmPageCache(file);
+    std::vector<double> ours, oursCpu, theirs, theirsCpu, ratios, cpuRatios;
     long peak = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        if (!xmllint.isEmpty()) {
-            timer.start();
-            QProcess::execute(xmllint,
-                              {QStringLiteral("--stream"), QStringLiteral("--noout"), file});
-            theirs = timer.elapsed() / 1000.0;
+        for (int pair = 0; pair < Pairs; ++pair) {
+            const auto parse = [&] {
+                return runChild(xmllint,
+                                {QStringLiteral("--stream"), QStringLiteral("--noout"), file});
+            };
+            ChildRun parsed;
+            ImportRun imported;
+            if (pair % 2 == 0) {
+                parsed = parse();
+                imported = importInChild(file);
+            } else {
+                imported = importInChild(file);
+                parsed = parse();
+            }
+            if (imported.imported != ImportDives || parsed.exitCode != 0) {
+                state.SkipWithError(parsed.exitCode != 0 ? "xmllint failed"
+                                                         : "not every dive was imported");
+                return;
+            }
+            ours.push_back(imported.child.seconds);
+            oursCpu.push_back(imported.child.cpuSeconds);
+            theirs.push_back(parsed.seconds);
+            theirsCpu.push_back(parsed.cpuSeconds);
+            ratios.push_back(imported.child.seconds / parsed.seconds);
+            cpuRatios.push_back(imported.child.cpuSeconds / parsed.cpuSeconds);
+            peak = std::max(peak, imported.peakKb);
         }
-        const ChildRun run = importInChild(file);
-        if (run.imported != ImportDives)
-            state.SkipWithError("not every dive was imported");
-        ours = run.seconds;
-        peak = run.peakKb;
-        state.SetIterationTime(ours);
+        state.SetIterationTime(median(ours));
     }
-    state.counters["xmllint_s"] = theirs;
-    state.counters["import_s"] = ours;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["xmllint_s"] = median(theirs);
+    state.counters["import_s"] = median(ours);
+    state.counters["ratio"] = median(ratios);
+    state.counters["xmllint_cpu_s"] = median(theirsCpu);
+    state.counters["import_cpu_s"] = median(oursCpu);
+    state.counters["cpu_ratio"] = median(cpuRatios);
+    // The spread of the wall-time ratios: a wide one says the machine was busy.
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["peak_MB"] = peak / 1024.0;
     state.counters["file_MB"] = QFile(file).size() / 1e6;
 }
@@ -171,11 +281,11 @@ void importHugeText(benchmark::State& state)
     const QString file = hugeTextUddf();
     long peak = 0;
     for (auto _ : state) {
-        const ChildRun run = importInChild(file);
+        const ImportRun run = importInChild(file);
         if (run.imported != 1)
             state.SkipWithError("the dive was not imported");
         peak = run.peakKb;
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.child.seconds);
     }
     state.counters["peak_MB"] = peak / 1024.0;
     state.counters["file_MB"] = QFile(file).size() / 1e6;
@@ -215,15 +325,25 @@ void exportUddf10000x500(benchmark::State& state)
 {
     const QString logbook = logbookWith500PointProfiles();
     const QString out = BenchLogbook::folder() + QStringLiteral("/export-10000.uddf");
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t started = std::clock();
         const int written = orvane::LogbookExport(logbook, orvane::LogbookUnits(true))
                                 .write(out, orvane::LogbookExport::Format::Uddf);
+        cpu.push_back(double(std::clock() - started) / CLOCKS_PER_SEC);
+        wall.push_back(timer.nsecsElapsed() / 1e9);
         if (written != ExportDives)
             state.SkipWithError("not every dive was written");
     }
+    state.counters["export_s"] = median(wall);
+    state.counters["export_cpu_s"] = median(cpu);
+    // The share of the ceiling: below 1 meets it.
+    state.counters["of_5s"] = median(wall) / 5.0;
     state.counters["file_MB"] = QFile(out).size() / 1e6;
 }
-BENCHMARK(exportUddf10000x500)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(exportUddf10000x500)->Iterations(3)->Unit(benchmark::kSecond);
 
 // Reading a dive list of 10,000 rows, as a spreadsheet exports it: date and
 // time in one column, the site quoted.

@@ -23,9 +23,22 @@ protected:
     explicit XmlDiveReader(QIODevice* device);
 
     // Element names are matched without regard to case and namespace.
+    // Every sample's elements are matched several times over, so ASCII
+    // names (all that files hold) are compared here; a name with any other
+    // character goes through Unicode case folding.
     static bool is(QStringView name, const char* expected)
     {
-        return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+        const auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        qsizetype i = 0;
+        for (; i < name.size() && expected[i] != '\0'; ++i) {
+            const char16_t c = name[i].unicode();
+            if (c >= 128)
+                return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+            if (lower(c) != lower(char16_t(static_cast<unsigned char>(expected[i]))))
+                return false;
+        }
+        // Case folding keeps a name's length.
+        return i == name.size() && expected[i] == '\0';
     }
 
     // What a walk does with an element it comes to.

@@ -115,20 +115,23 @@ XmlStream::TokenType XmlStream::readNext()
             m_atEnd = true;
             return m_token = QXmlStreamReader::EndDocument;
         }
-        switch (xmlTextReaderNodeType(m_reader)) {
-        case XML_READER_TYPE_ELEMENT:
+        // The node's own type tells text from the rest: the reader's
+        // xmlTextReaderNodeType() would also tell blank text apart, looking
+        // through every ancestor for xml:space, at each line break of the
+        // file.
+        const xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
+        switch (node ? node->type : XML_NOTATION_NODE) {
+        case XML_ELEMENT_NODE:
             m_name = internedName(xmlTextReaderConstLocalName(m_reader));
+            if (xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT) {
+                --m_depth;
+                return m_token = QXmlStreamReader::EndElement;
+            }
             ++m_depth;
             m_pendingEnd = xmlTextReaderIsEmptyElement(m_reader) == 1;
             return m_token = QXmlStreamReader::StartElement;
-        case XML_READER_TYPE_END_ELEMENT:
-            m_name = internedName(xmlTextReaderConstLocalName(m_reader));
-            --m_depth;
-            return m_token = QXmlStreamReader::EndElement;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
             return m_token = QXmlStreamReader::Characters;
         default:
             break; // comments, processing instructions, the DTD

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <charconv>
 
 using orvane::AxisScale;
 using orvane::DiveProfile;
@@ -45,6 +46,8 @@ class ProfileFormatTest : public QObject
 private slots:
     void storedFormRoundTrips_data();
     void storedFormRoundTrips();
+    void numbersAreTheShortestThatReadBack_data();
+    void numbersAreTheShortestThatReadBack();
     void unreadableValues_data();
     void unreadableValues();
     void editingKeepsTimeOrder();
@@ -90,6 +93,56 @@ void ProfileFormatTest::storedFormRoundTrips()
     QVERIFY(parsed.has_value());
     QVERIFY(*parsed == profile);
     QCOMPARE(parsed->serialize(), stored);
+}
+
+void ProfileFormatTest::numbersAreTheShortestThatReadBack_data()
+{
+    QTest::addColumn<QList<double>>("values");
+
+    const auto series = [](int count, auto value) {
+        QList<double> values;
+        for (int i = 0; i < count; ++i)
+            values << value(i);
+        return values;
+    };
+    QTest::newRow("centimetres") << series(200000, [](int i) { return i / 100.0; });
+    QTest::newRow("thousandths") << series(200000, [](int i) { return i / 1000.0 + 900.0; });
+    QTest::newRow("seconds as minutes") << series(100000, [](int i) { return i / 60.0; });
+    QTest::newRow("centimetres as feet") << series(10000, [](int i) { return i / 100.0 / 0.3048; });
+    QTest::newRow("near a million") << series(3000, [](int i) { return 999998.5 + i / 1000.0; });
+    QTest::newRow("halfway and below a thousandth")
+        << QList<double>{0.0005, 0.0015, 1e-7, 0.001, 0.999, 2.675, 1.0005, 1e-300, 5e-324};
+    QRandomGenerator random(17);
+    QTest::newRow("random") << series(100000, [&](int) { return random.generateDouble() * 100.0; });
+}
+
+void ProfileFormatTest::numbersAreTheShortestThatReadBack()
+{
+    QFETCH(QList<double>, values);
+
+    // Each number as the general shortest-notation search writes it.
+    QList<ProfilePoint> points;
+    QByteArray expected = "orvane-profile 1\n";
+    char buffer[400];
+    for (int i = 0; i < values.size(); ++i) {
+        points.append({double(i), values[i]});
+        expected += QByteArray::number(i) + ' ';
+        expected.append(
+            buffer,
+            std::to_chars(buffer, buffer + sizeof buffer, values[i], std::chars_format::fixed).ptr
+                - buffer);
+        expected += '\n';
+    }
+    const QByteArray stored = DiveProfile(points).serialize();
+    if (stored != expected) {
+        const QList<QByteArray> got = stored.split('\n');
+        const QList<QByteArray> want = expected.split('\n');
+        for (qsizetype line = 0; line < want.size(); ++line)
+            QCOMPARE(got.value(line), want[line]);
+    }
+    const auto parsed = DiveProfile::parse(stored);
+    QVERIFY(parsed.has_value());
+    QVERIFY(*parsed == DiveProfile(points));
 }
 
 void ProfileFormatTest::unreadableValues_data()

@@ -105,6 +105,8 @@ private slots:
     void csvDateOrderFollowsTheLocaleUnlessChosen_data();
     void csvDateOrderFollowsTheLocaleUnlessChosen();
     void datesWithoutLeadingZeros();
+    void elementNamesInAnyCase_data();
+    void elementNamesInAnyCase();
     void longTextRunsAreCutWhereTheXmlStaysWhole_data();
     void longTextRunsAreCutWhereTheXmlStaysWhole();
     void fitDiveFromAWatch();
@@ -624,6 +626,59 @@ void TestReaders::datesWithoutLeadingZeros()
         QCOMPARE(dive.time, QTime(9, 5));
         QVERIFY(dive.unreadable.isEmpty());
     }
+}
+
+void TestReaders::elementNamesInAnyCase_data()
+{
+    QTest::addColumn<QString>("samplesName");
+    QTest::addColumn<QString>("waypoint");
+    QTest::addColumn<QString>("depth");
+    QTest::addColumn<int>("samples");
+
+    QTest::newRow("lower case") << "samples"
+                                << "waypoint"
+                                << "depth" << 2;
+    QTest::newRow("upper case") << "SAMPLES"
+                                << "WAYPOINT"
+                                << "DEPTH" << 2;
+    QTest::newRow("mixed case") << "Samples"
+                                << "WayPoint"
+                                << "Depth" << 2;
+    // Case folding beyond ASCII: the long s folds to s, an accent stays.
+    QTest::newRow("long s") << QStringLiteral(u"\u017Famples") << "waypoint"
+                            << "depth" << 2;
+    QTest::newRow("accented") << "samples"
+                              << "waypoint" << QStringLiteral(u"d\u00e9pth") << 0;
+    QTest::newRow("a name that only starts alike") << "samples"
+                                                   << "waypoints"
+                                                   << "depth" << 0;
+    QTest::newRow("a name cut short") << "samples"
+                                      << "waypoint"
+                                      << "dept" << 0;
+}
+
+void TestReaders::elementNamesInAnyCase()
+{
+    QFETCH(QString, samplesName);
+    QFETCH(QString, waypoint);
+    QFETCH(QString, depth);
+    QFETCH(int, samples);
+
+    QString points;
+    for (const auto& [seconds, metres] : {std::pair{"0", "0"}, std::pair{"90", "14.25"}})
+        points += QStringLiteral("<%1><DiveTime>%3</DiveTime><%2>%4</%2></%1>")
+                      .arg(waypoint, depth, QLatin1String(seconds), QLatin1String(metres));
+    const QString file
+        = QStringLiteral("<uddf><profiledata><repetitiongroup><Dive><InformationBeforeDive>"
+                         "<DATETIME>2021-06-05T10:20:00</DATETIME></InformationBeforeDive>"
+                         "<%1>%2</%1></Dive></repetitiongroup></profiledata></uddf>")
+              .arg(samplesName, points);
+    const QList<ImportedDive> dives = readAll(file.toUtf8(), Metric);
+    QCOMPARE(dives.size(), 1);
+    QCOMPARE(dives.first().date, QDate(2021, 6, 5));
+    QCOMPARE(dives.first().samples.size(), samples);
+    if (samples > 0)
+        QCOMPARE(dives.first().samples.last().metres, 14.25);
 }
 
 void TestReaders::longTextRunsAreCutWhereTheXmlStaysWhole_data()

@@ -1,8 +1,11 @@
 #include "LogbookUnits.h"
 #include "ValueText.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <charconv>
+#include <cstring>
 
 using namespace orvane;
 
@@ -21,6 +24,8 @@ private slots:
     void cleanDropsConversionNoise();
     void plainNumbers_data();
     void plainNumbers();
+    void decimalsReadExactly_data();
+    void decimalsReadExactly();
     void datesAndTimes_data();
     void datesAndTimes();
 };
@@ -176,6 +181,61 @@ void TestValues::plainNumbers()
     QCOMPARE(value.has_value(), readable);
     if (readable)
         QCOMPARE(*value, expected);
+}
+
+void TestValues::decimalsReadExactly_data()
+{
+    QTest::addColumn<QStringList>("texts");
+
+    const auto series = [](int count, auto text) {
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << text(i);
+        return texts;
+    };
+    QTest::newRow("centimetres") << series(100000, [](int i) {
+        return QStringLiteral("%1.%2").arg(i / 100).arg(i % 100, 2, 10, QLatin1Char('0'));
+    });
+    QTest::newRow("negative") << series(
+        1000, [](int i) { return QStringLiteral("-%1.%2").arg(i / 10).arg(i % 10); });
+    // 15 digits are read directly, more by the general reader: both ways
+    // give the nearest double.
+    QTest::newRow("long") << QStringList{"0.1",
+                                         "0.30000000000000004",
+                                         "123456789012345",
+                                         "1234567890123456",
+                                         "12345678901234567890",
+                                         "0.000000000000001",
+                                         "9007199254740993",
+                                         "999999999999999.9",
+                                         "2.675",
+                                         "-0",
+                                         "-0.0",
+                                         "007.50",
+                                         "5.",
+                                         ".5",
+                                         "1e3"};
+    QRandomGenerator random(11);
+    QTest::newRow("random") << series(20000, [&](int) {
+        return QString::number(random.generateDouble() * 1000.0, 'f', random.bounded(16));
+    });
+}
+
+void TestValues::decimalsReadExactly()
+{
+    QFETCH(QStringList, texts);
+
+    for (const QString& text : std::as_const(texts)) {
+        const QByteArray latin = text.toLatin1();
+        double expected = 0.0;
+        const auto parsed = std::from_chars(latin.cbegin(), latin.cend(), expected);
+        QVERIFY2(parsed.ec == std::errc() && parsed.ptr == latin.cend(), latin);
+        const auto value = ValueText::number(QByteArrayView(latin));
+        QVERIFY2(value.has_value(), latin);
+        // Bit for bit: the sign of a zero too.
+        QVERIFY2(std::memcmp(&*value, &expected, sizeof expected) == 0, latin);
+        QCOMPARE(ValueText::number(text), value);
+    }
 }
 
 void TestValues::datesAndTimes_data()

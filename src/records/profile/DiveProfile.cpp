@@ -21,14 +21,52 @@ ProfilePoint sanitized(ProfilePoint point)
     return {sanitized(point.minutes), sanitized(point.depth)};
 }
 
-void appendNumber(QByteArray& out, double value)
+// Room for a number in fixed notation: the largest double has 309 digits.
+constexpr int NumberRoom = 400;
+
+// A value with at most three decimals (a depth in centimetres, a time in
+// whole or twentieths of minutes) written directly: no other number of
+// that many digits or fewer lies as close, so this is the shortest that
+// reads back, and it costs a fraction of the general search. Null for any
+// other value.
+char* writeFewDecimals(char* out, double value)
 {
+    // Below a million the doubles lie far closer together than a thousandth,
+    // and the scaled value is an exact integer.
+    constexpr double Scale = 1000.0;
+    if (!(value >= 0.0 && value < 1e6) || std::signbit(value))
+        return nullptr;
+    const auto thousandths = static_cast<unsigned long>(value * Scale + 0.5);
+    // Division of two exact integers is correctly rounded: equal means the
+    // decimal reads back to exactly this value.
+    if (double(thousandths) / Scale != value)
+        return nullptr;
+    out = std::to_chars(out, out + NumberRoom, thousandths / 1000).ptr;
+    unsigned long fraction = thousandths % 1000;
+    if (fraction != 0) {
+        *out++ = '.';
+        int digits = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int d = digits - 1; d >= 0; --d) {
+            out[d] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += digits;
+    }
+    return out;
+}
+
+// Writes the number at out, which has NumberRoom bytes; returns its end.
+char* writeNumber(char* out, double value)
+{
+    if (char* end = writeFewDecimals(out, value))
+        return end;
     // Shortest fixed notation that reads back to the same double: "0",
     // "12.5", never an exponent.
-    char buffer[400];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    out.append(buffer, static_cast<int>(result.ptr - buffer));
+    return std::to_chars(out, out + NumberRoom, value, std::chars_format::fixed).ptr;
 }
 
 // Digits, optionally a "." and more digits: the only notation the format allows.
@@ -77,9 +115,12 @@ DiveProfile::DiveProfile(const QList<ProfilePoint>& points)
     m_points.reserve(points.size());
     for (const ProfilePoint& point : points)
         m_points.append(sanitized(point));
-    std::stable_sort(
-        m_points.begin(), m_points.end(),
-        [](const ProfilePoint& a, const ProfilePoint& b) { return a.minutes < b.minutes; });
+    // Points mostly come in time order already; sorting those would only
+    // take a copy of them.
+    const auto earlier
+        = [](const ProfilePoint& a, const ProfilePoint& b) { return a.minutes < b.minutes; };
+    if (!std::is_sorted(m_points.cbegin(), m_points.cend(), earlier))
+        std::stable_sort(m_points.begin(), m_points.end(), earlier);
 }
 
 int DiveProfile::insertPoint(ProfilePoint point)
@@ -132,11 +173,14 @@ QByteArray DiveProfile::serialize() const
     out.reserve(Header.size() + 1 + m_points.size() * 48);
     out.append(Header);
     out.append('\n');
+    // A line at a time: appending costs as much as writing a short number.
+    char line[2 * NumberRoom + 2];
     for (const ProfilePoint& point : m_points) {
-        appendNumber(out, point.minutes);
-        out.append(' ');
-        appendNumber(out, point.depth);
-        out.append('\n');
+        char* end = writeNumber(line, point.minutes);
+        *end++ = ' ';
+        end = writeNumber(end, point.depth);
+        *end++ = '\n';
+        out.append(line, end - line);
     }
     return out;
 }
