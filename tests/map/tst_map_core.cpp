@@ -22,6 +22,21 @@
 
 using namespace orvane;
 
+namespace {
+
+// Gives the dive a position and no other details; either half may be
+// missing.
+void writePosition(const QString& logbook, qint64 rowId, std::optional<double> latitude,
+                   std::optional<double> longitude)
+{
+    DiveDetails details;
+    details.latitude = latitude;
+    details.longitude = longitude;
+    DetailsFixture::write(logbook, rowId, details);
+}
+
+} // namespace
+
 // The map's parts without a window: positions as divers type them, the
 // projection and its views, clusters, the land and country data that ship
 // with the program, the sites of a logbook, offline pictures.
@@ -341,10 +356,7 @@ void TestMapCore::sitesGroupDivesByNameAndPosition()
     rows[1][QStringLiteral("Depth")] = 18.5;
     TestLogbook::create(fixture.logbookPath(), rows);
     const auto place = [&](qint64 rowId, std::optional<double> lat, std::optional<double> lon) {
-        DiveDetails details;
-        details.latitude = lat;
-        details.longitude = lon;
-        DetailsFixture::write(fixture.logbookPath(), rowId, details);
+        writePosition(fixture.logbookPath(), rowId, lat, lon);
     };
     place(1, -8.2745, 115.5934);
     place(2, -8.2745, 115.5934); // same name, same place: one site
@@ -421,10 +433,7 @@ void TestMapCore::sitesFromTheListsCopyWhileItIsCurrent()
     rows[1][QStringLiteral("Site Name")] = QStringLiteral(" Blue Hole ");
     TestLogbook::create(fixture.logbookPath(), rows);
     const auto place = [&](qint64 rowId, std::optional<double> lat, std::optional<double> lon) {
-        DiveDetails details;
-        details.latitude = lat;
-        details.longitude = lon;
-        DetailsFixture::write(fixture.logbookPath(), rowId, details);
+        writePosition(fixture.logbookPath(), rowId, lat, lon);
     };
     place(1, 27.5717, 34.5373);
     place(2, 27.5717, 34.5373); // the name with blanks around: the same site
