@@ -93,6 +93,10 @@ void SiteReader::start()
               if (cancel->load())
                   return;
               try {
+                  if (auto copied = fromListCopy(path, *cancel)) {
+                      *sites = std::move(*copied);
+                      return;
+                  }
                   const ReadOnlyLogbook logbook(path);
                   *sites = DiveSites::read(logbook, cancel.get());
               } catch (const RuntimeError& error) {
