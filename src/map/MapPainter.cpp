@@ -5,6 +5,7 @@
 #include "TileSource.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -22,6 +23,11 @@ const QColor Cluster(0x1f, 0x5f, 0x9e);
 const QColor Highlight(0xf2, 0xa9, 0x00);
 
 constexpr double PinRadius = 6;
+
+// The land's outlines are shared by every picture, and a QPainterPath builds
+// the form the paint engine draws from on first use, unguarded: pages
+// published on several threads draw their site maps one land at a time.
+QMutex landLock;
 
 double clusterRadius(const SiteCluster& cluster)
 {
@@ -47,6 +53,7 @@ void drawSeaAndLand(QPainter& painter, const MapView& view)
     coast.setWidthF(1);
     painter.setPen(coast);
     painter.setBrush(Land);
+    const QMutexLocker locker(&landLock);
     for (const LandShapes::Shape& shape : land.shapes()) {
         if (!shape.bounds.intersects(visible))
             continue;

@@ -464,6 +464,9 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
     QTRY_COMPARE(canvas.grab().toImage().pixelColor(3, 3), tileColour);
     QVERIFY(TileSource::cacheRoot().startsWith(cache.path()));
     QTRY_VERIFY(pngFilesUnder(TileSource::cacheRoot()) > 0);
+    // Every tile asked for is in the cache before the window goes, the last
+    // ones too: the window may ask for more as its pins come in.
+    QTRY_COMPARE(pngFilesUnder(TileSource::cacheRoot()), server.requests);
     const int fetched = server.requests;
     QVERIFY(fetched > 0);
 
