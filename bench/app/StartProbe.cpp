@@ -3,7 +3,7 @@
 // main window holding the same form, the floor. Once the window is exposed
 // it prints "shown", the processor time spent so far (ms, every thread) and
 // what the process has read (/proc/self/io rchar and read_bytes), then ends.
-// Before that line the program's window says how long each of its start-up
+// Before that line the window says how long each of its start-up
 // steps took: "step <name> <wall ms> <processor ms>".
 
 #include "ProgramFolder.h"
@@ -56,17 +56,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
     const orvane::ProgramFolder::PathForTesting programFolder(QString::fromLocal8Bit(argv[2]));
 
+    QLoggingCategory::setFilterRules(QStringLiteral("orvane.startup.debug=true"));
+    qInstallMessageHandler(keepStep);
     std::unique_ptr<QMainWindow> window;
     Ui::frmOrvane form;
     if (program) {
-        QLoggingCategory::setFilterRules(QStringLiteral("orvane.startup.debug=true"));
-        qInstallMessageHandler(keepStep);
         auto logbookWindow = std::make_unique<frmOrvane>();
         logbookWindow->Form_Load();
         window = std::move(logbookWindow);
     } else {
+        orvane::StartupSteps::begin();
         window = std::make_unique<QMainWindow>();
         form.setupUi(window.get());
+        orvane::StartupSteps::done("form");
     }
     if (const QScreen* screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());

@@ -10,8 +10,9 @@
 // start finds it; "readMB" is what the program had read when its window came
 // up (/proc/self/io rchar), "diskMB" what the disk had to deliver of it
 // (read_bytes). Each of the program's start-up steps prints its median wall
-// time as "ms_<step>" (the program's own steps, from the form to "shown",
-// the window's first paint).
+// time as "ms_<step>" and its processor time as "cpu_<step>" (from the form
+// to "shown", the window's first paint); "bare_cpu_form" and
+// "bare_cpu_shown" are the bare window's.
 
 #include "BenchLogbook.h"
 #include "ProgramFolder.h"
@@ -75,6 +76,7 @@ struct StartFigures
 {
     std::vector<double> wallMs, cpuMs, readMb, diskMb;
     std::map<std::string, std::vector<double>> stepMs; // wall time of each step
+    std::map<std::string, std::vector<double>> stepCpuMs; // and its processor time
 };
 
 double lowerQuartile(std::vector<double> values)
@@ -113,9 +115,10 @@ bool timeStart(const char* kind, StartFigures& figures)
     QList<QByteArray> words;
     for (const QByteArray& line : said.split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 4 && parts[0] == "step")
+        if (parts.size() == 4 && parts[0] == "step") {
             figures.stepMs[parts[1].toStdString()].push_back(parts[2].toDouble());
-        else if (parts.size() == 4 && parts[0] == "shown")
+            figures.stepCpuMs[parts[1].toStdString()].push_back(parts[3].toDouble());
+        } else if (parts.size() == 4 && parts[0] == "shown")
             words = parts;
     }
     if (words.isEmpty())
@@ -170,6 +173,10 @@ void BM_StartUpRatio(benchmark::State& state)
     state.counters["bareReadMB"] = median(bare.readMb);
     for (const auto& [step, times] : ours.stepMs)
         state.counters["ms_" + step] = median(times);
+    for (const auto& [step, times] : ours.stepCpuMs)
+        state.counters["cpu_" + step] = median(times);
+    for (const auto& [step, times] : bare.stepCpuMs)
+        state.counters["bare_cpu_" + step] = median(times);
 }
 BENCHMARK(BM_StartUpRatio)
     ->ArgNames({"dives", "firstOfDay"})
@@ -187,6 +194,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME",
             QString(BenchLogbook::folder() + QStringLiteral("/config")).toLocal8Bit());
+    // A desktop session keeps its runtime files (the logbook's lock) in
+    // memory; without one Qt falls back to a folder on the disk.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+        && QDir(QStringLiteral("/dev/shm")).exists()) {
+        const QString runtime = QStringLiteral("/dev/shm/orvane-bench-%1").arg(getuid());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
     // The automatic backups of the benchmark's logbooks stay with them.
     qputenv("XDG_DATA_HOME",
             QString(BenchLogbook::folder() + QStringLiteral("/data")).toLocal8Bit());

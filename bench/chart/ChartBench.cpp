@@ -1,8 +1,10 @@
+#include "BenchLogbook.h"
 #include "GifWriter.h"
 #include "ProfileRenderer.h"
 #include "SampleProfile.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,26 @@ void parseProfile200(benchmark::State& state)
     }
 }
 BENCHMARK(parseProfile200)->Unit(benchmark::kMicrosecond);
+
+// The chart as the logbook window paints it (smooth edges, the window's
+// chart size): a long detailed dive, and the saw-tooth of the benchmark
+// logbooks, whose line crosses each pixel row many times.
+void paintWindowChart(benchmark::State& state)
+{
+    const QByteArray stored
+        = state.range(0) == 0 ? sampleProfile(200).serialize() : BenchLogbook::profile(1);
+    const auto profile = orvane::DiveProfile::parse(stored);
+    QImage image(QSize(405, 245), QImage::Format_ARGB32_Premultiplied);
+    orvane::ProfileRenderer renderer(QStringLiteral("M"));
+    renderer.setAntialiased(true);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        renderer.paint(painter, image.rect(), *profile);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(paintWindowChart)->ArgName("sawTooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

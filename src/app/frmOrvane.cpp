@@ -19,6 +19,7 @@
 #include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
 #include "PictureFile.h"
+#include "PicturePrefetch.h"
 #include "ProfileImageFile.h"
 #include "ProgramFolder.h"
 #include "ProgramSettings.h"
@@ -50,6 +51,28 @@ namespace {
 // 9840 x 6780 twips at 15 twips a pixel.
 const QSize DesignedClientSize(656, 452);
 
+// Where the settings point when they hold nothing: the logbook and the web
+// pages go to the diver's data folder when the program is installed where
+// the diver may not write.
+orvane::SettingDefaults startupDefaults()
+{
+    const QString programFolder = orvane::ProgramFolder::path();
+    return {programFolder, orvane::DataFolder::forDefaults(programFolder)};
+}
+
+// The background picture the settings name now, read early. The settings
+// file is checked (and repaired) later; a name that changes with the repair
+// is simply read again.
+std::unique_ptr<orvane::PicturePrefetch> prefetchBackground()
+{
+    try {
+        return std::make_unique<orvane::PicturePrefetch>(orvane::Variant::toText(
+            orvane::readSetting(orvane::Settings::Background, startupDefaults())));
+    } catch (const RuntimeError&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 frmOrvane::frmOrvane(QWidget* parent)
@@ -58,6 +81,7 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
     orvane::StartupSteps::begin();
+    m_picturePrefetch = prefetchBackground();
     m_ui->setupUi(this);
     connectMenus();
     orvane::StartupSteps::done("form");
@@ -215,11 +239,7 @@ void frmOrvane::Form_Load()
 {
     using orvane::readSetting;
     namespace Settings = orvane::Settings;
-    const QString programFolder = orvane::ProgramFolder::path();
-    // The logbook and the web pages default to the diver's data folder when
-    // the program is installed where the diver may not write.
-    const orvane::SettingDefaults folders{programFolder,
-                                          orvane::DataFolder::forDefaults(programFolder)};
+    const orvane::SettingDefaults folders = startupDefaults();
     // A damaged settings file is repaired first, keeping what can be read.
     QStringList notices{orvane::SettingsFileCheck::atStartup()};
     orvane::StartupSteps::done("settingsCheck");
@@ -243,7 +263,9 @@ void frmOrvane::Form_Load()
         // 3. Background picture.
         step = 3;
         m_backgroundPath = orvane::Variant::toText(readSetting(Settings::Background, folders));
-        setBackground(orvane::loadPictureFile(m_backgroundPath));
+        const auto prefetch = std::move(m_picturePrefetch);
+        setBackground(prefetch ? prefetch->take(m_backgroundPath)
+                               : orvane::loadPictureFile(m_backgroundPath));
         orvane::StartupSteps::done("background");
 
         // 4. Caption colour, stored as text such as " 255".

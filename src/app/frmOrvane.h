@@ -17,6 +17,7 @@ namespace Ui {
 class frmOrvane;
 }
 namespace orvane {
+class PicturePrefetch;
 class ChartBox;
 class CommonDialog;
 class frmAbout;
@@ -138,6 +139,8 @@ private:
 
     QString m_htmlPath;
     QString m_backgroundPath;
+    // The background picture, read while the window is built.
+    std::unique_ptr<orvane::PicturePrefetch> m_picturePrefetch;
     bool m_metricUnits = false;
     bool m_unitsApplied = false; // the unit captions show the logbook's units
     qreal m_formScale = 1;

@@ -520,6 +520,13 @@ qint32 Recordset::RecordCount()
     return qint32(qMin<qint64>(*d.count, std::numeric_limits<qint32>::max()));
 }
 
+bool Recordset::hasRows()
+{
+    DataControl::Impl& d = *m_owner.d;
+    LogbookFile& file = d.requireOpen();
+    return d.count ? *d.count != 0 : !file.isEmpty();
+}
+
 Recordset::Field Recordset::Fields(const QString& name)
 {
     m_owner.d->requireColumn(name);

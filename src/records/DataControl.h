@@ -51,6 +51,9 @@ public:
     void Update();
     void Delete();
     qint32 RecordCount();
+    // Whether the table holds a row at all. It looks at one row where
+    // RecordCount, the first time, reads through every one.
+    bool hasRows();
     Field Fields(const QString& name);
 
     // Rowid of the current row, 0 when no row is current (for tests and tools).

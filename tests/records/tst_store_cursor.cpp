@@ -24,6 +24,7 @@ private slots:
     void steps_data();
     void steps();
     void recordCountFollowsAddsAndDeletes();
+    void hasRowsFollowsTheFirstAddAndTheLastDelete();
     void recordCountLeavesOutTheRowBeingAdded();
     void refreshStartsOnTheFirstRow();
     void moveAfterExternalGrowth();
@@ -208,6 +209,29 @@ void StoreCursorTest::recordCountFollowsAddsAndDeletes()
     // A fresh record set counts the file again.
     data.Refresh();
     QCOMPARE(data.recordset().RecordCount(), 11);
+}
+
+void StoreCursorTest::hasRowsFollowsTheFirstAddAndTheLastDelete()
+{
+    QTemporaryDir dir;
+    DataControl data;
+    data.setDatabaseName(StoreFixture::createLogbook(dir.path(), 0));
+    data.Refresh();
+    Recordset& set = data.recordset();
+    QVERIFY(!set.hasRows());
+    // The row being added is no row until it is written.
+    set.AddNew();
+    QVERIFY(!set.hasRows());
+    set.Update();
+    QVERIFY(set.hasRows());
+
+    // Once counted, the count answers; uncounted, the file does.
+    set.MoveFirst();
+    QCOMPARE(set.RecordCount(), 1);
+    set.Delete();
+    QVERIFY(!set.hasRows());
+    data.Refresh();
+    QVERIFY(!data.recordset().hasRows());
 }
 
 void StoreCursorTest::recordCountLeavesOutTheRowBeingAdded()

@@ -50,7 +50,7 @@ private:
         if (!m_window || !m_dataAlive || !m_data.isOpen() || !m_host.notice().isEmpty())
             return;
         try {
-            if (m_data.recordset().RecordCount() != 0)
+            if (m_data.recordset().hasRows())
                 return;
         } catch (const RuntimeError&) {
             return;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <future>
+
+namespace orvane {
+
+// Reads the window's background picture on a worker thread while the window
+// is being built, so that the start waits for it less or not at all.
+// Whoever needs the picture asks for it by name: a picture read from that
+// same file, unchanged since, is handed over; anything else (another name,
+// a file changed or unreadable meanwhile) is read again as loadPictureFile
+// reads it, with its errors.
+class PicturePrefetch
+{
+public:
+    explicit PicturePrefetch(const QString& fileName);
+    // Waits for the worker, if it is still reading.
+    ~PicturePrefetch();
+
+    PicturePrefetch(const PicturePrefetch&) = delete;
+    PicturePrefetch& operator=(const PicturePrefetch&) = delete;
+
+    // Whether the worker is through with the file (or never started).
+    bool isRead() const;
+
+    // The picture in fileName; throws as loadPictureFile does. Only the
+    // first call may take the early reading.
+    QImage take(const QString& fileName);
+
+private:
+    struct Stamp
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Stamp& other) const
+        {
+            return size == other.size && modified == other.modified;
+        }
+    };
+    static Stamp stampOf(const QString& fileName);
+
+    QString m_fileName;
+    Stamp m_stamp;
+    std::future<QImage> m_picture;
+};
+
+} // namespace orvane
