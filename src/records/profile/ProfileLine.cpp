@@ -55,16 +55,24 @@ bool oneSpanPerColumn(const QPolygonF& water)
     return true;
 }
 
+// Far beyond any picture, yet within an int, and so is an undefined value:
+// the clip then keeps every span inside the picture.
+double withinReach(double pixel)
+{
+    constexpr double Reach = 1e9;
+    return pixel < Reach ? (pixel > -Reach ? pixel : -Reach) : Reach;
+}
+
 // Pixel rows or columns whose centres lie after from, up to to included: a
 // centre on an edge belongs to the shape on its left or above it, as in Qt's
 // unsmoothed fills.
 int firstCentreAfter(double from)
 {
-    return int(std::floor(from - 0.5)) + 1;
+    return int(std::floor(withinReach(from) - 0.5)) + 1;
 }
 int lastCentreTo(double to)
 {
-    return int(std::floor(to - 0.5));
+    return int(std::floor(withinReach(to) - 0.5));
 }
 
 void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb colour)
