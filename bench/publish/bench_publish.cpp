@@ -1,7 +1,9 @@
 // Speed of Publish logbook over 1,000 and 10,000 realistic dives: the first publish,
-// again with nothing changed, and again after one dive changed.
+// again with nothing changed, and again after one dive changed. "of_target"
+// is the wall time over its target (below 1 is met).
 
 #include "BenchLogbook.h"
+#include "GifEncoder.h"
 #include "GifPalette.h"
 #include "GifWriter.h"
 #include "LogbookPublisher.h"
@@ -13,10 +15,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace orvane;
@@ -74,27 +79,33 @@ private:
     QTemporaryDir m_root;
 };
 
-// CPU time of every thread over wall time, while the object lives: about 2
-// when the publisher keeps both cores of the quiet machine busy.
-class CoresBusy
+// CPU time of every thread and wall time, from the object's making.
+class Stopwatch
 {
 public:
-    explicit CoresBusy(benchmark::State& state)
-        : m_state(state)
+    double cpuSeconds() const { return double(std::clock() - m_cpu) / CLOCKS_PER_SEC; }
+    double wallSeconds() const
     {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count();
     }
-    ~CoresBusy()
-    {
-        const double cpu = double(std::clock() - m_cpu) / CLOCKS_PER_SEC;
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - m_wall;
-        m_state.counters["cores"] = wall.count() > 0 ? cpu / wall.count() : 0.0;
-    }
+    // About 2 when the work keeps both cores of the quiet machine busy.
+    double cores() const { return wallSeconds() > 0 ? cpuSeconds() / wallSeconds() : 0.0; }
 
 private:
-    benchmark::State& m_state;
     std::clock_t m_cpu = std::clock();
     std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
 };
+
+// The targets for 10,000 dives, in proportion for other sizes: a first
+// publish within 20 s, one with nothing changed within 2 s.
+constexpr double FirstPublishSecondsPer10000 = 20.0;
+constexpr double RepublishSecondsPer10000 = 2.0;
+
+void countAgainstTarget(benchmark::State& state, double wallSeconds, double secondsPer10000)
+{
+    const double target = secondsPer10000 * double(state.range(0)) / 10000.0;
+    state.counters["of_target"] = wallSeconds / target;
+}
 
 // A copy of the shared logbook that a benchmark may change.
 QString ownLogbook(const QTemporaryDir& folder, int dives)
@@ -115,21 +126,39 @@ void changeOneDive(const QString& logbook, int round)
     sqlite3_close(db);
 }
 
+// Each step of its own: reading the dives and working out what to write,
+// the pages on the worker threads, then bringing them to the disk with the
+// index and the list of what was written.
 void BM_PublishFirst(benchmark::State& state)
 {
     const QString logbook = BenchLogbook::path(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        Site site;
+        auto site = std::make_unique<Site>();
         state.ResumeTiming();
-        const CoresBusy cores(state);
-        const PublishResult result = site.publish(logbook);
+        const Stopwatch whole;
+        LogbookPublisher publisher(site->request(logbook));
+        state.counters["prepare_s"] = whole.wallSeconds();
+        const Stopwatch pages;
+        QThreadPool pool;
+        publisher.start(pool).waitForFinished();
+        state.counters["pages_s"] = pages.wallSeconds();
+        state.counters["pages_cores"] = pages.cores();
+        const Stopwatch finish;
+        const PublishResult result = publisher.finish();
+        state.counters["finish_s"] = finish.wallSeconds();
+        state.counters["cpu_ms_per_page"] = whole.cpuSeconds() * 1000.0 / double(state.range(0));
+        countAgainstTarget(state, whole.wallSeconds(), FirstPublishSecondsPer10000);
         if (result.written != state.range(0))
             state.SkipWithError("not every page was written");
+        // Removing the site is no part of publishing it.
+        state.PauseTiming();
+        site.reset();
+        state.ResumeTiming();
     }
 }
 // The CPU column counts every thread of the process, so that CPU over
-// wall time ("cores") shows whether the workers keep both cores busy.
+// wall time ("pages_cores") shows whether the workers keep both cores busy.
 BENCHMARK(BM_PublishFirst)
     ->Arg(1000)
     ->Arg(10000)
@@ -143,11 +172,15 @@ void BM_PublishNothingChanged(benchmark::State& state)
     const QString logbook = BenchLogbook::path(int(state.range(0)));
     Site site;
     site.publish(logbook);
+    double slowest = 0.0;
     for (auto _ : state) {
+        const Stopwatch once;
         const PublishResult result = site.publish(logbook);
+        slowest = std::max(slowest, once.wallSeconds());
         if (result.written != 0)
             state.SkipWithError("pages were written again");
     }
+    countAgainstTarget(state, slowest, RepublishSecondsPer10000);
 }
 BENCHMARK(BM_PublishNothingChanged)
     ->Arg(1000)
@@ -194,11 +227,14 @@ void BM_PublishPrepareLargeTemplate(benchmark::State& state)
 BENCHMARK(BM_PublishPrepareLargeTemplate)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one page's picture costs, step by step: drawing the chart, reducing it
-// to a palette, and the whole GIF file (palette and compression included).
+// to a palette, the whole GIF file (palette and compression included, and the
+// file brought to the disk), the GIF's bytes as publishing makes them, and the
+// compression alone.
 void BM_PagePicture(benchmark::State& state)
 {
     const QByteArray profile = BenchLogbook::profile(7);
     const QImage chart = renderProfileImage(profile, QSize(500, 400), QStringLiteral("M"));
+    const IndexedPixels indexed = indexPixels(chart);
     QTemporaryDir folder;
     const QString gif = folder.filePath(QStringLiteral("chart.gif"));
     for (auto _ : state) {
@@ -213,13 +249,20 @@ void BM_PagePicture(benchmark::State& state)
         case 2:
             GifWriter::writeGif(chart, gif);
             break;
+        case 3:
+            benchmark::DoNotOptimize(GifWriter::gifBytes(chart, gif));
+            break;
+        case 4:
+            benchmark::DoNotOptimize(encodeGif(indexed, chart.width(), chart.height()));
+            break;
         }
     }
 }
 BENCHMARK(BM_PagePicture)
-    ->ArgName("chart_palette_gif")
-    ->DenseRange(0, 2)
-    ->Unit(benchmark::kMillisecond);
+    ->ArgName("chart_palette_file_gif_lzw")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 

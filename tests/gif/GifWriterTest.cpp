@@ -190,6 +190,9 @@ void GifWriterTest::encodesAsGiflibDoes_data()
     QTest::newRow("two colours, a column") << noise(QSize(1, 700), 2, 3);
     QTest::newRow("three colours, code table refilled") << noise(QSize(400, 300), 3, 2);
     QTest::newRow("17 colours in runs") << noise(QSize(333, 77), 17, 40);
+    // Runs long enough to be passed over in one step, across many refills.
+    QTest::newRow("4 colours in long runs, code table refilled") << noise(QSize(640, 480), 4, 300);
+    QTest::newRow("one colour, one long run") << noise(QSize(900, 700), 1, 1);
     QTest::newRow("256 colours, every pixel") << noise(QSize(256, 256), 256, 1);
     QTest::newRow("too many colours, quantized") << gradient;
 }

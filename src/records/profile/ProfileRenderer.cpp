@@ -1,5 +1,7 @@
 #include "ProfileRenderer.h"
 
+#include "ProfileLine.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -63,6 +65,20 @@ QPolygonF decimated(const QPolygonF& line, double plotWidth)
 }
 
 } // namespace
+
+// Pictures drawn without smoothing (the published pages, the clipboard) take
+// the shortcut into their pixels when nothing stands between the painter and
+// them: no transformation, no clipping of the caller's, plain painting.
+bool ProfileRenderer::paintIntoPixels(QPainter& painter, bool clippedBefore, const QRect& clip,
+                                      const ProfileShape& shape) const
+{
+    if (m_antialiased || clippedBefore || painter.device()->devType() != QInternal::Image
+        || !painter.deviceTransform().isIdentity() || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto* image = static_cast<QImage*>(painter.device());
+    return image->devicePixelRatio() == 1.0 && ProfileLine::paintIntoImage(*image, clip, shape);
+}
 
 ProfileRenderer::ProfileRenderer(QString depthUnit)
     : m_depthUnit(std::move(depthUnit))
@@ -165,7 +181,9 @@ void ProfileRenderer::paintProfile(QPainter& painter, const ProfileAxes& axes,
     if (profile.isEmpty())
         return;
     painter.save();
-    painter.setClipRect(axes.plotArea().adjusted(-4, -4, 4, 4));
+    const QRect clip = axes.plotArea().adjusted(-4, -4, 4, 4).toAlignedRect();
+    const bool clippedBefore = painter.hasClipping();
+    painter.setClipRect(clip);
 
     QPolygonF all;
     all.reserve(profile.size());
@@ -175,19 +193,11 @@ void ProfileRenderer::paintProfile(QPainter& painter, const ProfileAxes& axes,
     const bool everyPoint = line.size() == all.size();
 
     // The water the diver passed through, between the surface and the line.
-    QPolygonF water = line;
-    water.prepend(axes.toPixel({profile.points().first().minutes, 0.0}));
-    water.append(axes.toPixel({profile.points().last().minutes, 0.0}));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(WaterAboveProfile);
-    painter.drawPolygon(water);
-
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Line, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (line.size() == 1)
-        painter.drawEllipse(line.first(), 2.0, 2.0);
-    else
-        painter.drawPolyline(line);
+    ProfileShape shape{line, line, WaterAboveProfile, Line};
+    shape.water.prepend(axes.toPixel({profile.points().first().minutes, 0.0}));
+    shape.water.append(axes.toPixel({profile.points().last().minutes, 0.0}));
+    if (!paintIntoPixels(painter, clippedBefore, clip, shape))
+        ProfileLine::paintWithPainter(painter, shape);
 
     // Handles only where each point can still be told apart.
     if (m_pointMarkers && everyPoint) {

@@ -2,6 +2,7 @@
 
 #include "DiveProfile.h"
 #include "ProfileAxes.h"
+#include "ProfileLine.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -44,6 +45,8 @@ private:
     void prepare(QPainter& painter) const;
     void paintGrid(QPainter& painter, const ProfileAxes& axes) const;
     void paintProfile(QPainter& painter, const ProfileAxes& axes, const DiveProfile& profile) const;
+    bool paintIntoPixels(QPainter& painter, bool clippedBefore, const QRect& clip,
+                         const ProfileShape& shape) const;
 
     QString m_depthUnit;
     QString m_emptyHint;

@@ -95,22 +95,50 @@ public:
         if (count == 0)
             return;
         int current = pixels[0];
-        for (size_t i = 1; i < count; ++i) {
+        // While the string coded by current is one colour over and over, its
+        // length: charts are long runs of one colour, and the codes for the
+        // runs of each colour are kept in order, so a run is passed over in
+        // one step instead of a table look-up a pixel. The codes written are
+        // the same.
+        int runColour = current;
+        size_t runLength = 1;
+        size_t i = 1;
+        while (i < count) {
             const int pixel = pixels[i];
+            if (runLength > 0 && pixel == runColour) {
+                const std::vector<std::uint16_t>& run = m_runs[size_t(pixel)];
+                if (runLength < run.size()) {
+                    const size_t limit = std::min(count, i + (run.size() - runLength));
+                    size_t end = i + 1;
+                    while (end < limit && pixels[end] == pixel)
+                        ++end;
+                    runLength += end - i;
+                    current = run[runLength - 1];
+                    i = end;
+                    continue;
+                }
+            }
             std::uint16_t& known = m_next[size_t(current) * size_t(m_alphabet) + size_t(pixel)];
+            ++i;
             if (known != 0) {
+                // A longer run would have been passed over above.
                 current = known;
+                runLength = 0;
                 continue;
             }
             put(current);
-            current = pixel;
             if (m_nextCode >= LargestCode) {
                 put(m_clearCode);
                 restart();
                 std::fill(m_next.begin(), m_next.end(), std::uint16_t(0));
             } else {
+                if (runLength > 0 && pixel == runColour)
+                    m_runs[size_t(pixel)].push_back(std::uint16_t(m_nextCode));
                 known = std::uint16_t(m_nextCode++);
             }
+            current = pixel;
+            runColour = pixel;
+            runLength = 1;
         }
         put(current);
         put(m_endCode);
@@ -119,6 +147,9 @@ public:
 private:
     void restart()
     {
+        m_runs.resize(size_t(m_alphabet));
+        for (int colour = 0; colour < m_alphabet; ++colour)
+            m_runs[size_t(colour)].assign(1, std::uint16_t(colour));
         m_nextCode = m_endCode + 1;
         m_bits = m_codeSize + 1;
         m_limit = 1 << m_bits;
@@ -142,6 +173,8 @@ private:
     // The code of each string extended by one pixel, by string and pixel; 0
     // for none, which no string of two or more pixels ever has.
     std::vector<std::uint16_t> m_next;
+    // By colour, the codes of its runs of 1, 2, 3... pixels in the table.
+    std::vector<std::vector<std::uint16_t>> m_runs;
 };
 
 } // namespace
