@@ -112,6 +112,8 @@ private slots:
     void wholeChartSameAsPainter_data();
     void wholeChartSameAsPainter();
     void staysInsideItsClip();
+    void smoothedDiffersOnlyAtTheLine_data();
+    void smoothedDiffersOnlyAtTheLine();
 };
 
 // Pixel centres that lie within a rounding error of the line's outer edge may
@@ -224,6 +226,54 @@ void ProfileLineTest::staysInsideItsClip()
     QImage beyond = blank();
     QVERIFY(ProfileLine::paintIntoImage(beyond, QRect(-20, -20, 900, 900), shape));
     QCOMPARE(beyond, whole);
+}
+
+// On the screen: the water by columns and the line by segments against Qt's
+// smoothed polygon and line. Only pixels the line's smooth edge reaches may
+// differ; the water everywhere else, the line's middle and whatever a
+// fallback draws are Qt's.
+void ProfileLineTest::smoothedDiffersOnlyAtTheLine_data()
+{
+    sameAsPainter_data();
+}
+
+void ProfileLineTest::smoothedDiffersOnlyAtTheLine()
+{
+    QFETCH(QList<ProfilePoint>, points);
+    QFETCH(bool, direct);
+    const ProfileShape shape = shapeOf(points);
+    const auto draw = [&shape](bool smoothedPath) {
+        QImage image(ChartSize, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (smoothedPath)
+            ProfileLine::paintSmoothed(painter, image.rect(), shape);
+        else
+            ProfileLine::paintWithPainter(painter, shape);
+        return image;
+    };
+    const QImage painted = draw(false);
+    const QImage smoothed = draw(true);
+    if (!direct) {
+        QCOMPARE(smoothed, painted);
+        return;
+    }
+    // The water's upright edges at the first and the last minute are not
+    // smoothed: their columns are the water's or not, whole.
+    const int firstColumn = int(std::floor(shape.water.first().x()));
+    const int lastColumn = int(std::floor(shape.water.last().x()));
+    double farthest = 0.0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (smoothed.pixel(x, y) != painted.pixel(x, y) && x != firstColumn && x != lastColumn)
+                farthest
+                    = std::max(farthest, distanceToLine(QPointF(x + 0.5, y + 0.5), shape.line));
+        }
+    }
+    // The smooth edge reaches half a pixel diagonal beyond the line's edge.
+    QVERIFY2(farthest < ProfileLine::Width / 2.0 + 0.75, qPrintable(QString::number(farthest)));
+    QVERIFY(linePixels(smoothed) * 10 >= linePixels(painted) * 9);
 }
 
 QTEST_MAIN(ProfileLineTest)

@@ -75,19 +75,30 @@ int lastCentreTo(double to)
     return int(std::floor(withinReach(to) - 0.5));
 }
 
-void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb colour)
+// The water in each pixel column inside clip, from first on: the rows from
+// tops[i] to bottoms[i], none where the top is below the bottom.
+struct WaterColumns
 {
+    int first = 0;
+    std::vector<int> tops;
+    std::vector<int> bottoms;
+    int highest = 0; // the first row and the last row with water
+    int lowest = -1;
+};
+
+WaterColumns waterColumns(const QRect& clip, const QPolygonF& water)
+{
+    WaterColumns columns;
     const double surface = water.first().y();
     const int first = std::max(clip.left(), firstCentreAfter(water.first().x()));
     const int last = std::min(clip.right(), lastCentreTo(water.last().x()));
     if (first > last)
-        return;
-    // Each column's span first, then row by row: the picture is laid out in
-    // rows, and a column at a time would reach for another row each pixel.
-    std::vector<int> tops(size_t(last - first + 1));
-    std::vector<int> bottoms(tops.size());
-    int highest = clip.bottom() + 1;
-    int lowest = clip.top() - 1;
+        return columns;
+    columns.first = first;
+    columns.tops.resize(size_t(last - first + 1));
+    columns.bottoms.resize(columns.tops.size());
+    columns.highest = clip.bottom() + 1;
+    columns.lowest = clip.top() - 1;
     qsizetype next = 1;
     for (int column = first; column <= last; ++column) {
         const double centre = column + 0.5;
@@ -100,19 +111,49 @@ void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb
             = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (centre - a.x()) / (b.x() - a.x()) : b.y();
         const int top = std::max(clip.top(), firstCentreAfter(std::min(surface, y)));
         const int bottom = std::min(clip.bottom(), lastCentreTo(std::max(surface, y)));
-        tops[size_t(column - first)] = top;
-        bottoms[size_t(column - first)] = bottom;
+        columns.tops[size_t(column - first)] = top;
+        columns.bottoms[size_t(column - first)] = bottom;
         if (top <= bottom) {
-            highest = std::min(highest, top);
-            lowest = std::max(lowest, bottom);
+            columns.highest = std::min(columns.highest, top);
+            columns.lowest = std::max(columns.lowest, bottom);
         }
     }
-    for (int row = highest; row <= lowest; ++row) {
-        QRgb* pixels = rows[row] + first;
+    return columns;
+}
+
+void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb colour)
+{
+    const WaterColumns columns = waterColumns(clip, water);
+    // Each column's span first, then row by row: the picture is laid out in
+    // rows, and a column at a time would reach for another row each pixel.
+    const std::vector<int>& tops = columns.tops;
+    const std::vector<int>& bottoms = columns.bottoms;
+    for (int row = columns.highest; row <= columns.lowest; ++row) {
+        QRgb* pixels = rows[row] + columns.first;
         // Written as a choice for every pixel, which compilers turn into
         // vector instructions.
         for (size_t i = 0; i < tops.size(); ++i)
             pixels[i] = tops[i] <= row && row <= bottoms[i] ? colour : pixels[i];
+    }
+}
+
+// The same columns with a painter, neighbours of the same span as one
+// rectangle.
+void fillWater(QPainter& painter, const QRect& clip, const QPolygonF& water, const QColor& colour)
+{
+    const WaterColumns columns = waterColumns(clip, water);
+    const auto columnCount = columns.tops.size();
+    size_t start = 0;
+    for (size_t i = 1; i <= columnCount; ++i) {
+        if (i < columnCount && columns.tops[i] == columns.tops[start]
+            && columns.bottoms[i] == columns.bottoms[start])
+            continue;
+        const int top = columns.tops[start];
+        const int bottom = columns.bottoms[start];
+        if (top <= bottom)
+            painter.fillRect(
+                QRect(columns.first + int(start), top, int(i - start), bottom - top + 1), colour);
+        start = i;
     }
 }
 
@@ -238,6 +279,25 @@ void paintWithPainter(QPainter& painter, const ProfileShape& shape)
         painter.drawEllipse(shape.line.first(), Width, Width);
     else
         painter.drawPolyline(shape.line);
+}
+
+void paintSmoothed(QPainter& painter, const QRect& clip, const ProfileShape& shape)
+{
+    if (shape.line.size() < 2 || !oneSpanPerColumn(shape.water)) {
+        paintWithPainter(painter, shape);
+        return;
+    }
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    fillWater(painter, clip, shape.water, shape.waterColour);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+
+    // One segment at a time: handed over together, they are stroked and
+    // smoothed as one shape again.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(shape.lineColour, Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (qsizetype i = 1; i < shape.line.size(); ++i)
+        painter.drawLine(QLineF(shape.line[i - 1], shape.line[i]));
 }
 
 bool paintIntoImage(QImage& image, const QRect& clip, const ProfileShape& shape)

@@ -28,6 +28,16 @@ constexpr double Width = 2.0;
 // With any painter, smoothed or not: one filled polygon, one stroked line.
 void paintWithPainter(QPainter& painter, const ProfileShape& shape);
 
+// With any painter, for the screen: where the times never go back, the
+// water column by column (its edge lies under the line, which hides the
+// difference a smoothed edge would make) and the line as round-ended
+// segments, each smoothed on its own; Qt smooths a saw-tooth line drawn
+// whole many times slower. The joins of the segments are smoothed twice, a
+// shade no eye tells from a smoothed corner, and the water's upright edges
+// at the first and last minute are not smoothed. Otherwise as
+// paintWithPainter.
+void paintSmoothed(QPainter& painter, const QRect& clip, const ProfileShape& shape);
+
 // Straight into the pixels of an unsmoothed picture, inside clip: the water
 // column by column (a pixel is water when its centre is inside the polygon,
 // as for Qt's own unsmoothed fills) and the line as round-ended segments

@@ -196,7 +196,9 @@ void ProfileRenderer::paintProfile(QPainter& painter, const ProfileAxes& axes,
     ProfileShape shape{line, line, WaterAboveProfile, Line};
     shape.water.prepend(axes.toPixel({profile.points().first().minutes, 0.0}));
     shape.water.append(axes.toPixel({profile.points().last().minutes, 0.0}));
-    if (!paintIntoPixels(painter, clippedBefore, clip, shape))
+    if (m_antialiased)
+        ProfileLine::paintSmoothed(painter, clip, shape);
+    else if (!paintIntoPixels(painter, clippedBefore, clip, shape))
         ProfileLine::paintWithPainter(painter, shape);
 
     // Handles only where each point can still be told apart.
