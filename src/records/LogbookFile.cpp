@@ -17,17 +17,25 @@ QString folded(const QString& name)
 }
 } // namespace
 
+// Prepared the first time it is used: showing the first dive of a logbook
+// just opened needs one statement, and each costs a parse of its text.
+struct LogbookFile::LazyStatement
+{
+    QString sql;
+    SqliteStatement statement;
+};
+
 struct LogbookFile::Statements
 {
-    SqliteStatement first;
-    SqliteStatement last;
-    SqliteStatement after;
-    SqliteStatement atOrAfter;
-    SqliteStatement before;
-    SqliteStatement row;
-    SqliteStatement any;
-    SqliteStatement count;
-    SqliteStatement remove;
+    LazyStatement first;
+    LazyStatement last;
+    LazyStatement after;
+    LazyStatement atOrAfter;
+    LazyStatement before;
+    LazyStatement row;
+    LazyStatement any;
+    LazyStatement count;
+    LazyStatement remove;
 };
 
 const QString& LogbookFile::tableName()
@@ -63,19 +71,21 @@ LogbookFile::LogbookFile(const QString& path, Access access)
             = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(quoted.join(u','), table);
 
         m_statements = std::make_unique<Statements>();
-        m_statements->first = prepare(select + QStringLiteral("ORDER BY rowid LIMIT 1"));
-        m_statements->last = prepare(select + QStringLiteral("ORDER BY rowid DESC LIMIT 1"));
-        m_statements->after
-            = prepare(select + QStringLiteral("WHERE rowid > ?1 ORDER BY rowid LIMIT 1"));
-        m_statements->atOrAfter
-            = prepare(select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid LIMIT 1"));
-        m_statements->before
-            = prepare(select + QStringLiteral("WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1"));
-        m_statements->row = prepare(select + QStringLiteral("WHERE rowid = ?1"));
-        m_statements->any = prepare(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(table));
-        m_statements->count = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(table));
-        m_statements->remove
-            = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table));
+        m_statements->first.sql = select + QStringLiteral("ORDER BY rowid LIMIT 1");
+        m_statements->last.sql = select + QStringLiteral("ORDER BY rowid DESC LIMIT 1");
+        m_statements->after.sql
+            = select + QStringLiteral("WHERE rowid > ?1 ORDER BY rowid LIMIT 1");
+        m_statements->atOrAfter.sql
+            = select + QStringLiteral("WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+        m_statements->before.sql
+            = select + QStringLiteral("WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1");
+        m_statements->row.sql = select + QStringLiteral("WHERE rowid = ?1");
+        m_statements->any.sql = QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(table);
+        m_statements->count.sql = QStringLiteral("SELECT count(*) FROM %1").arg(table);
+        m_statements->remove.sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(table);
+        // The columns read are those the table has: a statement that does not
+        // prepare says so now, not at the first move.
+        prepared(m_statements->first);
     } catch (...) {
         m_statements.reset();
         m_connection.reset();
@@ -166,6 +176,13 @@ void LogbookFile::checkpoint()
     sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
+SqliteStatement& LogbookFile::prepared(LazyStatement& lazy)
+{
+    if (!lazy.statement.isValid())
+        lazy.statement = prepare(lazy.sql);
+    return lazy.statement;
+}
+
 SqliteStatement LogbookFile::prepare(const QString& sql)
 {
     int rc = SQLITE_OK;
@@ -210,42 +227,42 @@ bool LogbookFile::fetch(SqliteStatement& statement, qint64 key, bool bindKey, Lo
 
 bool LogbookFile::first(LogbookRow* row)
 {
-    return fetch(m_statements->first, 0, false, row);
+    return fetch(prepared(m_statements->first), 0, false, row);
 }
 
 bool LogbookFile::last(LogbookRow* row)
 {
-    return fetch(m_statements->last, 0, false, row);
+    return fetch(prepared(m_statements->last), 0, false, row);
 }
 
 bool LogbookFile::after(qint64 rowId, LogbookRow* row)
 {
-    return fetch(m_statements->after, rowId, true, row);
+    return fetch(prepared(m_statements->after), rowId, true, row);
 }
 
 bool LogbookFile::atOrAfter(qint64 rowId, LogbookRow* row)
 {
-    return fetch(m_statements->atOrAfter, rowId, true, row);
+    return fetch(prepared(m_statements->atOrAfter), rowId, true, row);
 }
 
 bool LogbookFile::before(qint64 rowId, LogbookRow* row)
 {
-    return fetch(m_statements->before, rowId, true, row);
+    return fetch(prepared(m_statements->before), rowId, true, row);
 }
 
 bool LogbookFile::row(qint64 rowId, LogbookRow* row)
 {
-    return fetch(m_statements->row, rowId, true, row);
+    return fetch(prepared(m_statements->row), rowId, true, row);
 }
 
 bool LogbookFile::isEmpty()
 {
-    return !fetch(m_statements->any, 0, false, nullptr);
+    return !fetch(prepared(m_statements->any), 0, false, nullptr);
 }
 
 qint64 LogbookFile::count()
 {
-    SqliteStatement& statement = m_statements->count;
+    SqliteStatement& statement = prepared(m_statements->count);
     const int rc = statement.step();
     const qint64 rows = rc == SQLITE_ROW ? statement.columnInt64(0) : 0;
     statement.reset();
@@ -341,8 +358,9 @@ void LogbookFile::remove(qint64 rowId, const WriteStep& alongside)
     inTransaction([&] {
         if (alongside)
             alongside(m_db);
-        m_statements->remove.bind(1, QVariant(rowId));
-        step(m_statements->remove);
+        SqliteStatement& remove = prepared(m_statements->remove);
+        remove.bind(1, QVariant(rowId));
+        step(remove);
     });
 }
 

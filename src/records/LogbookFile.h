@@ -26,8 +26,8 @@ struct LogbookRow
 };
 
 // An open logbook file and its dive table. Every step is one indexed lookup
-// on rowid through a statement prepared at open; nothing is scanned except
-// by count(). Every write is a transaction of its own, and once it returns
+// on rowid through a statement prepared once, when first used; nothing is
+// scanned except by count(). Every write is a transaction of its own, and once it returns
 // the logbook file alone holds it. Errors are RuntimeError with the record
 // store's numbers.
 class LogbookFile
@@ -80,12 +80,14 @@ public:
 
 private:
     struct Statements;
+    struct LazyStatement;
 
     bool fetch(SqliteStatement& statement, qint64 key, bool bindKey, LogbookRow* row);
     void runWrite(SqliteStatement& statement);
     void step(SqliteStatement& statement);
     void inTransaction(const std::function<void()>& steps);
     SqliteStatement prepare(const QString& sql);
+    SqliteStatement& prepared(LazyStatement& lazy);
     RuntimeError readError(int rc) const;
     RuntimeError openError(int rc) const;
     void checkpoint();
