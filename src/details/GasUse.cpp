@@ -132,7 +132,7 @@ QString GasUse::working(const Figure& figure, const LogbookUnits& units) const
         + QStringLiteral(" = ") + rateText(figure, units);
 }
 
-std::optional<double> GasUse::meanDepthOf(const DiveProfile& profile, const LogbookUnits& units)
+std::optional<double> GasUse::drawnMeanDepthOf(const DiveProfile& profile)
 {
     const QList<ProfilePoint>& points = profile.points();
     if (points.size() < 2)
@@ -144,7 +144,13 @@ std::optional<double> GasUse::meanDepthOf(const DiveProfile& profile, const Logb
     const double span = points.constLast().minutes - points.constFirst().minutes;
     if (span <= 0)
         return std::nullopt;
-    return units.depthToMetres(area / span);
+    return area / span;
+}
+
+std::optional<double> GasUse::meanDepthOf(const DiveProfile& profile, const LogbookUnits& units)
+{
+    const std::optional<double> drawn = drawnMeanDepthOf(profile);
+    return drawn ? std::optional<double>(units.depthToMetres(*drawn)) : std::nullopt;
 }
 
 } // namespace orvane

@@ -9,6 +9,8 @@
 #include "SearchIndex.h"
 #include "SqlNumbers.h"
 #include "SqliteStatement.h"
+#include "StatisticsGasUse.h"
+#include "StatisticsRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +26,7 @@ namespace {
 
 // Raised whenever the copy's table changes shape: an older copy is then
 // made anew rather than read wrongly.
-constexpr int CopyVersion = 2;
+constexpr int CopyVersion = 3;
 // Dives rewritten between two commits while bringing the copy up to date.
 constexpr int RowsPerCommit = 5000;
 
@@ -154,6 +156,8 @@ void ListCache::setUp(CacheFile& file)
     file.exec("BEGIN");
     file.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table());
     file.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(DiveCount)));
+    file.exec(QStringLiteral("DROP TABLE IF EXISTS \"Statistics\""));
+    file.exec(QStringLiteral("DROP TABLE IF EXISTS \"Statistics Gas\""));
     file.exec("DELETE FROM fingerprint");
     QStringList columns;
     for (const QString& name : DiveListColumns::storedValues())
@@ -169,6 +173,18 @@ void ListCache::setUp(CacheFile& file)
     file.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY CHECK (id = 1), "
                              "dives INTEGER NOT NULL); INSERT INTO %1 VALUES (1, 0)")
                   .arg(QLatin1String(DiveCount)));
+    // What the statistics count, a few numbers a dive in tables of their
+    // own, so that counting reads neither the list's wide rows nor the
+    // logbook's profiles: every dive's fields, and the gas use of each dive
+    // with cylinders. Numbers are in the logbook's own units, or as named;
+    // the drawn mean depth is in the unit the profile is drawn in.
+    file.exec(QStringLiteral(
+        R"(CREATE TABLE "Statistics" ("Row" INTEGER PRIMARY KEY, "Year" INTEGER, "Month" INTEGER,
+            "Depth" REAL, "Minutes" REAL, "Water" REAL, "Site" TEXT, "Buddy" TEXT))"));
+    file.exec(QStringLiteral(
+        R"(CREATE TABLE "Statistics Gas" ("Row" INTEGER PRIMARY KEY, "Year" INTEGER,
+            "Month" INTEGER, "Depth" REAL, "Seconds" REAL, "Mean Depth m" REAL,
+            "Drawn Mean Depth" REAL, "Cylinders" BLOB NOT NULL))"));
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(CopyVersion));
     file.exec("COMMIT");
 }
@@ -206,26 +222,84 @@ public:
                                       .toUtf8();
         const QByteArray remove
             = QStringLiteral("DELETE FROM %1 WHERE \"Row\" = ?1").arg(table()).toUtf8();
-        m_ok = sqlite3_prepare_v2(db, insert.constData(), -1, &m_insert.s, nullptr) == SQLITE_OK
-            && sqlite3_prepare_v2(db, remove.constData(), -1, &m_remove.s, nullptr) == SQLITE_OK;
+        const auto prepare = [db](const char* sql, Statement& statement) {
+            return sqlite3_prepare_v2(db, sql, -1, &statement.s, nullptr) == SQLITE_OK;
+        };
+        m_ok = prepare(insert.constData(), m_insert) && prepare(remove.constData(), m_remove)
+            && prepare(R"(INSERT OR REPLACE INTO "Statistics" VALUES (?1, ?2, ?3, ?4, ?5, ?6,
+                   ?7, ?8))",
+                       m_insertCounted)
+            && prepare(R"(DELETE FROM "Statistics" WHERE "Row" = ?1)", m_removeCounted)
+            && prepare(R"(INSERT OR REPLACE INTO "Statistics Gas" VALUES (?1, ?2, ?3, ?4, ?5, ?6,
+                   ?7, ?8))",
+                       m_insertGas)
+            && prepare(R"(DELETE FROM "Statistics Gas" WHERE "Row" = ?1)", m_removeGas);
     }
     bool ok() const { return m_ok; }
 
-    void write(qint64 rowId, quint64 hash, const QVariantList& values)
+    void write(qint64 rowId, quint64 hash, const QVariantList& values, const StatisticsRow& counted)
     {
         sqlite3_bind_int64(m_insert.s, 1, rowId);
         sqlite3_bind_int64(m_insert.s, 2, qint64(hash));
         for (int i = 0; i < values.size(); ++i)
             bindValue(m_insert.s, i + 3, values[i]);
         step(m_insert.s);
+
+        sqlite3_stmt* s = m_insertCounted.s;
+        bindDive(s, rowId, counted);
+        int column = 4;
+        for (const std::optional<double>& number : {counted.depth, counted.minutes, counted.water})
+            bindNumber(s, column++, number);
+        bindName(s, 7, counted.site);
+        bindName(s, 8, counted.buddy);
+        step(s);
+
+        if (counted.cylinders.isEmpty()) {
+            removeOne(m_removeGas.s, rowId);
+            return;
+        }
+        s = m_insertGas.s;
+        bindDive(s, rowId, counted);
+        column = 4;
+        for (const std::optional<double>& number :
+             {counted.depth, counted.gasSeconds(), counted.meanDepth, counted.drawnMeanDepth})
+            bindNumber(s, column++, number);
+        const QByteArray cylinders = StatisticsGasUse::packCylinders(counted.cylinders);
+        sqlite3_bind_blob(s, 8, cylinders.constData(), int(cylinders.size()), SQLITE_TRANSIENT);
+        step(s);
     }
     void remove(qint64 rowId)
     {
-        sqlite3_bind_int64(m_remove.s, 1, rowId);
-        step(m_remove.s);
+        for (Statement* statement : {&m_remove, &m_removeCounted, &m_removeGas})
+            removeOne(statement->s, rowId);
     }
 
 private:
+    static void bindNumber(sqlite3_stmt* s, int index, const std::optional<double>& number)
+    {
+        if (number)
+            sqlite3_bind_double(s, index, *number);
+    }
+    static void bindName(sqlite3_stmt* s, int index, const QByteArray& name)
+    {
+        if (!name.isEmpty())
+            sqlite3_bind_text(s, index, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    }
+    // The rowid, year and month a dive's statistics begin with.
+    static void bindDive(sqlite3_stmt* s, qint64 rowId, const StatisticsRow& counted)
+    {
+        sqlite3_bind_int64(s, 1, rowId);
+        if (counted.year > 0) {
+            sqlite3_bind_int(s, 2, counted.year);
+            sqlite3_bind_int(s, 3, counted.month);
+        }
+    }
+    void removeOne(sqlite3_stmt* s, qint64 rowId)
+    {
+        sqlite3_bind_int64(s, 1, rowId);
+        step(s);
+    }
+
     void step(sqlite3_stmt* s)
     {
         if (sqlite3_step(s) != SQLITE_DONE)
@@ -235,6 +309,7 @@ private:
     }
 
     Statement m_insert, m_remove;
+    Statement m_insertCounted, m_removeCounted, m_insertGas, m_removeGas;
     bool m_ok = true;
 };
 
@@ -261,7 +336,8 @@ bool ListCache::refresh(const ReadOnlyLogbook& logbook, const QByteArray& finger
                 last = source.rowId();
                 if (!known.changed(last, source.hash()))
                     continue;
-                writer.write(last, source.hash(), source.values());
+                const QVariantList values = source.values();
+                writer.write(last, source.hash(), values, source.statistics());
                 if (changed)
                     changed->push_back(last);
                 batches.wrote();
@@ -305,10 +381,12 @@ void ListCache::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
     Writer writer(m_file.handle());
     m_file.exec("BEGIN");
     const bool held = !row(rowId).isEmpty();
-    if (found)
-        writer.write(rowId, source.hash(), source.values());
-    else
+    if (found) {
+        const QVariantList values = source.values();
+        writer.write(rowId, source.hash(), values, source.statistics());
+    } else {
         writer.remove(rowId);
+    }
     // Finishes the logbook's read before the copy commits.
     while (source.next()) { }
     if (!writer.ok()) {

@@ -8,7 +8,9 @@
 #include "ReadOnlyLogbook.h"
 
 #include <QMap>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -61,9 +63,12 @@ struct GasRecord
 class Counting
 {
 public:
-    Counting(const ReadOnlyLogbook& logbook, bool metric)
+    // The drawn profiles' mean depths are read from the logbook, or come
+    // with the counted dives (fromCopy).
+    Counting(const ReadOnlyLogbook& logbook, bool metric, bool fromCopy)
         : m_logbook(logbook)
         , m_units(metric)
+        , m_fromCopy(fromCopy)
     {
     }
 
@@ -72,7 +77,8 @@ public:
         ++m_stats.divesWithCylinders;
         countGases(dive);
         if (!dive.meanDepth && needsMeanDepth(dive))
-            dive.meanDepth = profileMeanDepth(dive.counted->rowId);
+            dive.meanDepth = m_fromCopy ? drawnMeanDepth(*dive.counted)
+                                        : profileMeanDepth(dive.counted->rowId);
         const GasUse use(dive.cylinders, dive.seconds, dive.meanDepth);
         for (int i = 0; i < use.cylinders().size(); ++i) {
             const GasUse::Figure& figure = use.cylinders().at(i);
@@ -147,6 +153,14 @@ private:
         return false;
     }
 
+    // Worked out when the copy was written, in the profile's own unit.
+    std::optional<double> drawnMeanDepth(const CountedDive& dive) const
+    {
+        if (std::isnan(dive.drawnMeanDepth))
+            return std::nullopt;
+        return m_units.depthToMetres(dive.drawnMeanDepth);
+    }
+
     std::optional<double> profileMeanDepth(qint64 rowId)
     {
         if (!m_profile.statement) {
@@ -173,6 +187,7 @@ private:
 
     const ReadOnlyLogbook& m_logbook;
     const LogbookUnits m_units;
+    const bool m_fromCopy;
     StatementGuard m_profile{nullptr};
     GasUseStatistics m_stats;
     Mean m_all;
@@ -186,7 +201,7 @@ private:
 
 GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric)
 {
-    Counting counting(logbook, metric);
+    Counting counting(logbook, metric, false);
     if (dives.empty() || !DetailsTables::exist(logbook.handle()))
         return counting.result();
 
@@ -231,6 +246,78 @@ GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& div
     if (dive.counted)
         counting.add(dive);
     return counting.result();
+}
+
+GasUseStatistics computeFromCopy(const ReadOnlyLogbook& copy, bool metric,
+                                 const std::vector<qint64>* shown)
+{
+    std::vector<qint64> rowIds;
+    if (shown) {
+        rowIds = *shown;
+        std::sort(rowIds.begin(), rowIds.end());
+    }
+    Counting counting(copy, metric, true);
+    StatementGuard query{copy.prepare(QStringLiteral(
+        R"(SELECT "Row", "Year", "Month", "Depth", "Seconds", "Mean Depth m", "Drawn Mean Depth",
+            "Cylinders" FROM main."Statistics Gas")"))};
+    sqlite3_stmt* s = query.statement;
+    CountedDive counted;
+    Dive dive;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        counted.rowId = sqlite3_column_int64(s, 0);
+        if (shown && !std::binary_search(rowIds.cbegin(), rowIds.cend(), counted.rowId))
+            continue;
+        counted.year = sqlite3_column_int(s, 1);
+        counted.month = sqlite3_column_int(s, 2);
+        counted.depth = optionalDouble(s, 3).value_or(NAN);
+        counted.drawnMeanDepth = optionalDouble(s, 6).value_or(NAN);
+        dive.counted = &counted;
+        dive.seconds = optionalDouble(s, 4);
+        dive.meanDepth = optionalDouble(s, 5);
+        unpackCylinders(sqlite3_column_blob(s, 7), sqlite3_column_bytes(s, 7), dive.cylinders);
+        counting.add(dive);
+    }
+    if (rc != SQLITE_DONE)
+        copy.fail(rc);
+    return counting.result();
+}
+
+namespace {
+constexpr int NumbersPerCylinder = 5;
+} // namespace
+
+QByteArray packCylinders(const QList<Cylinder>& cylinders)
+{
+    QByteArray packed;
+    packed.reserve(cylinders.size() * NumbersPerCylinder * qsizetype(sizeof(double)));
+    for (const Cylinder& c : cylinders) {
+        for (const std::optional<double>& number :
+             {c.volume, c.startPressure, c.endPressure, c.oxygen, c.helium}) {
+            const double value = number.value_or(NAN);
+            packed.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+    }
+    return packed;
+}
+
+void unpackCylinders(const void* packed, int bytes, QList<Cylinder>& cylinders)
+{
+    constexpr int CylinderBytes = NumbersPerCylinder * int(sizeof(double));
+    const int count = packed ? bytes / CylinderBytes : 0;
+    cylinders.resize(count);
+    const auto* at = static_cast<const char*>(packed);
+    for (Cylinder& c : cylinders) {
+        double numbers[NumbersPerCylinder];
+        memcpy(numbers, at, sizeof numbers);
+        at += CylinderBytes;
+        c = Cylinder();
+        c.volume = unlessNaN(numbers[0]);
+        c.startPressure = unlessNaN(numbers[1]);
+        c.endPressure = unlessNaN(numbers[2]);
+        c.oxygen = unlessNaN(numbers[3]);
+        c.helium = unlessNaN(numbers[4]);
+    }
 }
 
 } // namespace orvane::StatisticsGasUse

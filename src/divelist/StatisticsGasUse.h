@@ -49,10 +49,24 @@ struct GasUseStatistics
 
 namespace StatisticsGasUse {
 
-// The gas use of the dives counted. A dive's time is its exact duration
-// where the details hold one, else its bottom time; its mean depth is the
-// stored one, else the drawn profile's, read only for dives that need it.
+// The gas use of the dives counted, from the logbook's details tables. A
+// dive's time is its exact duration where the details hold one, else its
+// bottom time; its mean depth is the stored one, else the drawn profile's,
+// read only for dives that need it.
 GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric);
+
+// The same from the list's slim copy, where each dive's cylinders, time
+// and mean depths were gathered when it was written: of the dives of those
+// rowids when shown is given, else of every dive.
+GasUseStatistics computeFromCopy(const ReadOnlyLogbook& copy, bool metric,
+                                 const std::vector<qint64>* shown = nullptr);
+
+// How the copy keeps a dive's cylinders: five numbers each (volume, start
+// and end pressure, oxygen and helium fractions), NaN for none, in the
+// machine's own byte order (the copy never leaves it).
+QByteArray packCylinders(const QList<Cylinder>& cylinders);
+// Replaces cylinders with those packed.
+void unpackCylinders(const void* packed, int bytes, QList<Cylinder>& cylinders);
 
 } // namespace StatisticsGasUse
 } // namespace orvane
