@@ -9,7 +9,6 @@
 #include "SearchIndex.h"
 #include "SqlNumbers.h"
 #include "SqliteStatement.h"
-#include "StatisticsGasUse.h"
 #include "StatisticsRow.h"
 
 #include <QDir>
@@ -26,7 +25,7 @@ namespace {
 
 // Raised whenever the copy's table changes shape: an older copy is then
 // made anew rather than read wrongly.
-constexpr int CopyVersion = 3;
+constexpr int CopyVersion = 4;
 // Dives rewritten between two commits while bringing the copy up to date.
 constexpr int RowsPerCommit = 5000;
 
@@ -157,7 +156,6 @@ void ListCache::setUp(CacheFile& file)
     file.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table());
     file.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(DiveCount)));
     file.exec(QStringLiteral("DROP TABLE IF EXISTS \"Statistics\""));
-    file.exec(QStringLiteral("DROP TABLE IF EXISTS \"Statistics Gas\""));
     file.exec("DELETE FROM fingerprint");
     QStringList columns;
     for (const QString& name : DiveListColumns::storedValues())
@@ -173,18 +171,12 @@ void ListCache::setUp(CacheFile& file)
     file.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY CHECK (id = 1), "
                              "dives INTEGER NOT NULL); INSERT INTO %1 VALUES (1, 0)")
                   .arg(QLatin1String(DiveCount)));
-    // What the statistics count, a few numbers a dive in tables of their
-    // own, so that counting reads neither the list's wide rows nor the
-    // logbook's profiles: every dive's fields, and the gas use of each dive
-    // with cylinders. Numbers are in the logbook's own units, or as named;
-    // the drawn mean depth is in the unit the profile is drawn in.
+    // What the statistics count of each dive, its gas use included, packed
+    // in one short value (StatisticsRow::packed()) in a table of its own, so
+    // that counting reads neither the list's wide rows nor the logbook's
+    // profiles.
     file.exec(QStringLiteral(
-        R"(CREATE TABLE "Statistics" ("Row" INTEGER PRIMARY KEY, "Year" INTEGER, "Month" INTEGER,
-            "Depth" REAL, "Minutes" REAL, "Water" REAL, "Site" TEXT, "Buddy" TEXT))"));
-    file.exec(QStringLiteral(
-        R"(CREATE TABLE "Statistics Gas" ("Row" INTEGER PRIMARY KEY, "Year" INTEGER,
-            "Month" INTEGER, "Depth" REAL, "Seconds" REAL, "Mean Depth m" REAL,
-            "Drawn Mean Depth" REAL, "Cylinders" BLOB NOT NULL))"));
+        R"(CREATE TABLE "Statistics" ("Row" INTEGER PRIMARY KEY, "Dive" BLOB NOT NULL))"));
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(CopyVersion));
     file.exec("COMMIT");
 }
@@ -226,14 +218,8 @@ public:
             return sqlite3_prepare_v2(db, sql, -1, &statement.s, nullptr) == SQLITE_OK;
         };
         m_ok = prepare(insert.constData(), m_insert) && prepare(remove.constData(), m_remove)
-            && prepare(R"(INSERT OR REPLACE INTO "Statistics" VALUES (?1, ?2, ?3, ?4, ?5, ?6,
-                   ?7, ?8))",
-                       m_insertCounted)
-            && prepare(R"(DELETE FROM "Statistics" WHERE "Row" = ?1)", m_removeCounted)
-            && prepare(R"(INSERT OR REPLACE INTO "Statistics Gas" VALUES (?1, ?2, ?3, ?4, ?5, ?6,
-                   ?7, ?8))",
-                       m_insertGas)
-            && prepare(R"(DELETE FROM "Statistics Gas" WHERE "Row" = ?1)", m_removeGas);
+            && prepare(R"(INSERT OR REPLACE INTO "Statistics" VALUES (?1, ?2))", m_insertCounted)
+            && prepare(R"(DELETE FROM "Statistics" WHERE "Row" = ?1)", m_removeCounted);
     }
     bool ok() const { return m_ok; }
 
@@ -245,61 +231,21 @@ public:
             bindValue(m_insert.s, i + 3, values[i]);
         step(m_insert.s);
 
-        sqlite3_stmt* s = m_insertCounted.s;
-        bindDive(s, rowId, counted);
-        int column = 4;
-        for (const std::optional<double>& number : {counted.depth, counted.minutes, counted.water})
-            bindNumber(s, column++, number);
-        bindName(s, 7, counted.site);
-        bindName(s, 8, counted.buddy);
-        step(s);
-
-        if (counted.cylinders.isEmpty()) {
-            removeOne(m_removeGas.s, rowId);
-            return;
-        }
-        s = m_insertGas.s;
-        bindDive(s, rowId, counted);
-        column = 4;
-        for (const std::optional<double>& number :
-             {counted.depth, counted.gasSeconds(), counted.meanDepth, counted.drawnMeanDepth})
-            bindNumber(s, column++, number);
-        const QByteArray cylinders = StatisticsGasUse::packCylinders(counted.cylinders);
-        sqlite3_bind_blob(s, 8, cylinders.constData(), int(cylinders.size()), SQLITE_TRANSIENT);
-        step(s);
+        const QByteArray packed = counted.packed();
+        sqlite3_bind_int64(m_insertCounted.s, 1, rowId);
+        sqlite3_bind_blob(m_insertCounted.s, 2, packed.constData(), int(packed.size()),
+                          SQLITE_TRANSIENT);
+        step(m_insertCounted.s);
     }
     void remove(qint64 rowId)
     {
-        for (Statement* statement : {&m_remove, &m_removeCounted, &m_removeGas})
-            removeOne(statement->s, rowId);
+        for (Statement* statement : {&m_remove, &m_removeCounted}) {
+            sqlite3_bind_int64(statement->s, 1, rowId);
+            step(statement->s);
+        }
     }
 
 private:
-    static void bindNumber(sqlite3_stmt* s, int index, const std::optional<double>& number)
-    {
-        if (number)
-            sqlite3_bind_double(s, index, *number);
-    }
-    static void bindName(sqlite3_stmt* s, int index, const QByteArray& name)
-    {
-        if (!name.isEmpty())
-            sqlite3_bind_text(s, index, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    }
-    // The rowid, year and month a dive's statistics begin with.
-    static void bindDive(sqlite3_stmt* s, qint64 rowId, const StatisticsRow& counted)
-    {
-        sqlite3_bind_int64(s, 1, rowId);
-        if (counted.year > 0) {
-            sqlite3_bind_int(s, 2, counted.year);
-            sqlite3_bind_int(s, 3, counted.month);
-        }
-    }
-    void removeOne(sqlite3_stmt* s, qint64 rowId)
-    {
-        sqlite3_bind_int64(s, 1, rowId);
-        step(s);
-    }
-
     void step(sqlite3_stmt* s)
     {
         if (sqlite3_step(s) != SQLITE_DONE)
@@ -309,7 +255,7 @@ private:
     }
 
     Statement m_insert, m_remove;
-    Statement m_insertCounted, m_removeCounted, m_insertGas, m_removeGas;
+    Statement m_insertCounted, m_removeCounted;
     bool m_ok = true;
 };
 

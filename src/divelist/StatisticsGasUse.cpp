@@ -8,9 +8,7 @@
 #include "ReadOnlyLogbook.h"
 
 #include <QMap>
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -39,16 +37,12 @@ struct Mean
         ++count;
         sum += value;
     }
+    void add(const Mean& later)
+    {
+        count += later.count;
+        sum += later.sum;
+    }
     double value() const { return count > 0 ? sum / double(count) : 0.0; }
-};
-
-// One dive as the rows of its cylinders bring it.
-struct Dive
-{
-    const CountedDive* counted = nullptr;
-    std::optional<double> seconds;
-    std::optional<double> meanDepth; // m
-    QList<Cylinder> cylinders;
 };
 
 // Where a gas was breathed deepest, until the dive is read.
@@ -117,6 +111,29 @@ public:
             m_stats.gases.append(gas);
         }
         return m_stats;
+    }
+
+    // The counts of the dives after these.
+    void add(const Counting& later)
+    {
+        m_stats.divesWithCylinders += later.m_stats.divesWithCylinders;
+        m_all.add(later.m_all);
+        for (auto it = later.m_years.cbegin(); it != later.m_years.cend(); ++it)
+            m_years[it.key()].add(*it);
+        for (auto it = later.m_months.cbegin(); it != later.m_months.cend(); ++it)
+            m_months[it.key()].add(*it);
+        for (auto it = later.m_sizes.cbegin(); it != later.m_sizes.cend(); ++it)
+            m_sizes[it.key()].add(*it);
+        for (const GasRecord& record : later.m_gases) {
+            GasRecord& gas = m_gases[record.mix];
+            gas.mix = record.mix;
+            gas.dives += record.dives;
+            // The first of equals stays.
+            if (!std::isnan(record.depth) && (std::isnan(gas.depth) || record.depth > gas.depth)) {
+                gas.depth = record.depth;
+                gas.rowId = record.rowId;
+            }
+        }
     }
 
 private:
@@ -248,76 +265,32 @@ GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& div
     return counting.result();
 }
 
-GasUseStatistics computeFromCopy(const ReadOnlyLogbook& copy, bool metric,
-                                 const std::vector<qint64>* shown)
+struct Counter::Private
 {
-    std::vector<qint64> rowIds;
-    if (shown) {
-        rowIds = *shown;
-        std::sort(rowIds.begin(), rowIds.end());
-    }
-    Counting counting(copy, metric, true);
-    StatementGuard query{copy.prepare(QStringLiteral(
-        R"(SELECT "Row", "Year", "Month", "Depth", "Seconds", "Mean Depth m", "Drawn Mean Depth",
-            "Cylinders" FROM main."Statistics Gas")"))};
-    sqlite3_stmt* s = query.statement;
-    CountedDive counted;
-    Dive dive;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        counted.rowId = sqlite3_column_int64(s, 0);
-        if (shown && !std::binary_search(rowIds.cbegin(), rowIds.cend(), counted.rowId))
-            continue;
-        counted.year = sqlite3_column_int(s, 1);
-        counted.month = sqlite3_column_int(s, 2);
-        counted.depth = optionalDouble(s, 3).value_or(NAN);
-        counted.drawnMeanDepth = optionalDouble(s, 6).value_or(NAN);
-        dive.counted = &counted;
-        dive.seconds = optionalDouble(s, 4);
-        dive.meanDepth = optionalDouble(s, 5);
-        unpackCylinders(sqlite3_column_blob(s, 7), sqlite3_column_bytes(s, 7), dive.cylinders);
-        counting.add(dive);
-    }
-    if (rc != SQLITE_DONE)
-        copy.fail(rc);
-    return counting.result();
+    Counting counting;
+};
+
+Counter::Counter(const ReadOnlyLogbook& copy, bool metric)
+    : d(new Private{Counting(copy, metric, true)})
+{
 }
 
-namespace {
-constexpr int NumbersPerCylinder = 5;
-} // namespace
+Counter::~Counter() = default;
+Counter::Counter(Counter&&) noexcept = default;
 
-QByteArray packCylinders(const QList<Cylinder>& cylinders)
+void Counter::add(Dive& dive)
 {
-    QByteArray packed;
-    packed.reserve(cylinders.size() * NumbersPerCylinder * qsizetype(sizeof(double)));
-    for (const Cylinder& c : cylinders) {
-        for (const std::optional<double>& number :
-             {c.volume, c.startPressure, c.endPressure, c.oxygen, c.helium}) {
-            const double value = number.value_or(NAN);
-            packed.append(reinterpret_cast<const char*>(&value), sizeof value);
-        }
-    }
-    return packed;
+    d->counting.add(dive);
 }
 
-void unpackCylinders(const void* packed, int bytes, QList<Cylinder>& cylinders)
+void Counter::add(const Counter& later)
 {
-    constexpr int CylinderBytes = NumbersPerCylinder * int(sizeof(double));
-    const int count = packed ? bytes / CylinderBytes : 0;
-    cylinders.resize(count);
-    const auto* at = static_cast<const char*>(packed);
-    for (Cylinder& c : cylinders) {
-        double numbers[NumbersPerCylinder];
-        memcpy(numbers, at, sizeof numbers);
-        at += CylinderBytes;
-        c = Cylinder();
-        c.volume = unlessNaN(numbers[0]);
-        c.startPressure = unlessNaN(numbers[1]);
-        c.endPressure = unlessNaN(numbers[2]);
-        c.oxygen = unlessNaN(numbers[3]);
-        c.helium = unlessNaN(numbers[4]);
-    }
+    d->counting.add(later.d->counting);
+}
+
+GasUseStatistics Counter::result()
+{
+    return d->counting.result();
 }
 
 } // namespace orvane::StatisticsGasUse

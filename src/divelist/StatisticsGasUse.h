@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -55,18 +57,35 @@ namespace StatisticsGasUse {
 // read only for dives that need it.
 GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric);
 
-// The same from the list's slim copy, where each dive's cylinders, time
-// and mean depths were gathered when it was written: of the dives of those
-// rowids when shown is given, else of every dive.
-GasUseStatistics computeFromCopy(const ReadOnlyLogbook& copy, bool metric,
-                                 const std::vector<qint64>* shown = nullptr);
+// One dive as its gas use is counted.
+struct Dive
+{
+    const CountedDive* counted = nullptr;
+    std::optional<double> seconds;
+    std::optional<double> meanDepth; // m
+    QList<Cylinder> cylinders;
+};
 
-// How the copy keeps a dive's cylinders: five numbers each (volume, start
-// and end pressure, oxygen and helium fractions), NaN for none, in the
-// machine's own byte order (the copy never leaves it).
-QByteArray packCylinders(const QList<Cylinder>& cylinders);
-// Replaces cylinders with those packed.
-void unpackCylinders(const void* packed, int bytes, QList<Cylinder>& cylinders);
+// The gas use of dives read from the list's slim copy, whose dives bring
+// their drawn profile's mean depth along, counted dive by dive; the counts
+// of consecutive ranges of dives add up to those of the whole. copy names
+// the dives that hold a record.
+class Counter
+{
+public:
+    Counter(const ReadOnlyLogbook& copy, bool metric);
+    ~Counter();
+    Counter(Counter&&) noexcept;
+
+    void add(Dive& dive);
+    // The counts of the dives after these.
+    void add(const Counter& later);
+    GasUseStatistics result();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace StatisticsGasUse
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include "ListCache.h"
 #include "LogbookTotals.h"
 #include "ReadOnlyLogbook.h"
+#include "RecordErrors.h"
 #include "RuntimeError.h"
 #include "StatisticsRow.h"
 
@@ -22,13 +23,15 @@ namespace orvane::StatisticsQueries {
 
 namespace {
 
-// The columns the counting reads, in this order: of the logbook's dive
-// table, or of the slim copy's statistics, which has the year where the
-// logbook has the date, and the month last.
+// The columns the counting reads of the logbook's dive table, in this order.
 enum Column { RowId, Date, Site, Buddy, Depth, Time, Water };
-enum CopyColumn { Year = Date, Month = Water + 1 };
 
 namespace Values = StatisticsValues;
+
+std::optional<double> unlessNaN(double value)
+{
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
 
 // Names as a diver tells them apart (StatisticsValues::nameAt), an empty
 // name counts nowhere. Counted on their bytes, so that a name is made into
@@ -118,9 +121,7 @@ QString source(const ReadOnlyLogbook& logbook, bool onlyShown)
 QString copySource(bool onlyShown)
 {
     return QStringLiteral(
-               R"(SELECT "Row", "Year", "Site", "Buddy", "Depth", "Minutes", "Water", "Month"
-                  FROM main."Statistics"
-                  WHERE "Row" BETWEEN ?1 AND ?2%1)")
+               R"(SELECT "Row", "Dive" FROM main."Statistics" WHERE "Row" BETWEEN ?1 AND ?2%1)")
         .arg(onlyShown ? QStringLiteral(R"( AND orvane_shown("Row"))") : QString());
 }
 
@@ -225,40 +226,60 @@ struct Tally
     std::map<qint64, qint64> bins;
     CountedDives counted;
 
+    // The gas use of the copy's dives, counted with them.
+    std::optional<StatisticsGasUse::Counter> gasUse;
+
     // Counts the dives of read with rowids first to last; read is the
-    // logbook, or the slim copy when fromCopy.
-    void count(const ReadOnlyLogbook& read, bool fromCopy, const std::vector<qint64>* shown,
-               qint64 first, qint64 last, double binWidth)
+    // logbook, or the slim copy when gasUse is set.
+    void count(const ReadOnlyLogbook& read, const std::vector<qint64>* shown, qint64 first,
+               qint64 last, double binWidth)
     {
+        const bool fromCopy = gasUse.has_value();
         const ShownDives shownDives(read, shown);
         StatementGuard query{
             read.prepare(fromCopy ? copySource(shown != nullptr) : source(read, shown != nullptr))};
         sqlite3_stmt* s = query.statement;
         sqlite3_bind_int64(s, 1, first);
         sqlite3_bind_int64(s, 2, last);
+        StatisticsGasUse::Dive gasDive;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             CountedDive dive;
             dive.rowId = sqlite3_column_int64(s, RowId);
-            if (fromCopy) {
-                dive.year = sqlite3_column_int(s, Year);
-                dive.month = sqlite3_column_int(s, Month);
-            } else {
+            if (!fromCopy) {
                 Values::yearAndMonthAt(s, Date, &dive.year, &dive.month);
+                add(dive, Values::numberAt(s, Depth), Values::numberAt(s, Time),
+                    Values::numberAt(s, Water), Values::nameAt(s, Site), Values::nameAt(s, Buddy),
+                    binWidth);
+                counted.push_back(dive);
+                continue;
             }
-            add(s, dive, binWidth, !fromCopy);
+            StatisticsView view;
+            if (!view.read(sqlite3_column_blob(s, 1), sqlite3_column_bytes(s, 1)))
+                throw RecordErrors::databaseFailure(
+                    read.path(), QStringLiteral("a dive's statistics cannot be read"));
+            dive.year = view.year;
+            dive.month = view.month;
+            add(dive, unlessNaN(view.depth), unlessNaN(view.minutes), unlessNaN(view.water),
+                view.site, view.buddy, binWidth);
+            if (view.cylinderCount > 0) {
+                dive.drawnMeanDepth = view.drawnMeanDepth;
+                gasDive.counted = &dive;
+                gasDive.seconds = unlessNaN(view.gasSeconds);
+                gasDive.meanDepth = unlessNaN(view.meanDepth);
+                view.cylindersInto(gasDive.cylinders);
+                gasUse->add(gasDive);
+            }
         }
         if (rc != SQLITE_DONE)
             read.fail(rc);
     }
 
-    // The columns from Site on are read alike from either source. The gas
-    // use of the logbook's dives walks the counted dives.
-    void add(sqlite3_stmt* s, CountedDive& dive, double binWidth, bool keep)
+    // Read alike from either source.
+    void add(CountedDive& dive, std::optional<double> depth, std::optional<double> minutes,
+             std::optional<double> water, std::string_view site, std::string_view buddy,
+             double binWidth)
     {
-        const std::optional<double> depth = Values::numberAt(s, Depth);
-        const std::optional<double> minutes = Values::numberAt(s, Time);
-        const std::optional<double> water = Values::numberAt(s, Water);
         summary.add(depth, minutes, dive.rowId);
         longest.add(minutes, dive.rowId);
         coldest.add(water, dive.rowId);
@@ -271,16 +292,14 @@ struct Tally
             ++year.dives;
             year.minutes += minutes.value_or(0.0);
         }
-        sites.add(Values::nameAt(s, Site));
-        buddies.add(Values::nameAt(s, Buddy));
+        sites.add(site);
+        buddies.add(buddy);
         if (depth) {
             ++bins[binOf(*depth, binWidth)];
             dive.depth = *depth;
         }
         if (minutes)
             dive.minutes = *minutes;
-        if (keep)
-            counted.push_back(dive);
     }
 
     // The tally of the dives after these.
@@ -302,6 +321,8 @@ struct Tally
         for (const auto& [bin, dives] : later.bins)
             bins[bin] += dives;
         counted.insert(counted.end(), later.counted.begin(), later.counted.end());
+        if (gasUse && later.gasUse)
+            gasUse->add(*later.gasUse);
     }
 };
 
@@ -318,30 +339,30 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     const ReadOnlyLogbook& read = fields ? *fields : logbook;
     const bool fromCopy = fields != nullptr;
 
-    // The copy's gas use is counted meanwhile, on a connection of its own.
-    std::future<GasUseStatistics> gasUse;
-    if (fromCopy)
-        gasUse = std::async(std::launch::async, [&] {
-            return StatisticsGasUse::computeFromCopy(ReadOnlyLogbook(read.path()), metric, shown);
-        });
+    // The copy's dives bring their gas use along: counted with them. The
+    // dives holding a record are named from read, whichever half counted them.
+    const auto newTally = [&] {
+        Tally tally;
+        if (fromCopy)
+            tally.gasUse.emplace(read, metric);
+        return tally;
+    };
 
     // A large logbook is counted in two halves of its rowids at once, the
     // second on a connection of its own, so that both cores count.
-    Tally tally;
+    Tally tally = newTally();
     const qint64 last = read.maxRowId();
     if (last < DivesForTwoPasses) {
-        tally.count(read, fromCopy, shown, std::numeric_limits<qint64>::min(), last,
-                    stats.binWidth);
+        tally.count(read, shown, std::numeric_limits<qint64>::min(), last, stats.binWidth);
     } else {
         const qint64 middle = last / 2;
         const QString path = read.path();
         auto secondHalf = std::async(std::launch::async, [&] {
-            Tally later;
-            later.count(ReadOnlyLogbook(path), fromCopy, shown, middle + 1, last, stats.binWidth);
+            Tally later = newTally();
+            later.count(ReadOnlyLogbook(path), shown, middle + 1, last, stats.binWidth);
             return later;
         });
-        tally.count(read, fromCopy, shown, std::numeric_limits<qint64>::min(), middle,
-                    stats.binWidth);
+        tally.count(read, shown, std::numeric_limits<qint64>::min(), middle, stats.binWidth);
         tally.add(secondHalf.get());
     }
 
@@ -363,8 +384,8 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     stats.years = withYearsBetween(dividedYears);
     stats.depths = depthBins(tally.bins, stats.binWidth);
 
-    if (fromCopy) {
-        stats.gasUse = gasUse.get();
+    if (tally.gasUse) {
+        stats.gasUse = tally.gasUse->result();
         return stats;
     }
     // A scan of a rowid table runs in rowid order; the gas use walks the

@@ -6,6 +6,7 @@
 #include "StoredNumbers.h"
 
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace orvane {
@@ -17,6 +18,105 @@ std::optional<double> StatisticsRow::gasSeconds() const
     if (minutes)
         return LogbookUnits::secondsFromMinutes(*minutes);
     return std::nullopt;
+}
+
+namespace {
+
+// The numbers of a packed dive, then its site and buddy, then five numbers
+// for each cylinder.
+struct PackedHead
+{
+    double depth, minutes, water, gasSeconds, meanDepth, drawnMeanDepth;
+    qint32 year, month;
+    quint32 siteBytes, buddyBytes, cylinders;
+};
+constexpr int NumbersPerCylinder = 5;
+constexpr qsizetype CylinderBytes = NumbersPerCylinder * qsizetype(sizeof(double));
+
+double orNaN(const std::optional<double>& number)
+{
+    return number.value_or(NAN);
+}
+
+std::optional<double> unlessNaN(double value)
+{
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
+} // namespace
+
+QByteArray StatisticsRow::packed() const
+{
+    PackedHead head{orNaN(depth),
+                    orNaN(minutes),
+                    orNaN(water),
+                    orNaN(gasSeconds()),
+                    orNaN(meanDepth),
+                    orNaN(drawnMeanDepth),
+                    year,
+                    month,
+                    quint32(site.size()),
+                    quint32(buddy.size()),
+                    quint32(cylinders.size())};
+    QByteArray bytes;
+    bytes.reserve(qsizetype(sizeof head) + site.size() + buddy.size()
+                  + cylinders.size() * CylinderBytes);
+    bytes.append(reinterpret_cast<const char*>(&head), sizeof head);
+    bytes.append(site);
+    bytes.append(buddy);
+    for (const Cylinder& c : cylinders) {
+        const double numbers[NumbersPerCylinder]
+            = {orNaN(c.volume), orNaN(c.startPressure), orNaN(c.endPressure), orNaN(c.oxygen),
+               orNaN(c.helium)};
+        bytes.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    }
+    return bytes;
+}
+
+bool StatisticsView::read(const void* packed, int bytes)
+{
+    PackedHead head;
+    if (!packed || bytes < int(sizeof head))
+        return false;
+    const auto* at = static_cast<const char*>(packed);
+    memcpy(&head, at, sizeof head);
+    if (qsizetype(bytes)
+        != qsizetype(sizeof head) + qsizetype(head.siteBytes) + qsizetype(head.buddyBytes)
+            + qsizetype(head.cylinders) * CylinderBytes)
+        return false;
+    depth = head.depth;
+    minutes = head.minutes;
+    water = head.water;
+    gasSeconds = head.gasSeconds;
+    meanDepth = head.meanDepth;
+    drawnMeanDepth = head.drawnMeanDepth;
+    year = head.year;
+    month = head.month;
+    at += sizeof head;
+    site = std::string_view(at, head.siteBytes);
+    at += head.siteBytes;
+    buddy = std::string_view(at, head.buddyBytes);
+    at += head.buddyBytes;
+    cylinderCount = int(head.cylinders);
+    m_cylinders = at;
+    return true;
+}
+
+void StatisticsView::cylindersInto(QList<Cylinder>& cylinders) const
+{
+    cylinders.resize(cylinderCount);
+    const char* at = m_cylinders;
+    for (Cylinder& c : cylinders) {
+        double numbers[NumbersPerCylinder];
+        memcpy(numbers, at, sizeof numbers);
+        at += CylinderBytes;
+        c = Cylinder();
+        c.volume = unlessNaN(numbers[0]);
+        c.startPressure = unlessNaN(numbers[1]);
+        c.endPressure = unlessNaN(numbers[2]);
+        c.oxygen = unlessNaN(numbers[3]);
+        c.helium = unlessNaN(numbers[4]);
+    }
 }
 
 namespace StatisticsValues {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,35 @@ struct StatisticsRow
     // The time its gas use is spread over: the exact duration, else the
     // bottom time.
     std::optional<double> gasSeconds() const;
+
+    // As the list's slim copy keeps it: one value a dive, so that counting
+    // steps through one short column per dive (StatisticsView reads it).
+    // The machine's own byte order: the copy never leaves it.
+    QByteArray packed() const;
+};
+
+// A packed StatisticsRow read in place; NaN for a number it lacks.
+struct StatisticsView
+{
+    double depth = NAN;
+    double minutes = NAN;
+    double water = NAN;
+    double gasSeconds = NAN;
+    double meanDepth = NAN;
+    double drawnMeanDepth = NAN;
+    int year = 0;
+    int month = 0;
+    std::string_view site;
+    std::string_view buddy;
+    int cylinderCount = 0;
+
+    // False for a value that is not one packed whole.
+    bool read(const void* packed, int bytes);
+    // Replaces cylinders with the dive's.
+    void cylindersInto(QList<Cylinder>& cylinders) const;
+
+private:
+    const char* m_cylinders = nullptr;
 };
 
 // How the statistics read a dive's stored values, the same whether from the

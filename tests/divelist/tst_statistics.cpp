@@ -7,6 +7,7 @@
 #include "StatisticsCharts.h"
 #include "StatisticsFigures.h"
 #include "StatisticsQueries.h"
+#include "StatisticsRow.h"
 
 #include <QLocale>
 #include <QTest>
@@ -554,6 +555,29 @@ void TestStatistics::largeLogbookCountedInTwoHalves()
     QCOMPARE(some.dives, 3);
     QCOMPARE(some.deepest.number.toString(), QStringLiteral("27182"));
     QCOMPARE(some.coldest.value, 1.5);
+
+    // From the list's slim copy too, whose halves count the gas use as well:
+    // 12 l x 130 bar / 30 min / 2.5 bar = 20.8 l/min, 12 x 130 / 32 / 2.5
+    // = 19.5 and 12 x 100 / 32 / 2.5 = 15; the first of the two deepest
+    // holds the record of the gas.
+    for (qint64 dive : {4242, 27182})
+        DetailsFixture::write(fixture.path(), dive, details({cylinder(12, 200, 70, 0.32)}, 15.0));
+    DetailsFixture::write(fixture.path(), 29999, details({cylinder(12, 200, 100, 0.32)}, 15.0));
+    {
+        orvane::ListCache copy(orvane::ListCache::pathFor(fixture.path()));
+        QVERIFY(copy.refresh(ReadOnlyLogbook(fixture.path()),
+                             orvane::LogbookFingerprint::of(fixture.path())));
+    }
+    const LogbookStatistics fromCopy = StatisticsQueries::compute(fixture.path(), true);
+    QCOMPARE(orvane::StatisticsFigures::gasUseLines(fromCopy, true).value(0),
+             QStringLiteral("Mean SAC: 18.4 l/min over 3 dives"));
+    QCOMPARE(fromCopy.gasUse.gases.value(0).deepest.number.toString(), QStringLiteral("4242"));
+    QCOMPARE(everyFigure(fromCopy, true),
+             everyFigure(StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true), true));
+    const LogbookStatistics someFromCopy
+        = StatisticsQueries::compute(fixture.path(), true, &listed);
+    QCOMPARE(someFromCopy.gasUse.divesWithSac, 2);
+    QCOMPARE(someFromCopy.gasUse.gases.value(0).deepest.number.toString(), QStringLiteral("27182"));
 }
 
 // Every figure the window shows, and the counts behind the charts.
@@ -602,8 +626,12 @@ void TestStatistics::slimCopyGivesTheSameFigures()
     QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
 
     // The figures come from the copy: a dive made deeper there shows.
+    orvane::StatisticsRow deeper;
+    deeper.depth = 987.5;
     TestLogbook::execute(
-        copyPath, QStringLiteral("UPDATE \"Statistics\" SET \"Depth\" = 987.5 WHERE \"Row\" = 2"));
+        copyPath,
+        QStringLiteral("UPDATE \"Statistics\" SET \"Dive\" = X'%1' WHERE \"Row\" = 2")
+            .arg(QString::fromLatin1(deeper.packed().toHex())));
     const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, true);
     QCOMPARE(fromCopy.deepest.value, 987.5);
     QCOMPARE(fromCopy.deepest.number.toString(), secondDive);
@@ -705,7 +733,6 @@ void TestStatistics::olderCopyIsMadeAnew()
     }
     // As the version before kept it: the list's values only.
     TestLogbook::execute(copyPath, QStringLiteral("DROP TABLE \"Statistics\""));
-    TestLogbook::execute(copyPath, QStringLiteral("DROP TABLE \"Statistics Gas\""));
     TestLogbook::execute(copyPath, QStringLiteral("PRAGMA user_version = 2"));
 
     const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
