@@ -4,6 +4,8 @@
 #include "DiveProfile.h"
 #include "LogbookUnits.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -18,6 +20,7 @@ GasUse::GasUse(const QList<Cylinder>& cylinders, std::optional<double> durationS
     : m_seconds(durationSeconds)
     , m_meanDepth(meanDepth)
 {
+    m_cylinders.reserve(cylinders.size());
     for (const Cylinder& cylinder : cylinders)
         m_cylinders << figureFor(cylinder);
     m_dive = sumOf(m_cylinders);
@@ -65,24 +68,24 @@ GasUse::Figure GasUse::figureFor(const Cylinder& cylinder) const
 GasUse::Figure GasUse::sumOf(const QList<Figure>& figures) const
 {
     Figure sum;
-    QList<Figure> used;
-    for (const Figure& figure : figures) {
-        if (figure.kind != Figure::Kind::None)
-            used << figure;
-    }
-    if (used.isEmpty()) {
+    // The figures that came out; counted first, as most dives have one.
+    const auto isUsed = [](const Figure& figure) { return figure.kind != Figure::Kind::None; };
+    const auto used = std::count_if(figures.cbegin(), figures.cend(), isUsed);
+    if (used == 0) {
         sum.missing
             = figures.isEmpty() ? QStringLiteral("needs a cylinder") : figures.constFirst().missing;
         return sum;
     }
     // Pressure drops of different cylinders do not add up; a single one
     // stands for the dive.
-    if (used.size() == 1) {
-        sum = used.constFirst();
+    if (used == 1) {
+        sum = *std::find_if(figures.cbegin(), figures.cend(), isUsed);
         return sum;
     }
     sum.kind = Figure::Kind::Volume;
-    for (const Figure& figure : used) {
+    for (const Figure& figure : figures) {
+        if (!isUsed(figure))
+            continue;
         if (figure.kind != Figure::Kind::Volume) {
             sum = Figure();
             sum.missing = QStringLiteral("needs the volume of every cylinder used");

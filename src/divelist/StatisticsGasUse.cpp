@@ -7,10 +7,12 @@
 #include "LogbookUnits.h"
 #include "ReadOnlyLogbook.h"
 
-#include <QMap>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
 
 namespace orvane::StatisticsGasUse {
 
@@ -95,13 +97,15 @@ public:
     {
         m_stats.divesWithSac = m_all.count;
         m_stats.meanSac = m_all.value();
-        for (auto it = m_years.cbegin(); it != m_years.cend(); ++it)
-            m_stats.years.append({it.key(), 0, it->count, it->value()});
-        for (auto it = m_months.cbegin(); it != m_months.cend(); ++it)
-            m_stats.months.append({it.key() / 100, it.key() % 100, it->count, it->value()});
-        for (auto it = m_sizes.cbegin(); it != m_sizes.cend(); ++it)
-            m_stats.sizes.append({double(it.key()) / 10 / LogbookUnits::LitresPerCubicMetre,
-                                  it->count, it->value()});
+        for (const auto& [year, mean] : ascending(m_years))
+            m_stats.years.append({year, 0, mean.count, mean.value()});
+        for (const auto& [month, mean] : ascending(m_months))
+            m_stats.months.append({month / 100, month % 100, mean.count, mean.value()});
+        for (const auto& [size, mean] : ascending(m_sizes))
+            m_stats.sizes.append(
+                {double(size) / 10 / LogbookUnits::LitresPerCubicMetre, mean.count, mean.value()});
+        std::sort(m_gases.begin(), m_gases.end(),
+                  [](const GasRecord& a, const GasRecord& b) { return a.mix < b.mix; });
         for (const GasRecord& record : std::as_const(m_gases)) {
             GasUseStatistics::Gas gas;
             gas.mix = record.mix;
@@ -118,15 +122,14 @@ public:
     {
         m_stats.divesWithCylinders += later.m_stats.divesWithCylinders;
         m_all.add(later.m_all);
-        for (auto it = later.m_years.cbegin(); it != later.m_years.cend(); ++it)
-            m_years[it.key()].add(*it);
-        for (auto it = later.m_months.cbegin(); it != later.m_months.cend(); ++it)
-            m_months[it.key()].add(*it);
-        for (auto it = later.m_sizes.cbegin(); it != later.m_sizes.cend(); ++it)
-            m_sizes[it.key()].add(*it);
+        for (const auto& [year, mean] : later.m_years)
+            m_years[year].add(mean);
+        for (const auto& [month, mean] : later.m_months)
+            m_months[month].add(mean);
+        for (const auto& [size, mean] : later.m_sizes)
+            m_sizes[size].add(mean);
         for (const GasRecord& record : later.m_gases) {
-            GasRecord& gas = m_gases[record.mix];
-            gas.mix = record.mix;
+            GasRecord& gas = recordOf(record.mix);
             gas.dives += record.dives;
             // The first of equals stays.
             if (!std::isnan(record.depth) && (std::isnan(gas.depth) || record.depth > gas.depth)) {
@@ -141,14 +144,13 @@ private:
     // held it.
     void countGases(const Dive& dive)
     {
-        QList<GasMix> carried;
+        m_carried.clear();
         for (const Cylinder& cylinder : dive.cylinders) {
             const GasMix mix = GasMix::of(cylinder);
-            if (carried.contains(mix))
+            if (std::find(m_carried.cbegin(), m_carried.cend(), mix) != m_carried.cend())
                 continue;
-            carried << mix;
-            GasRecord& gas = m_gases[mix];
-            gas.mix = mix;
+            m_carried.push_back(mix);
+            GasRecord& gas = recordOf(mix);
             ++gas.dives;
             const double depth = dive.counted->depth;
             if (!std::isnan(depth) && (std::isnan(gas.depth) || depth > gas.depth)) {
@@ -208,10 +210,32 @@ private:
     StatementGuard m_profile{nullptr};
     GasUseStatistics m_stats;
     Mean m_all;
-    QMap<int, Mean> m_years;
-    QMap<int, Mean> m_months; // year * 100 + month
-    QMap<qint64, Mean> m_sizes; // tenths of a litre
-    QMap<GasMix, GasRecord> m_gases;
+    // A dive's gases: the few a diver breathes, found by looking at each.
+    GasRecord& recordOf(const GasMix& mix)
+    {
+        for (GasRecord& record : m_gases) {
+            if (record.mix == mix)
+                return record;
+        }
+        m_gases.push_back(GasRecord{mix});
+        return m_gases.back();
+    }
+
+    // Looked up once a dive, in any order; sorted once at the end.
+    template <typename Key>
+    static std::vector<std::pair<Key, Mean>> ascending(const std::unordered_map<Key, Mean>& sums)
+    {
+        std::vector<std::pair<Key, Mean>> sorted(sums.cbegin(), sums.cend());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return sorted;
+    }
+
+    std::unordered_map<int, Mean> m_years;
+    std::unordered_map<int, Mean> m_months; // year * 100 + month
+    std::unordered_map<qint64, Mean> m_sizes; // tenths of a litre
+    std::vector<GasRecord> m_gases;
+    std::vector<GasMix> m_carried; // by the dive being counted
 };
 
 } // namespace
