@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -428,7 +429,9 @@ void BM_WriteWithSortShown(benchmark::State& state)
 // The statistics of every dive, read from the logbook itself (second
 // argument 0: as before the list kept its slim copy, and whenever the copy
 // is behind) or from the list's slim copy (1); with details (third argument
-// 1), gas use included. "target_ms" is the figure to meet at 100,000 dives.
+// 1), gas use included. "wall_ms" and "cpu_ms" are one count's wall clock
+// and the CPU of the whole process (both cores); "ratio" is the wall clock
+// over the 50 ms to meet at 100,000 dives.
 void BM_Statistics(benchmark::State& state)
 {
     const int dives = int(state.range(0));
@@ -440,9 +443,26 @@ void BM_Statistics(benchmark::State& state)
         orvane::ListCache copy(copyPath);
         copy.refresh(orvane::ReadOnlyLogbook(path), orvane::LogbookFingerprint::of(path));
     }
-    for (auto _ : state)
+    const auto processCpuNs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    QElapsedTimer wall;
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+    for (auto _ : state) {
+        wall.start();
+        const qint64 cpuBefore = processCpuNs();
         benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(path, true));
-    state.counters["target_ms"] = 50;
+        cpuNs += processCpuNs() - cpuBefore;
+        wallNs += wall.nsecsElapsed();
+    }
+    constexpr double TargetMs = 50;
+    const double counts = double(state.iterations());
+    state.counters["wall_ms"] = double(wallNs) / counts / 1e6;
+    state.counters["cpu_ms"] = double(cpuNs) / counts / 1e6;
+    state.counters["ratio"] = double(wallNs) / counts / 1e6 / TargetMs;
     state.SetLabel(std::string(slim ? "slim copy" : "logbook")
                    + (state.range(2) ? ", with details" : ", fields only"));
 }
