@@ -355,6 +355,29 @@ void BM_IndexRefresh(benchmark::State& state)
     state.SetLabel(cold ? "from nothing" : "up to date");
 }
 
+// Bringing the list's slim copy up to date on its worker: made from nothing
+// (second argument 1), or read through again after a write elsewhere
+// changed nothing it keeps (0), every dive's values, cylinders and drawn
+// profile hashed.
+void BM_SlimCopyRefresh(benchmark::State& state)
+{
+    const QString path = detailedLogbook(int(state.range(0)));
+    const bool cold = state.range(1) != 0;
+    const QString copyPath = orvane::ListCache::pathFor(path);
+    const orvane::ReadOnlyLogbook logbook(path);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(copyPath + QLatin1String(suffix));
+            state.ResumeTiming();
+        }
+        orvane::ListCache copy(copyPath);
+        copy.refresh(logbook, QByteArrayLiteral("bench"));
+    }
+    state.SetLabel(cold ? "from nothing" : "up to date");
+}
+
 // One dive changed in the main window and written.
 void writeOne(orvane::Recordset& set, int column, qint64 n)
 {
@@ -486,6 +509,10 @@ BENCHMARK(BM_Filter)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 BENCHMARK(BM_Search)->ArgsProduct({{10, 10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexRefresh)
     ->ArgsProduct({{10, 10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SlimCopyRefresh)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_WriteWithSortShown)

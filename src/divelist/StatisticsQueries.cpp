@@ -417,7 +417,14 @@ LogbookStatistics compute(const QString& logbookPath, bool metric, const std::ve
             slim.reset();
         }
     }
-    return compute(logbook, metric, shown, slim.get());
+    if (slim) {
+        try {
+            return compute(logbook, metric, shown, slim.get());
+        } catch (const RuntimeError& error) {
+            qWarning("The statistics read the logbook itself: %s", error.what());
+        }
+    }
+    return compute(logbook, metric, shown);
 }
 
 } // namespace orvane::StatisticsQueries

@@ -10,6 +10,7 @@
 #include "StatisticsRow.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 using orvane::LogbookStatistics;
@@ -44,6 +45,7 @@ private slots:
     void copyKeepsWhatTheGasUseNeeds_data();
     void copyKeepsWhatTheGasUseNeeds();
     void olderCopyIsMadeAnew();
+    void damagedCopyIsPassedOver();
 
 private:
     static QList<QVariantMap> dives();
@@ -749,6 +751,30 @@ void TestStatistics::olderCopyIsMadeAnew()
                  .value(0),
              QVariant(5.0));
     QCOMPARE(everyFigure(StatisticsQueries::compute(logbook, true), true), everyFigure(s, true));
+}
+
+// A copy whose statistics cannot be read is only a cache: the logbook
+// itself is counted, and the figures are the same.
+void TestStatistics::damagedCopyIsPassedOver()
+{
+    DiveListFixture fixture;
+    const QString logbook = fixture.path();
+    TestLogbook::create(logbook, dives(), true);
+    const QString copyPath = orvane::ListCache::pathFor(logbook);
+    {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
+    }
+    TestLogbook::execute(
+        copyPath, QStringLiteral("UPDATE \"Statistics\" SET \"Dive\" = X'0102' WHERE \"Row\" = 3"));
+    QVERIFY(orvane::ListCache(copyPath).isCurrent(logbook));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read the logbook itself"));
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
+    QCOMPARE(s.deepest.value, 42.0);
+    QCOMPARE(s.deepest.number.toString(), QStringLiteral("3"));
+    QCOMPARE(everyFigure(s, true),
+             everyFigure(StatisticsQueries::compute(ReadOnlyLogbook(logbook), true), true));
 }
 
 QTEST_MAIN(TestStatistics)
