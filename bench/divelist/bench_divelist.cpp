@@ -334,48 +334,50 @@ void BM_Search(benchmark::State& state)
     state.SetLabel(word.toStdString());
 }
 
+// Bringing a cache of the logbook at path up to date, from nothing (second
+// argument 1: the file and its journal removed first) or when nothing
+// changed (0); refresh opens the cache file and brings it up to date.
+template <typename Refresh>
+void benchCacheRefresh(benchmark::State& state, const QString& path, const QString& cachePath,
+                       Refresh refresh)
+{
+    const bool cold = state.range(1) != 0;
+    const orvane::ReadOnlyLogbook logbook(path);
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(cachePath + QLatin1String(suffix));
+            state.ResumeTiming();
+        }
+        refresh(logbook);
+    }
+    state.SetLabel(cold ? "from nothing" : "up to date");
+}
+
 // Bringing the index up to date: from nothing, and when nothing changed (as
 // at each opening of the list).
 void BM_IndexRefresh(benchmark::State& state)
 {
     const QString path = variedLogbook(int(state.range(0)));
-    const bool cold = state.range(1) != 0;
     const QString indexPath = orvane::SearchIndex::pathFor(path);
-    const orvane::ReadOnlyLogbook logbook(path);
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            for (const char* suffix : {"", "-wal", "-shm"})
-                QFile::remove(indexPath + QLatin1String(suffix));
-            state.ResumeTiming();
-        }
+    benchCacheRefresh(state, path, indexPath, [&](const orvane::ReadOnlyLogbook& logbook) {
         orvane::SearchIndex index(indexPath);
         index.refresh(logbook);
-    }
-    state.SetLabel(cold ? "from nothing" : "up to date");
+    });
 }
 
-// Bringing the list's slim copy up to date on its worker: made from nothing
-// (second argument 1), or read through again after a write elsewhere
-// changed nothing it keeps (0), every dive's values, cylinders and drawn
-// profile hashed.
+// Bringing the list's slim copy up to date on its worker: from nothing, or
+// read through again after a write elsewhere changed nothing it keeps,
+// every dive's values, cylinders and drawn profile hashed.
 void BM_SlimCopyRefresh(benchmark::State& state)
 {
     const QString path = detailedLogbook(int(state.range(0)));
-    const bool cold = state.range(1) != 0;
     const QString copyPath = orvane::ListCache::pathFor(path);
-    const orvane::ReadOnlyLogbook logbook(path);
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            for (const char* suffix : {"", "-wal", "-shm"})
-                QFile::remove(copyPath + QLatin1String(suffix));
-            state.ResumeTiming();
-        }
+    benchCacheRefresh(state, path, copyPath, [&](const orvane::ReadOnlyLogbook& logbook) {
         orvane::ListCache copy(copyPath);
         copy.refresh(logbook, QByteArrayLiteral("bench"));
-    }
-    state.SetLabel(cold ? "from nothing" : "up to date");
+    });
 }
 
 // One dive changed in the main window and written.

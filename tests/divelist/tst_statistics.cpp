@@ -50,6 +50,8 @@ private slots:
 private:
     static QList<QVariantMap> dives();
     static QStringList everyFigure(const LogbookStatistics& s, bool metric);
+    // The list's slim copy of the logbook, holding it as it is now.
+    static QString copyBroughtUpToDate(const QString& logbook);
     static void createGasLogbook(const QString& path);
     DiveListFixture m_fixture;
     DiveListFixture m_gasFixture;
@@ -565,11 +567,7 @@ void TestStatistics::largeLogbookCountedInTwoHalves()
     for (qint64 dive : {4242, 27182})
         DetailsFixture::write(fixture.path(), dive, details({cylinder(12, 200, 70, 0.32)}, 15.0));
     DetailsFixture::write(fixture.path(), 29999, details({cylinder(12, 200, 100, 0.32)}, 15.0));
-    {
-        orvane::ListCache copy(orvane::ListCache::pathFor(fixture.path()));
-        QVERIFY(copy.refresh(ReadOnlyLogbook(fixture.path()),
-                             orvane::LogbookFingerprint::of(fixture.path())));
-    }
+    copyBroughtUpToDate(fixture.path());
     const LogbookStatistics fromCopy = StatisticsQueries::compute(fixture.path(), true);
     QCOMPARE(orvane::StatisticsFigures::gasUseLines(fromCopy, true).value(0),
              QStringLiteral("Mean SAC: 18.4 l/min over 3 dives"));
@@ -599,6 +597,16 @@ QStringList TestStatistics::everyFigure(const LogbookStatistics& s, bool metric)
              + Figures::gases(s, metric))
         all << row.join(u' ');
     return all;
+}
+
+QString TestStatistics::copyBroughtUpToDate(const QString& logbook)
+{
+    const QString copyPath = orvane::ListCache::pathFor(logbook);
+    orvane::ListCache copy(copyPath);
+    copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
+    if (!copy.isCurrent(logbook))
+        qFatal("The slim copy of %s is behind", qPrintable(logbook));
+    return copyPath;
 }
 
 void TestStatistics::slimCopyGivesTheSameFigures_data()
@@ -692,17 +700,11 @@ void TestStatistics::copyKeepsWhatTheGasUseNeeds()
                         {{{"Dive Number", 1}, {"Date", "2023-05-05"}, {"Time (TBT)", 50}}, second});
     DetailsFixture::write(logbook, 1, details({cylinder(15, 200, 50, {})}, 20.0));
     DetailsFixture::write(logbook, 2, details({cylinder(12, 200, 62, 0.32)}));
-    const QString copyPath = orvane::ListCache::pathFor(logbook);
-    const auto bringUpToDate = [&] {
-        orvane::ListCache copy(copyPath);
-        copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
-        QVERIFY(copy.isCurrent(logbook));
-    };
-    bringUpToDate();
+    const QString copyPath = copyBroughtUpToDate(logbook);
     if (editedSince) {
         DetailsFixture::write(logbook, 2, details({cylinder(12, 200, 110, 0.32)}));
         QVERIFY(!orvane::ListCache(copyPath).isCurrent(logbook));
-        bringUpToDate();
+        copyBroughtUpToDate(logbook);
     }
 
     const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, metric);
@@ -728,11 +730,7 @@ void TestStatistics::olderCopyIsMadeAnew()
     DiveListFixture fixture;
     const QString logbook = fixture.path();
     TestLogbook::create(logbook, dives(), true);
-    const QString copyPath = orvane::ListCache::pathFor(logbook);
-    {
-        orvane::ListCache copy(copyPath);
-        copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
-    }
+    const QString copyPath = copyBroughtUpToDate(logbook);
     // As the version before kept it: the list's values only.
     TestLogbook::execute(copyPath, QStringLiteral("DROP TABLE \"Statistics\""));
     TestLogbook::execute(copyPath, QStringLiteral("PRAGMA user_version = 2"));
@@ -760,11 +758,7 @@ void TestStatistics::damagedCopyIsPassedOver()
     DiveListFixture fixture;
     const QString logbook = fixture.path();
     TestLogbook::create(logbook, dives(), true);
-    const QString copyPath = orvane::ListCache::pathFor(logbook);
-    {
-        orvane::ListCache copy(copyPath);
-        copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
-    }
+    const QString copyPath = copyBroughtUpToDate(logbook);
     TestLogbook::execute(
         copyPath, QStringLiteral("UPDATE \"Statistics\" SET \"Dive\" = X'0102' WHERE \"Row\" = 3"));
     QVERIFY(orvane::ListCache(copyPath).isCurrent(logbook));
