@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -333,25 +334,50 @@ void BM_Search(benchmark::State& state)
     state.SetLabel(word.toStdString());
 }
 
-// Bringing the index up to date: from nothing, and when nothing changed (as
-// at each opening of the list).
-void BM_IndexRefresh(benchmark::State& state)
+// Bringing a cache of the logbook at path up to date, from nothing (second
+// argument 1: the file and its journal removed first) or when nothing
+// changed (0); refresh opens the cache file and brings it up to date.
+template <typename Refresh>
+void benchCacheRefresh(benchmark::State& state, const QString& path, const QString& cachePath,
+                       Refresh refresh)
 {
-    const QString path = variedLogbook(int(state.range(0)));
     const bool cold = state.range(1) != 0;
-    const QString indexPath = orvane::SearchIndex::pathFor(path);
     const orvane::ReadOnlyLogbook logbook(path);
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
             for (const char* suffix : {"", "-wal", "-shm"})
-                QFile::remove(indexPath + QLatin1String(suffix));
+                QFile::remove(cachePath + QLatin1String(suffix));
             state.ResumeTiming();
         }
-        orvane::SearchIndex index(indexPath);
-        index.refresh(logbook);
+        refresh(logbook);
     }
     state.SetLabel(cold ? "from nothing" : "up to date");
+}
+
+// Bringing the index up to date: from nothing, and when nothing changed (as
+// at each opening of the list).
+void BM_IndexRefresh(benchmark::State& state)
+{
+    const QString path = variedLogbook(int(state.range(0)));
+    const QString indexPath = orvane::SearchIndex::pathFor(path);
+    benchCacheRefresh(state, path, indexPath, [&](const orvane::ReadOnlyLogbook& logbook) {
+        orvane::SearchIndex index(indexPath);
+        index.refresh(logbook);
+    });
+}
+
+// Bringing the list's slim copy up to date on its worker: from nothing, or
+// read through again after a write elsewhere changed nothing it keeps,
+// every dive's values, cylinders and drawn profile hashed.
+void BM_SlimCopyRefresh(benchmark::State& state)
+{
+    const QString path = detailedLogbook(int(state.range(0)));
+    const QString copyPath = orvane::ListCache::pathFor(path);
+    benchCacheRefresh(state, path, copyPath, [&](const orvane::ReadOnlyLogbook& logbook) {
+        orvane::ListCache copy(copyPath);
+        copy.refresh(logbook, QByteArrayLiteral("bench"));
+    });
 }
 
 // One dive changed in the main window and written.
@@ -428,7 +454,9 @@ void BM_WriteWithSortShown(benchmark::State& state)
 // The statistics of every dive, read from the logbook itself (second
 // argument 0: as before the list kept its slim copy, and whenever the copy
 // is behind) or from the list's slim copy (1); with details (third argument
-// 1), gas use included. "target_ms" is the figure to meet at 100,000 dives.
+// 1), gas use included. "wall_ms" and "cpu_ms" are one count's wall clock
+// and the CPU of the whole process (both cores); "ratio" is the wall clock
+// over the 50 ms to meet at 100,000 dives.
 void BM_Statistics(benchmark::State& state)
 {
     const int dives = int(state.range(0));
@@ -440,9 +468,26 @@ void BM_Statistics(benchmark::State& state)
         orvane::ListCache copy(copyPath);
         copy.refresh(orvane::ReadOnlyLogbook(path), orvane::LogbookFingerprint::of(path));
     }
-    for (auto _ : state)
+    const auto processCpuNs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    QElapsedTimer wall;
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+    for (auto _ : state) {
+        wall.start();
+        const qint64 cpuBefore = processCpuNs();
         benchmark::DoNotOptimize(orvane::StatisticsQueries::compute(path, true));
-    state.counters["target_ms"] = 50;
+        cpuNs += processCpuNs() - cpuBefore;
+        wallNs += wall.nsecsElapsed();
+    }
+    constexpr double TargetMs = 50;
+    const double counts = double(state.iterations());
+    state.counters["wall_ms"] = double(wallNs) / counts / 1e6;
+    state.counters["cpu_ms"] = double(cpuNs) / counts / 1e6;
+    state.counters["ratio"] = double(wallNs) / counts / 1e6 / TargetMs;
     state.SetLabel(std::string(slim ? "slim copy" : "logbook")
                    + (state.range(2) ? ", with details" : ", fields only"));
 }
@@ -466,6 +511,10 @@ BENCHMARK(BM_Filter)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 BENCHMARK(BM_Search)->ArgsProduct({{10, 10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexRefresh)
     ->ArgsProduct({{10, 10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SlimCopyRefresh)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_WriteWithSortShown)

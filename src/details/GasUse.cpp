@@ -4,6 +4,8 @@
 #include "DiveProfile.h"
 #include "LogbookUnits.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -18,6 +20,7 @@ GasUse::GasUse(const QList<Cylinder>& cylinders, std::optional<double> durationS
     : m_seconds(durationSeconds)
     , m_meanDepth(meanDepth)
 {
+    m_cylinders.reserve(cylinders.size());
     for (const Cylinder& cylinder : cylinders)
         m_cylinders << figureFor(cylinder);
     m_dive = sumOf(m_cylinders);
@@ -65,24 +68,24 @@ GasUse::Figure GasUse::figureFor(const Cylinder& cylinder) const
 GasUse::Figure GasUse::sumOf(const QList<Figure>& figures) const
 {
     Figure sum;
-    QList<Figure> used;
-    for (const Figure& figure : figures) {
-        if (figure.kind != Figure::Kind::None)
-            used << figure;
-    }
-    if (used.isEmpty()) {
+    // The figures that came out; counted first, as most dives have one.
+    const auto isUsed = [](const Figure& figure) { return figure.kind != Figure::Kind::None; };
+    const auto used = std::count_if(figures.cbegin(), figures.cend(), isUsed);
+    if (used == 0) {
         sum.missing
             = figures.isEmpty() ? QStringLiteral("needs a cylinder") : figures.constFirst().missing;
         return sum;
     }
     // Pressure drops of different cylinders do not add up; a single one
     // stands for the dive.
-    if (used.size() == 1) {
-        sum = used.constFirst();
+    if (used == 1) {
+        sum = *std::find_if(figures.cbegin(), figures.cend(), isUsed);
         return sum;
     }
     sum.kind = Figure::Kind::Volume;
-    for (const Figure& figure : used) {
+    for (const Figure& figure : figures) {
+        if (!isUsed(figure))
+            continue;
         if (figure.kind != Figure::Kind::Volume) {
             sum = Figure();
             sum.missing = QStringLiteral("needs the volume of every cylinder used");
@@ -132,7 +135,7 @@ QString GasUse::working(const Figure& figure, const LogbookUnits& units) const
         + QStringLiteral(" = ") + rateText(figure, units);
 }
 
-std::optional<double> GasUse::meanDepthOf(const DiveProfile& profile, const LogbookUnits& units)
+std::optional<double> GasUse::drawnMeanDepthOf(const DiveProfile& profile)
 {
     const QList<ProfilePoint>& points = profile.points();
     if (points.size() < 2)
@@ -144,7 +147,13 @@ std::optional<double> GasUse::meanDepthOf(const DiveProfile& profile, const Logb
     const double span = points.constLast().minutes - points.constFirst().minutes;
     if (span <= 0)
         return std::nullopt;
-    return units.depthToMetres(area / span);
+    return area / span;
+}
+
+std::optional<double> GasUse::meanDepthOf(const DiveProfile& profile, const LogbookUnits& units)
+{
+    const std::optional<double> drawn = drawnMeanDepthOf(profile);
+    return drawn ? std::optional<double>(units.depthToMetres(*drawn)) : std::nullopt;
 }
 
 } // namespace orvane

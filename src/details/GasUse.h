@@ -53,6 +53,9 @@ public:
     // The time-weighted mean depth of a drawn profile, in metres; nothing
     // for a profile of fewer than two points or no time.
     static std::optional<double> meanDepthOf(const DiveProfile& profile, const LogbookUnits& units);
+    // The same in the unit the profile is drawn in, which does not depend on
+    // the units shown: what a cache may keep.
+    static std::optional<double> drawnMeanDepthOf(const DiveProfile& profile);
 
 private:
     Figure figureFor(const Cylinder& cylinder) const;

@@ -28,6 +28,9 @@ struct CountedDive
     double minutes = NAN; // bottom time
     int year = 0; // of an ISO date, else 0
     int month = 0;
+    // Worked out when the list's slim copy was written, in the unit it is
+    // drawn in; a dive read from the logbook has its profile read instead.
+    double drawnMeanDepth = NAN;
 };
 
 // Ascending by rowid.

@@ -9,6 +9,7 @@
 #include "SearchIndex.h"
 #include "SqlNumbers.h"
 #include "SqliteStatement.h"
+#include "StatisticsRow.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace {
 
 // Raised whenever the copy's table changes shape: an older copy is then
 // made anew rather than read wrongly.
-constexpr int CopyVersion = 2;
+constexpr int CopyVersion = 4;
 // Dives rewritten between two commits while bringing the copy up to date.
 constexpr int RowsPerCommit = 5000;
 
@@ -154,6 +155,7 @@ void ListCache::setUp(CacheFile& file)
     file.exec("BEGIN");
     file.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table());
     file.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(DiveCount)));
+    file.exec(QStringLiteral("DROP TABLE IF EXISTS \"Statistics\""));
     file.exec("DELETE FROM fingerprint");
     QStringList columns;
     for (const QString& name : DiveListColumns::storedValues())
@@ -169,6 +171,12 @@ void ListCache::setUp(CacheFile& file)
     file.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY CHECK (id = 1), "
                              "dives INTEGER NOT NULL); INSERT INTO %1 VALUES (1, 0)")
                   .arg(QLatin1String(DiveCount)));
+    // What the statistics count of each dive, its gas use included, packed
+    // in one short value (StatisticsRow::packed()) in a table of its own, so
+    // that counting reads neither the list's wide rows nor the logbook's
+    // profiles.
+    file.exec(QStringLiteral(
+        R"(CREATE TABLE "Statistics" ("Row" INTEGER PRIMARY KEY, "Dive" BLOB NOT NULL))"));
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(CopyVersion));
     file.exec("COMMIT");
 }
@@ -206,23 +214,35 @@ public:
                                       .toUtf8();
         const QByteArray remove
             = QStringLiteral("DELETE FROM %1 WHERE \"Row\" = ?1").arg(table()).toUtf8();
-        m_ok = sqlite3_prepare_v2(db, insert.constData(), -1, &m_insert.s, nullptr) == SQLITE_OK
-            && sqlite3_prepare_v2(db, remove.constData(), -1, &m_remove.s, nullptr) == SQLITE_OK;
+        const auto prepare = [db](const char* sql, Statement& statement) {
+            return sqlite3_prepare_v2(db, sql, -1, &statement.s, nullptr) == SQLITE_OK;
+        };
+        m_ok = prepare(insert.constData(), m_insert) && prepare(remove.constData(), m_remove)
+            && prepare(R"(INSERT OR REPLACE INTO "Statistics" VALUES (?1, ?2))", m_insertCounted)
+            && prepare(R"(DELETE FROM "Statistics" WHERE "Row" = ?1)", m_removeCounted);
     }
     bool ok() const { return m_ok; }
 
-    void write(qint64 rowId, quint64 hash, const QVariantList& values)
+    void write(qint64 rowId, quint64 hash, const QVariantList& values, const StatisticsRow& counted)
     {
         sqlite3_bind_int64(m_insert.s, 1, rowId);
         sqlite3_bind_int64(m_insert.s, 2, qint64(hash));
         for (int i = 0; i < values.size(); ++i)
             bindValue(m_insert.s, i + 3, values[i]);
         step(m_insert.s);
+
+        const QByteArray packed = counted.packed();
+        sqlite3_bind_int64(m_insertCounted.s, 1, rowId);
+        sqlite3_bind_blob(m_insertCounted.s, 2, packed.constData(), int(packed.size()),
+                          SQLITE_TRANSIENT);
+        step(m_insertCounted.s);
     }
     void remove(qint64 rowId)
     {
-        sqlite3_bind_int64(m_remove.s, 1, rowId);
-        step(m_remove.s);
+        for (Statement* statement : {&m_remove, &m_removeCounted}) {
+            sqlite3_bind_int64(statement->s, 1, rowId);
+            step(statement->s);
+        }
     }
 
 private:
@@ -235,6 +255,7 @@ private:
     }
 
     Statement m_insert, m_remove;
+    Statement m_insertCounted, m_removeCounted;
     bool m_ok = true;
 };
 
@@ -261,7 +282,8 @@ bool ListCache::refresh(const ReadOnlyLogbook& logbook, const QByteArray& finger
                 last = source.rowId();
                 if (!known.changed(last, source.hash()))
                     continue;
-                writer.write(last, source.hash(), source.values());
+                const QVariantList values = source.values();
+                writer.write(last, source.hash(), values, source.statistics());
                 if (changed)
                     changed->push_back(last);
                 batches.wrote();
@@ -305,10 +327,12 @@ void ListCache::refreshRow(const ReadOnlyLogbook& logbook, qint64 rowId,
     Writer writer(m_file.handle());
     m_file.exec("BEGIN");
     const bool held = !row(rowId).isEmpty();
-    if (found)
-        writer.write(rowId, source.hash(), source.values());
-    else
+    if (found) {
+        const QVariantList values = source.values();
+        writer.write(rowId, source.hash(), values, source.statistics());
+    } else {
         writer.remove(rowId);
+    }
     // Finishes the logbook's read before the copy commits.
     while (source.next()) { }
     if (!writer.ok()) {

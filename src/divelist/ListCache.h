@@ -24,9 +24,15 @@ class ReadOnlyLogbook;
 // has the dive table's name and the fields' column names, so that it can be
 // read as a logbook (ReadOnlyLogbook) by whatever sorts the list.
 //
+// Beside it, in tables of their own, what the statistics count of each dive
+// (a few numbers, and its cylinders), worked out when the dive is written:
+// the mean depth of its drawn profile among them, so that the statistics
+// never read a profile.
+//
 // Like the word index, each dive is kept with a hash of what was read of
 // it: bringing the copy up to date re-reads the list's values of every
-// dive (never memo or profile) and rewrites only the dives that changed.
+// dive (never its memo; its profile only to hash it) and rewrites only the
+// dives that changed.
 // The logbook's fingerprint at the last complete update tells whether one is
 // needed at all. Errors are RuntimeError.
 class ListCache

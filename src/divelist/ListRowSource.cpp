@@ -7,8 +7,10 @@
 #include "LogbookUnits.h"
 #include "ReadOnlyLogbook.h"
 #include "SqlNumbers.h"
+#include "StatisticsRow.h"
 
 #include <QRegularExpression>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace orvane {
@@ -17,7 +19,7 @@ namespace {
 
 // Changes whenever what is kept of a dive changes: every dive of an older
 // copy then hashes anew and is written again.
-constexpr unsigned char ValuesVersion = 1;
+constexpr unsigned char ValuesVersion = 2;
 
 // The dive's details beside its fields; the twelve values DiveDetails keeps
 // of the dive itself, trip name last.
@@ -26,6 +28,11 @@ const char* const DetailsColumns
          v."Computer Model", v."Computer Serial", v."Suit", v."Weight kg", v."Visibility m",
          v."Rating", t."Name")";
 constexpr int DetailsValues = 12;
+// The columns of a dive: its rowid, the fields, the details, the profile.
+int profileColumn()
+{
+    return 1 + DiveListColumns::fieldCount() + DetailsValues;
+}
 const char* const DetailsJoin = R"( LEFT JOIN "Orvane Dive Details" v ON v."Dive" = d.rowid
           LEFT JOIN "Orvane Trips" t ON t."Trip" = v."Trip")";
 
@@ -39,10 +46,11 @@ public:
             m_hash *= 1099511628211ULL;
         }
     }
-    // Every column of the row a statement stands on, from first.
-    void addColumns(sqlite3_stmt* row, int first)
+    // Every column of the row a statement stands on, from first up to end
+    // (not included; -1 for the last).
+    void addColumns(sqlite3_stmt* row, int first, int end = -1)
     {
-        const int columns = sqlite3_column_count(row);
+        const int columns = end < 0 ? sqlite3_column_count(row) : end;
         for (int i = first; i < columns; ++i) {
             const unsigned char type = static_cast<unsigned char>(sqlite3_column_type(row, i));
             add(&type, 1);
@@ -51,6 +59,21 @@ public:
             const unsigned char separator = 0;
             add(&separator, 1);
         }
+    }
+    // A long value, eight bytes a step: a drawn profile is kilobytes, and
+    // every dive's is hashed each time the copy is brought up to date.
+    void addLong(const unsigned char* bytes, int size)
+    {
+        int i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 word;
+            memcpy(&word, bytes + i, sizeof word);
+            m_hash ^= word;
+            m_hash *= 1099511628211ULL;
+        }
+        add(bytes + i, size - i);
+        const auto length = quint64(size);
+        add(reinterpret_cast<const unsigned char*>(&length), sizeof length);
     }
     quint64 value() const { return m_hash; }
 
@@ -124,11 +147,18 @@ ListRowSource::ListRowSource(const ReadOnlyLogbook& logbook, Reading reading)
                                              : QStringLiteral("NULL"));
     QString select = QStringLiteral("SELECT ") + columns.join(u',') + u',';
     if (m_details)
-        select += QString::fromUtf8(DetailsColumns) + QStringLiteral(" FROM ") + logbook.table()
-            + QStringLiteral(" d") + QString::fromUtf8(DetailsJoin);
+        select += QString::fromUtf8(DetailsColumns);
     else
-        select += QStringList(DetailsValues, QStringLiteral("NULL")).join(u',')
-            + QStringLiteral(" FROM ") + logbook.table() + QStringLiteral(" d");
+        select += QStringList(DetailsValues, QStringLiteral("NULL")).join(u',');
+    // The drawn profile, last: only its mean depth is kept, for the
+    // statistics' gas use.
+    const QString profile = logbook.column(QStringLiteral("Dive Proffile"));
+    select += u',' + (profile.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("d.") + profile);
+    if (m_details)
+        select += QStringLiteral(" FROM ") + logbook.table() + QStringLiteral(" d")
+            + QString::fromUtf8(DetailsJoin);
+    else
+        select += QStringLiteral(" FROM ") + logbook.table() + QStringLiteral(" d");
     select += reading == Reading::Slices
         ? QStringLiteral(" WHERE d.rowid > ?1 ORDER BY d.rowid LIMIT %1").arg(RowsPerSlice)
         : QStringLiteral(" WHERE d.rowid = ?1");
@@ -171,7 +201,10 @@ bool ListRowSource::next()
     }
     Fnv hash;
     hash.add(&ValuesVersion, 1);
-    hash.addColumns(m_dives, 1);
+    const int profile = profileColumn();
+    hash.addColumns(m_dives, 1, profile);
+    hash.addLong(static_cast<const unsigned char*>(sqlite3_column_blob(m_dives, profile)),
+                 sqlite3_column_bytes(m_dives, profile));
     for (sqlite3_stmt* part : {m_cylinders, m_tags}) {
         if (!part)
             continue;
@@ -187,6 +220,30 @@ bool ListRowSource::next()
     }
     m_hash = hash.value();
     return true;
+}
+
+StatisticsRow ListRowSource::statistics() const
+{
+    namespace Values = StatisticsValues;
+    // The fields in DiveListColumns::fields() order, from column 1.
+    enum { Date = 2, Site = 3, Buddy = 5, Depth = 6, Time = 7, Water = 8 };
+    StatisticsRow row;
+    row.depth = Values::numberAt(m_dives, Depth);
+    row.minutes = Values::numberAt(m_dives, Time);
+    row.water = Values::numberAt(m_dives, Water);
+    Values::yearAndMonthAt(m_dives, Date, &row.year, &row.month);
+    const std::string_view site = Values::nameAt(m_dives, Site);
+    row.site = QByteArray(site.data(), qsizetype(site.size()));
+    const std::string_view buddy = Values::nameAt(m_dives, Buddy);
+    row.buddy = QByteArray(buddy.data(), qsizetype(buddy.size()));
+    const int d = 1 + DiveListColumns::fieldCount();
+    row.durationSeconds = realAt(m_dives, d + 1);
+    row.meanDepth = realAt(m_dives, d + 2);
+    row.drawnMeanDepth = Values::drawnMeanDepth(
+        QByteArray(static_cast<const char*>(sqlite3_column_blob(m_dives, profileColumn())),
+                   sqlite3_column_bytes(m_dives, profileColumn())));
+    row.cylinders = m_cylindersRead;
+    return row;
 }
 
 qint64 ListRowSource::rowId() const
@@ -206,7 +263,8 @@ QVariantList ListRowSource::values()
                                                                    : columnText(m_dives, column);
     };
 
-    QList<Cylinder> cylinders;
+    QList<Cylinder>& cylinders = m_cylindersRead;
+    cylinders.clear();
     if (m_cylinders) {
         sqlite3_reset(m_cylinders);
         sqlite3_bind_int64(m_cylinders, 1, rowId());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatisticsRow.h"
+
 #include <QVariantList>
 #include <QtGlobal>
 
@@ -11,7 +13,8 @@ class ReadOnlyLogbook;
 
 // Reads the list's values of dives from a logbook: the fields the list
 // shows, and the details (values, first cylinder, tags, gas use) of
-// each. Never touches a memo or a profile. Each dive read comes with a hash
+// each, and what the statistics count of it. Never touches a memo; a drawn
+// profile is read only for its mean depth. Each dive read comes with a hash
 // of what was read, which changes whenever one of its values does.
 class ListRowSource
 {
@@ -35,6 +38,8 @@ public:
     // The dive's values, in DiveListColumns::storedValues() order. Reads
     // its cylinders and tags: call only for a dive that is to be written.
     QVariantList values();
+    // What the statistics count of the dive; call after values().
+    StatisticsRow statistics() const;
 
 private:
     void finishSlice();
@@ -44,6 +49,7 @@ private:
     sqlite3_stmt* m_dives = nullptr;
     sqlite3_stmt* m_cylinders = nullptr;
     sqlite3_stmt* m_tags = nullptr;
+    QList<Cylinder> m_cylindersRead; // the dive's, by values()
     quint64 m_hash = 0;
     bool m_stepping = false;
 };

@@ -7,10 +7,12 @@
 #include "LogbookUnits.h"
 #include "ReadOnlyLogbook.h"
 
-#include <QMap>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
+#include <vector>
 
 namespace orvane::StatisticsGasUse {
 
@@ -37,16 +39,12 @@ struct Mean
         ++count;
         sum += value;
     }
+    void add(const Mean& later)
+    {
+        count += later.count;
+        sum += later.sum;
+    }
     double value() const { return count > 0 ? sum / double(count) : 0.0; }
-};
-
-// One dive as the rows of its cylinders bring it.
-struct Dive
-{
-    const CountedDive* counted = nullptr;
-    std::optional<double> seconds;
-    std::optional<double> meanDepth; // m
-    QList<Cylinder> cylinders;
 };
 
 // Where a gas was breathed deepest, until the dive is read.
@@ -61,9 +59,12 @@ struct GasRecord
 class Counting
 {
 public:
-    Counting(const ReadOnlyLogbook& logbook, bool metric)
+    // The drawn profiles' mean depths are read from the logbook, or come
+    // with the counted dives (fromCopy).
+    Counting(const ReadOnlyLogbook& logbook, bool metric, bool fromCopy)
         : m_logbook(logbook)
         , m_units(metric)
+        , m_fromCopy(fromCopy)
     {
     }
 
@@ -72,7 +73,8 @@ public:
         ++m_stats.divesWithCylinders;
         countGases(dive);
         if (!dive.meanDepth && needsMeanDepth(dive))
-            dive.meanDepth = profileMeanDepth(dive.counted->rowId);
+            dive.meanDepth = m_fromCopy ? drawnMeanDepth(*dive.counted)
+                                        : profileMeanDepth(dive.counted->rowId);
         const GasUse use(dive.cylinders, dive.seconds, dive.meanDepth);
         for (int i = 0; i < use.cylinders().size(); ++i) {
             const GasUse::Figure& figure = use.cylinders().at(i);
@@ -95,13 +97,15 @@ public:
     {
         m_stats.divesWithSac = m_all.count;
         m_stats.meanSac = m_all.value();
-        for (auto it = m_years.cbegin(); it != m_years.cend(); ++it)
-            m_stats.years.append({it.key(), 0, it->count, it->value()});
-        for (auto it = m_months.cbegin(); it != m_months.cend(); ++it)
-            m_stats.months.append({it.key() / 100, it.key() % 100, it->count, it->value()});
-        for (auto it = m_sizes.cbegin(); it != m_sizes.cend(); ++it)
-            m_stats.sizes.append({double(it.key()) / 10 / LogbookUnits::LitresPerCubicMetre,
-                                  it->count, it->value()});
+        for (const auto& [year, mean] : ascending(m_years))
+            m_stats.years.append({year, 0, mean.count, mean.value()});
+        for (const auto& [month, mean] : ascending(m_months))
+            m_stats.months.append({month / 100, month % 100, mean.count, mean.value()});
+        for (const auto& [size, mean] : ascending(m_sizes))
+            m_stats.sizes.append(
+                {double(size) / 10 / LogbookUnits::LitresPerCubicMetre, mean.count, mean.value()});
+        std::sort(m_gases.begin(), m_gases.end(),
+                  [](const GasRecord& a, const GasRecord& b) { return a.mix < b.mix; });
         for (const GasRecord& record : std::as_const(m_gases)) {
             GasUseStatistics::Gas gas;
             gas.mix = record.mix;
@@ -113,19 +117,40 @@ public:
         return m_stats;
     }
 
+    // The counts of the dives after these.
+    void add(const Counting& later)
+    {
+        m_stats.divesWithCylinders += later.m_stats.divesWithCylinders;
+        m_all.add(later.m_all);
+        for (const auto& [year, mean] : later.m_years)
+            m_years[year].add(mean);
+        for (const auto& [month, mean] : later.m_months)
+            m_months[month].add(mean);
+        for (const auto& [size, mean] : later.m_sizes)
+            m_sizes[size].add(mean);
+        for (const GasRecord& record : later.m_gases) {
+            GasRecord& gas = recordOf(record.mix);
+            gas.dives += record.dives;
+            // The first of equals stays.
+            if (!std::isnan(record.depth) && (std::isnan(gas.depth) || record.depth > gas.depth)) {
+                gas.depth = record.depth;
+                gas.rowId = record.rowId;
+            }
+        }
+    }
+
 private:
     // A dive counts once for each gas it carried, however many cylinders
     // held it.
     void countGases(const Dive& dive)
     {
-        QList<GasMix> carried;
+        m_carried.clear();
         for (const Cylinder& cylinder : dive.cylinders) {
             const GasMix mix = GasMix::of(cylinder);
-            if (carried.contains(mix))
+            if (std::find(m_carried.cbegin(), m_carried.cend(), mix) != m_carried.cend())
                 continue;
-            carried << mix;
-            GasRecord& gas = m_gases[mix];
-            gas.mix = mix;
+            m_carried.push_back(mix);
+            GasRecord& gas = recordOf(mix);
             ++gas.dives;
             const double depth = dive.counted->depth;
             if (!std::isnan(depth) && (std::isnan(gas.depth) || depth > gas.depth)) {
@@ -145,6 +170,14 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Worked out when the copy was written, in the profile's own unit.
+    std::optional<double> drawnMeanDepth(const CountedDive& dive) const
+    {
+        if (std::isnan(dive.drawnMeanDepth))
+            return std::nullopt;
+        return m_units.depthToMetres(dive.drawnMeanDepth);
     }
 
     std::optional<double> profileMeanDepth(qint64 rowId)
@@ -173,20 +206,43 @@ private:
 
     const ReadOnlyLogbook& m_logbook;
     const LogbookUnits m_units;
+    const bool m_fromCopy;
     StatementGuard m_profile{nullptr};
     GasUseStatistics m_stats;
     Mean m_all;
-    QMap<int, Mean> m_years;
-    QMap<int, Mean> m_months; // year * 100 + month
-    QMap<qint64, Mean> m_sizes; // tenths of a litre
-    QMap<GasMix, GasRecord> m_gases;
+    // A dive's gases: the few a diver breathes, found by looking at each.
+    GasRecord& recordOf(const GasMix& mix)
+    {
+        for (GasRecord& record : m_gases) {
+            if (record.mix == mix)
+                return record;
+        }
+        m_gases.push_back(GasRecord{mix});
+        return m_gases.back();
+    }
+
+    // Looked up once a dive, in any order; sorted once at the end.
+    template <typename Key>
+    static std::vector<std::pair<Key, Mean>> ascending(const std::unordered_map<Key, Mean>& sums)
+    {
+        std::vector<std::pair<Key, Mean>> sorted(sums.cbegin(), sums.cend());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return sorted;
+    }
+
+    std::unordered_map<int, Mean> m_years;
+    std::unordered_map<int, Mean> m_months; // year * 100 + month
+    std::unordered_map<qint64, Mean> m_sizes; // tenths of a litre
+    std::vector<GasRecord> m_gases;
+    std::vector<GasMix> m_carried; // by the dive being counted
 };
 
 } // namespace
 
 GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric)
 {
-    Counting counting(logbook, metric);
+    Counting counting(logbook, metric, false);
     if (dives.empty() || !DetailsTables::exist(logbook.handle()))
         return counting.result();
 
@@ -231,6 +287,34 @@ GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& div
     if (dive.counted)
         counting.add(dive);
     return counting.result();
+}
+
+struct Counter::Private
+{
+    Counting counting;
+};
+
+Counter::Counter(const ReadOnlyLogbook& copy, bool metric)
+    : d(new Private{Counting(copy, metric, true)})
+{
+}
+
+Counter::~Counter() = default;
+Counter::Counter(Counter&&) noexcept = default;
+
+void Counter::add(Dive& dive)
+{
+    d->counting.add(dive);
+}
+
+void Counter::add(const Counter& later)
+{
+    d->counting.add(later.d->counting);
+}
+
+GasUseStatistics Counter::result()
+{
+    return d->counting.result();
 }
 
 } // namespace orvane::StatisticsGasUse

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -49,10 +51,41 @@ struct GasUseStatistics
 
 namespace StatisticsGasUse {
 
-// The gas use of the dives counted. A dive's time is its exact duration
-// where the details hold one, else its bottom time; its mean depth is the
-// stored one, else the drawn profile's, read only for dives that need it.
+// The gas use of the dives counted, from the logbook's details tables. A
+// dive's time is its exact duration where the details hold one, else its
+// bottom time; its mean depth is the stored one, else the drawn profile's,
+// read only for dives that need it.
 GasUseStatistics compute(const ReadOnlyLogbook& logbook, const CountedDives& dives, bool metric);
+
+// One dive as its gas use is counted.
+struct Dive
+{
+    const CountedDive* counted = nullptr;
+    std::optional<double> seconds;
+    std::optional<double> meanDepth; // m
+    QList<Cylinder> cylinders;
+};
+
+// The gas use of dives read from the list's slim copy, whose dives bring
+// their drawn profile's mean depth along, counted dive by dive; the counts
+// of consecutive ranges of dives add up to those of the whole. copy names
+// the dives that hold a record.
+class Counter
+{
+public:
+    Counter(const ReadOnlyLogbook& copy, bool metric);
+    ~Counter();
+    Counter(Counter&&) noexcept;
+
+    void add(Dive& dive);
+    // The counts of the dives after these.
+    void add(const Counter& later);
+    GasUseStatistics result();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace StatisticsGasUse
 } // namespace orvane

@@ -3,8 +3,9 @@
 #include "ListCache.h"
 #include "LogbookTotals.h"
 #include "ReadOnlyLogbook.h"
+#include "RecordErrors.h"
 #include "RuntimeError.h"
-#include "StoredNumbers.h"
+#include "StatisticsRow.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -22,73 +23,27 @@ namespace orvane::StatisticsQueries {
 
 namespace {
 
-// The columns the counting reads, in this order.
+// The columns the counting reads of the logbook's dive table, in this order.
 enum Column { RowId, Date, Site, Buddy, Depth, Time, Water };
 
-// A number field's value as a number, by the one rule for stored values;
-// read here rather than through SQL, which would call a function per value.
-std::optional<double> numberAt(sqlite3_stmt* s, int column)
+namespace Values = StatisticsValues;
+
+std::optional<double> unlessNaN(double value)
 {
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(s, column);
-        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-    }
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        return StoredNumbers::parse(
-            std::string_view(text, size_t(sqlite3_column_bytes(s, column))));
-    }
-    default:
-        return std::nullopt;
-    }
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
-bool isDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Dates as the logbook stores them, "2019-03-02" and anything after it.
-bool isIsoDate(const unsigned char* text, int size)
-{
-    if (!text || size < 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (!isDigit(text[i]))
-            return false;
-    }
-    return true;
-}
-
-int digits(const unsigned char* text, int count)
-{
-    int value = 0;
-    for (int i = 0; i < count; ++i)
-        value = value * 10 + (text[i] - '0');
-    return value;
-}
-
-// Names as a diver tells them apart: blanks around a name do not make
-// another one, an empty name counts nowhere. Counted on their bytes, so that
-// a name is made into text once, not once a dive.
+// Names as a diver tells them apart (StatisticsValues::nameAt), an empty
+// name counts nowhere. Counted on their bytes, so that a name is made into
+// text once, not once a dive.
 class NameCounts
 {
 public:
-    void add(const unsigned char* text, int size)
+    void add(std::string_view name)
     {
-        if (!text)
+        if (name.empty())
             return;
-        int begin = 0;
-        int end = size;
-        while (begin < end && text[begin] == ' ')
-            ++begin;
-        while (end > begin && text[end - 1] == ' ')
-            --end;
-        if (begin == end)
-            return;
-        m_key.assign(reinterpret_cast<const char*>(text) + begin, size_t(end - begin));
+        m_key.assign(name);
         ++m_counts[m_key];
     }
 
@@ -160,6 +115,14 @@ QString source(const ReadOnlyLogbook& logbook, bool onlyShown)
     return QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ?1 AND ?2%3")
         .arg(columns.join(u','), logbook.table(),
              onlyShown ? QStringLiteral(" AND orvane_shown(rowid)") : QString());
+}
+
+// The same of the slim copy, worked out when it was written.
+QString copySource(bool onlyShown)
+{
+    return QStringLiteral(
+               R"(SELECT "Row", "Dive" FROM main."Statistics" WHERE "Row" BETWEEN ?1 AND ?2%1)")
+        .arg(onlyShown ? QStringLiteral(R"( AND orvane_shown("Row"))") : QString());
 }
 
 // orvane_shown(rowid): whether a list shows that dive. Lives on the
@@ -263,54 +226,80 @@ struct Tally
     std::map<qint64, qint64> bins;
     CountedDives counted;
 
+    // The gas use of the copy's dives, counted with them.
+    std::optional<StatisticsGasUse::Counter> gasUse;
+
+    // Counts the dives of read with rowids first to last; read is the
+    // logbook, or the slim copy when gasUse is set.
     void count(const ReadOnlyLogbook& read, const std::vector<qint64>* shown, qint64 first,
                qint64 last, double binWidth)
     {
+        const bool fromCopy = gasUse.has_value();
         const ShownDives shownDives(read, shown);
-        StatementGuard query{read.prepare(source(read, shown != nullptr))};
+        StatementGuard query{
+            read.prepare(fromCopy ? copySource(shown != nullptr) : source(read, shown != nullptr))};
         sqlite3_stmt* s = query.statement;
         sqlite3_bind_int64(s, 1, first);
         sqlite3_bind_int64(s, 2, last);
+        StatisticsGasUse::Dive gasDive;
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            add(s, binWidth);
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            CountedDive dive;
+            dive.rowId = sqlite3_column_int64(s, RowId);
+            if (!fromCopy) {
+                Values::yearAndMonthAt(s, Date, &dive.year, &dive.month);
+                add(dive, Values::numberAt(s, Depth), Values::numberAt(s, Time),
+                    Values::numberAt(s, Water), Values::nameAt(s, Site), Values::nameAt(s, Buddy),
+                    binWidth);
+                counted.push_back(dive);
+                continue;
+            }
+            StatisticsView view;
+            if (!view.read(sqlite3_column_blob(s, 1), sqlite3_column_bytes(s, 1)))
+                throw RecordErrors::databaseFailure(
+                    read.path(), QStringLiteral("a dive's statistics cannot be read"));
+            dive.year = view.year;
+            dive.month = view.month;
+            add(dive, unlessNaN(view.depth), unlessNaN(view.minutes), unlessNaN(view.water),
+                view.site, view.buddy, binWidth);
+            if (view.cylinderCount > 0) {
+                dive.drawnMeanDepth = view.drawnMeanDepth;
+                gasDive.counted = &dive;
+                gasDive.seconds = unlessNaN(view.gasSeconds);
+                gasDive.meanDepth = unlessNaN(view.meanDepth);
+                view.cylindersInto(gasDive.cylinders);
+                gasUse->add(gasDive);
+            }
+        }
         if (rc != SQLITE_DONE)
             read.fail(rc);
     }
 
-    void add(sqlite3_stmt* s, double binWidth)
+    // Read alike from either source.
+    void add(CountedDive& dive, std::optional<double> depth, std::optional<double> minutes,
+             std::optional<double> water, std::string_view site, std::string_view buddy,
+             double binWidth)
     {
-        CountedDive dive;
-        dive.rowId = sqlite3_column_int64(s, RowId);
-        const std::optional<double> depth = numberAt(s, Depth);
-        const std::optional<double> minutes = numberAt(s, Time);
-        const std::optional<double> water = numberAt(s, Water);
         summary.add(depth, minutes, dive.rowId);
         longest.add(minutes, dive.rowId);
         coldest.add(water, dive.rowId);
         watered += water.has_value();
 
-        if (sqlite3_column_type(s, Date) == SQLITE_TEXT) {
-            const auto* date = sqlite3_column_text(s, Date);
-            if (isIsoDate(date, sqlite3_column_bytes(s, Date))) {
-                ++dated;
-                dive.year = digits(date, 4);
-                dive.month = digits(date + 5, 2);
-                LogbookStatistics::Year& year = years[dive.year];
-                year.year = dive.year;
-                ++year.dives;
-                year.minutes += minutes.value_or(0.0);
-            }
+        if (dive.year > 0) {
+            ++dated;
+            LogbookStatistics::Year& year = years[dive.year];
+            year.year = dive.year;
+            ++year.dives;
+            year.minutes += minutes.value_or(0.0);
         }
-        sites.add(sqlite3_column_text(s, Site), sqlite3_column_bytes(s, Site));
-        buddies.add(sqlite3_column_text(s, Buddy), sqlite3_column_bytes(s, Buddy));
+        sites.add(site);
+        buddies.add(buddy);
         if (depth) {
             ++bins[binOf(*depth, binWidth)];
             dive.depth = *depth;
         }
         if (minutes)
             dive.minutes = *minutes;
-        counted.push_back(dive);
     }
 
     // The tally of the dives after these.
@@ -332,6 +321,8 @@ struct Tally
         for (const auto& [bin, dives] : later.bins)
             bins[bin] += dives;
         counted.insert(counted.end(), later.counted.begin(), later.counted.end());
+        if (gasUse && later.gasUse)
+            gasUse->add(*later.gasUse);
     }
 };
 
@@ -346,10 +337,20 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     LogbookStatistics stats;
     stats.binWidth = metric ? 10 : 30;
     const ReadOnlyLogbook& read = fields ? *fields : logbook;
+    const bool fromCopy = fields != nullptr;
+
+    // The copy's dives bring their gas use along: counted with them. The
+    // dives holding a record are named from read, whichever half counted them.
+    const auto newTally = [&] {
+        Tally tally;
+        if (fromCopy)
+            tally.gasUse.emplace(read, metric);
+        return tally;
+    };
 
     // A large logbook is counted in two halves of its rowids at once, the
     // second on a connection of its own, so that both cores count.
-    Tally tally;
+    Tally tally = newTally();
     const qint64 last = read.maxRowId();
     if (last < DivesForTwoPasses) {
         tally.count(read, shown, std::numeric_limits<qint64>::min(), last, stats.binWidth);
@@ -357,7 +358,7 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
         const qint64 middle = last / 2;
         const QString path = read.path();
         auto secondHalf = std::async(std::launch::async, [&] {
-            Tally later;
+            Tally later = newTally();
             later.count(ReadOnlyLogbook(path), shown, middle + 1, last, stats.binWidth);
             return later;
         });
@@ -383,6 +384,10 @@ LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
     stats.years = withYearsBetween(dividedYears);
     stats.depths = depthBins(tally.bins, stats.binWidth);
 
+    if (tally.gasUse) {
+        stats.gasUse = tally.gasUse->result();
+        return stats;
+    }
     // A scan of a rowid table runs in rowid order; the gas use walks the
     // dives in that order alongside the cylinders.
     CountedDives& counted = tally.counted;
@@ -412,7 +417,14 @@ LogbookStatistics compute(const QString& logbookPath, bool metric, const std::ve
             slim.reset();
         }
     }
-    return compute(logbook, metric, shown, slim.get());
+    if (slim) {
+        try {
+            return compute(logbook, metric, shown, slim.get());
+        } catch (const RuntimeError& error) {
+            qWarning("The statistics read the logbook itself: %s", error.what());
+        }
+    }
+    return compute(logbook, metric, shown);
 }
 
 } // namespace orvane::StatisticsQueries

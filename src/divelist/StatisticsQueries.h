@@ -58,9 +58,10 @@ constexpr int TopCount = 10;
 
 // Depth bins are 10 m, or 30 ft when the logbook is kept in feet. With
 // shown, only the dives of those rowids count (the dives a list shows);
-// without, every dive. The fields are read from `fields` when given (the
-// list's slim copy of the logbook, which has the dive table's names), the
-// cylinders, details and profiles from the logbook.
+// without, every dive. Everything is read from `fields` when given (the
+// list's slim copy of the logbook, which has the dive table's names and
+// what the statistics count of each dive worked out), else from the
+// logbook, its drawn profiles included.
 LogbookStatistics compute(const ReadOnlyLogbook& logbook, bool metric,
                           const std::vector<qint64>* shown = nullptr,
                           const ReadOnlyLogbook* fields = nullptr);

@@ -7,8 +7,10 @@
 #include "StatisticsCharts.h"
 #include "StatisticsFigures.h"
 #include "StatisticsQueries.h"
+#include "StatisticsRow.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 using orvane::LogbookStatistics;
@@ -40,9 +42,16 @@ private slots:
     void largeLogbookCountedInTwoHalves();
     void slimCopyGivesTheSameFigures_data();
     void slimCopyGivesTheSameFigures();
+    void copyKeepsWhatTheGasUseNeeds_data();
+    void copyKeepsWhatTheGasUseNeeds();
+    void olderCopyIsMadeAnew();
+    void damagedCopyIsPassedOver();
 
 private:
     static QList<QVariantMap> dives();
+    static QStringList everyFigure(const LogbookStatistics& s, bool metric);
+    // The list's slim copy of the logbook, holding it as it is now.
+    static QString copyBroughtUpToDate(const QString& logbook);
     static void createGasLogbook(const QString& path);
     DiveListFixture m_fixture;
     DiveListFixture m_gasFixture;
@@ -550,6 +559,54 @@ void TestStatistics::largeLogbookCountedInTwoHalves()
     QCOMPARE(some.dives, 3);
     QCOMPARE(some.deepest.number.toString(), QStringLiteral("27182"));
     QCOMPARE(some.coldest.value, 1.5);
+
+    // From the list's slim copy too, whose halves count the gas use as well:
+    // 12 l x 130 bar / 30 min / 2.5 bar = 20.8 l/min, 12 x 130 / 32 / 2.5
+    // = 19.5 and 12 x 100 / 32 / 2.5 = 15; the first of the two deepest
+    // holds the record of the gas.
+    for (qint64 dive : {4242, 27182})
+        DetailsFixture::write(fixture.path(), dive, details({cylinder(12, 200, 70, 0.32)}, 15.0));
+    DetailsFixture::write(fixture.path(), 29999, details({cylinder(12, 200, 100, 0.32)}, 15.0));
+    copyBroughtUpToDate(fixture.path());
+    const LogbookStatistics fromCopy = StatisticsQueries::compute(fixture.path(), true);
+    QCOMPARE(orvane::StatisticsFigures::gasUseLines(fromCopy, true).value(0),
+             QStringLiteral("Mean SAC: 18.4 l/min over 3 dives"));
+    QCOMPARE(fromCopy.gasUse.gases.value(0).deepest.number.toString(), QStringLiteral("4242"));
+    QCOMPARE(everyFigure(fromCopy, true),
+             everyFigure(StatisticsQueries::compute(ReadOnlyLogbook(fixture.path()), true), true));
+    const LogbookStatistics someFromCopy
+        = StatisticsQueries::compute(fixture.path(), true, &listed);
+    QCOMPARE(someFromCopy.gasUse.divesWithSac, 2);
+    QCOMPARE(someFromCopy.gasUse.gases.value(0).deepest.number.toString(), QStringLiteral("27182"));
+}
+
+// Every figure the window shows, and the counts behind the charts.
+QStringList TestStatistics::everyFigure(const LogbookStatistics& s, bool metric)
+{
+    namespace Figures = orvane::StatisticsFigures;
+    QStringList all = Figures::lines(s, metric) + Figures::gasUseLines(s, metric);
+    for (const auto& site : s.sites)
+        all << site.name + QString::number(site.dives);
+    for (const auto& buddy : s.buddies)
+        all << buddy.name + QString::number(buddy.dives);
+    for (const auto& year : s.years)
+        all << QStringLiteral("%1 %2 %3").arg(year.year).arg(year.dives).arg(year.minutes);
+    for (const auto& bin : s.depths)
+        all << QStringLiteral("%1 %2").arg(bin.from).arg(bin.dives);
+    for (const QStringList& row : Figures::sacOverTime(s, metric) + Figures::sacBySize(s, metric)
+             + Figures::gases(s, metric))
+        all << row.join(u' ');
+    return all;
+}
+
+QString TestStatistics::copyBroughtUpToDate(const QString& logbook)
+{
+    const QString copyPath = orvane::ListCache::pathFor(logbook);
+    orvane::ListCache copy(copyPath);
+    copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook));
+    if (!copy.isCurrent(logbook))
+        qFatal("The slim copy of %s is behind", qPrintable(logbook));
+    return copyPath;
 }
 
 void TestStatistics::slimCopyGivesTheSameFigures_data()
@@ -566,22 +623,7 @@ void TestStatistics::slimCopyGivesTheSameFigures()
 {
     QFETCH(QString, logbook);
     QFETCH(QString, secondDive);
-    namespace Figures = orvane::StatisticsFigures;
-    const auto shown = [](const LogbookStatistics& s) {
-        QStringList all = Figures::lines(s, true) + Figures::gasUseLines(s, true);
-        for (const auto& site : s.sites)
-            all << site.name + QString::number(site.dives);
-        for (const auto& buddy : s.buddies)
-            all << buddy.name + QString::number(buddy.dives);
-        for (const auto& year : s.years)
-            all << QStringLiteral("%1 %2 %3").arg(year.year).arg(year.dives).arg(year.minutes);
-        for (const auto& bin : s.depths)
-            all << QStringLiteral("%1 %2").arg(bin.from).arg(bin.dives);
-        for (const QStringList& row :
-             Figures::sacOverTime(s, true) + Figures::sacBySize(s, true) + Figures::gases(s, true))
-            all << row.join(u' ');
-        return all;
-    };
+    const auto shown = [](const LogbookStatistics& s) { return everyFigure(s, true); };
     const QStringList fromLogbook
         = shown(StatisticsQueries::compute(ReadOnlyLogbook(logbook), true));
 
@@ -594,9 +636,12 @@ void TestStatistics::slimCopyGivesTheSameFigures()
     QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
 
     // The figures come from the copy: a dive made deeper there shows.
-    TestLogbook::execute(copyPath,
-                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET \"Depth\" = 987.5 "
-                                            "WHERE rowid = 2"));
+    orvane::StatisticsRow deeper;
+    deeper.depth = 987.5;
+    TestLogbook::execute(
+        copyPath,
+        QStringLiteral("UPDATE \"Statistics\" SET \"Dive\" = X'%1' WHERE \"Row\" = 2")
+            .arg(QString::fromLatin1(deeper.packed().toHex())));
     const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, true);
     QCOMPARE(fromCopy.deepest.value, 987.5);
     QCOMPARE(fromCopy.deepest.number.toString(), secondDive);
@@ -604,9 +649,126 @@ void TestStatistics::slimCopyGivesTheSameFigures()
     // A write to the logbook since (here of a value no figure reads) leaves
     // the copy behind: the logbook is read again.
     TestLogbook::execute(logbook,
-                             QStringLiteral("UPDATE \"Orvane Fields Table\" SET "
-                                            "\"Location\" = 'Harbour wall' WHERE rowid = 1"));
+                         QStringLiteral("UPDATE \"Orvane Fields Table\" SET "
+                                        "\"Location\" = 'Harbour wall' WHERE rowid = 1"));
     QCOMPARE(shown(StatisticsQueries::compute(logbook, true)), fromLogbook);
+}
+
+void TestStatistics::copyKeepsWhatTheGasUseNeeds_data()
+{
+    QTest::addColumn<QByteArray>("profile"); // of the second dive
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<bool>("editedSince"); // its end pressure 110 bar once the copy is made
+    QTest::addColumn<QString>("meanSac"); // as the window shows it
+
+    const QByteArray drawn = orvane::DiveProfile({{0, 0}, {1, 18}, {44, 18}, {45, 0}}).serialize();
+    // The first dive alone: 15 l x 150 bar / 50 min / 3 bar = 15 l/min.
+    QTest::newRow("no profile") << QByteArray() << true << false
+                                << "Mean SAC: 15 l/min over 1 dive";
+    // A point that is no number: the whole profile is unreadable.
+    QTest::newRow("unreadable profile") << QByteArray("orvane-profile 1\n0 0\n1 eighteen\n45 0\n")
+                                        << true << false << "Mean SAC: 15 l/min over 1 dive";
+    QTest::newRow("profile of one point") << orvane::DiveProfile({{10, 18}}).serialize() << true
+                                          << false << "Mean SAC: 15 l/min over 1 dive";
+    // 12 l x 138 bar / 45 min / 2.76 bar = 13.33 l/min, with the first 14.17.
+    QTest::newRow("drawn profile") << drawn << true << false << "Mean SAC: 14.2 l/min over 2 dives";
+    // Drawn in feet: 17.6 ft is 5.36 m, 12 l x 138 bar / 45 min / 1.536 bar
+    // = 23.95 l/min; the first dive's 0.53 cuft/min with it, 0.69 cuft/min.
+    QTest::newRow("drawn in feet")
+        << drawn << false << false << "Mean SAC: 0.69 cuft/min over 2 dives";
+    // 12 l x 90 bar / 45 min / 2.76 bar = 8.70 l/min: (15 + 8.70) / 2.
+    QTest::newRow("edited since the copy was made")
+        << drawn << true << true << "Mean SAC: 11.8 l/min over 2 dives";
+}
+
+// What the gas use needs of a dive is kept in the list's slim copy, the
+// mean depth of its drawn profile among it: counted from the copy, the
+// figures are those the logbook gives, however the profile is.
+void TestStatistics::copyKeepsWhatTheGasUseNeeds()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(bool, metric);
+    QFETCH(bool, editedSince);
+    QFETCH(QString, meanSac);
+
+    DiveListFixture fixture;
+    const QString logbook = fixture.path();
+    QVariantMap second{{"Dive Number", 2}, {"Date", "2023-05-06"}, {"Time (TBT)", 45}};
+    if (!profile.isNull())
+        second.insert("Dive Proffile", profile);
+    TestLogbook::create(logbook,
+                        {{{"Dive Number", 1}, {"Date", "2023-05-05"}, {"Time (TBT)", 50}}, second});
+    DetailsFixture::write(logbook, 1, details({cylinder(15, 200, 50, {})}, 20.0));
+    DetailsFixture::write(logbook, 2, details({cylinder(12, 200, 62, 0.32)}));
+    const QString copyPath = copyBroughtUpToDate(logbook);
+    if (editedSince) {
+        DetailsFixture::write(logbook, 2, details({cylinder(12, 200, 110, 0.32)}));
+        QVERIFY(!orvane::ListCache(copyPath).isCurrent(logbook));
+        copyBroughtUpToDate(logbook);
+    }
+
+    const LogbookStatistics fromCopy = StatisticsQueries::compute(logbook, metric);
+    QCOMPARE(orvane::StatisticsFigures::gasUseLines(fromCopy, metric).value(0), meanSac);
+    const LogbookStatistics fromLogbook
+        = StatisticsQueries::compute(ReadOnlyLogbook(logbook), metric);
+    QCOMPARE(everyFigure(fromCopy, metric), everyFigure(fromLogbook, metric));
+    QCOMPARE(fromCopy.gasUse.meanSac, fromLogbook.gasUse.meanSac);
+
+    // And only of the dives a list shows.
+    const std::vector<qint64> listed{2};
+    const LogbookStatistics listedOnly = StatisticsQueries::compute(logbook, metric, &listed);
+    QCOMPARE(listedOnly.dives, 1);
+    QCOMPARE(listedOnly.gasUse.divesWithCylinders, 1);
+    QCOMPARE(listedOnly.gasUse.divesWithSac, fromLogbook.gasUse.divesWithSac - 1);
+}
+
+// A copy made by an earlier version, without what the statistics now read,
+// is made anew rather than read wrongly: until it is brought up to date the
+// logbook is counted.
+void TestStatistics::olderCopyIsMadeAnew()
+{
+    DiveListFixture fixture;
+    const QString logbook = fixture.path();
+    TestLogbook::create(logbook, dives(), true);
+    const QString copyPath = copyBroughtUpToDate(logbook);
+    // As the version before kept it: the list's values only.
+    TestLogbook::execute(copyPath, QStringLiteral("DROP TABLE \"Statistics\""));
+    TestLogbook::execute(copyPath, QStringLiteral("PRAGMA user_version = 2"));
+
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
+    QCOMPARE(s.dives, 5);
+    QCOMPARE(s.deepest.value, 42.0);
+    QCOMPARE(s.sites.value(0).dives, 3);
+    orvane::ListCache copy(copyPath);
+    QVERIFY(copy.fingerprint().isEmpty());
+    QCOMPARE(copy.count(), 0);
+    QVERIFY(copy.refresh(ReadOnlyLogbook(logbook), orvane::LogbookFingerprint::of(logbook)));
+    QCOMPARE(TestLogbook::query(copyPath, QStringLiteral("SELECT count(*) FROM \"Statistics\""),
+                                TestLogbook::Numbers::AsDouble)
+                 .values.value(0)
+                 .value(0),
+             QVariant(5.0));
+    QCOMPARE(everyFigure(StatisticsQueries::compute(logbook, true), true), everyFigure(s, true));
+}
+
+// A copy whose statistics cannot be read is only a cache: the logbook
+// itself is counted, and the figures are the same.
+void TestStatistics::damagedCopyIsPassedOver()
+{
+    DiveListFixture fixture;
+    const QString logbook = fixture.path();
+    TestLogbook::create(logbook, dives(), true);
+    const QString copyPath = copyBroughtUpToDate(logbook);
+    TestLogbook::execute(
+        copyPath, QStringLiteral("UPDATE \"Statistics\" SET \"Dive\" = X'0102' WHERE \"Row\" = 3"));
+    QVERIFY(orvane::ListCache(copyPath).isCurrent(logbook));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("read the logbook itself"));
+    const LogbookStatistics s = StatisticsQueries::compute(logbook, true);
+    QCOMPARE(s.deepest.value, 42.0);
+    QCOMPARE(s.deepest.number.toString(), QStringLiteral("3"));
+    QCOMPARE(everyFigure(s, true),
+             everyFigure(StatisticsQueries::compute(ReadOnlyLogbook(logbook), true), true));
 }
 
 QTEST_MAIN(TestStatistics)
