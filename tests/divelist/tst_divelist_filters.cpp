@@ -267,7 +267,9 @@ void TestDiveListFilters::detailsColumnsChosenAndRemembered()
         QHeaderView* header = list->table()->horizontalHeader();
         const auto pick = [&](const char* column) {
             // The header's context menu, as a right click opens it.
-            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, header->height() / 2));
+            const QPoint at(10, header->height() / 2);
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at,
+                                    header->viewport()->mapToGlobal(at));
             QApplication::sendEvent(header->viewport(), &click);
             QMenu* menu = nullptr;
             QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));

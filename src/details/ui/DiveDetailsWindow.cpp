@@ -89,12 +89,12 @@ auto takeText(Text value)
 
 } // namespace
 
-DiveDetailsWindow::DiveDetailsWindow(DataControl& data, std::function<bool()> metricUnits,
+DiveDetailsWindow::DiveDetailsWindow(DataControl& logbook, std::function<bool()> metricUnits,
                                      QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_follower(std::make_unique<DetailsFollower>(data))
+    , m_follower(std::make_unique<DetailsFollower>(logbook))
     , m_metricUnits(std::move(metricUnits))
-    , m_data(data)
+    , m_data(logbook)
 {
     setObjectName(QStringLiteral("frmDiveDetails"));
     setWindowTitle(tr("Dive details"));

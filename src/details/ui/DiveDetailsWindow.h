@@ -30,7 +30,7 @@ class DiveDetailsWindow : public QWidget
 
 public:
     // metricUnits tells the units the main window shows.
-    DiveDetailsWindow(DataControl& data, std::function<bool()> metricUnits,
+    DiveDetailsWindow(DataControl& logbook, std::function<bool()> metricUnits,
                       QWidget* parent = nullptr);
     ~DiveDetailsWindow() override;
 

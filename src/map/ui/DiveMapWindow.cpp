@@ -39,9 +39,9 @@ QToolButton* toolButton(const QString& text, const QString& name, const QString&
 
 } // namespace
 
-DiveMapWindow::DiveMapWindow(DataControl& data, ShownDives shownDives, QWidget* parent)
+DiveMapWindow::DiveMapWindow(DataControl& logbook, ShownDives shownDives, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_data(&data)
+    , m_data(&logbook)
     , m_shownDives(std::move(shownDives))
     , m_canvas(new MapCanvas(this))
     , m_site(new QLabel(this))

@@ -33,7 +33,7 @@ public:
     // dive counts.
     using ShownDives = std::function<std::optional<std::vector<qint64>>()>;
 
-    DiveMapWindow(DataControl& data, ShownDives shownDives, QWidget* parent = nullptr);
+    DiveMapWindow(DataControl& logbook, ShownDives shownDives, QWidget* parent = nullptr);
     ~DiveMapWindow() override;
 
     void showAndRaise();
