@@ -134,14 +134,12 @@ struct Span
     }
 };
 
-void addEnd(Span& span, QPointF end, double y)
+// A row that only touches a round end gets nothing from it: no pixel centre
+// lies inside. Most rows are farther away.
+inline void addEnd(Span& span, QPointF end, double y)
 {
     const double down = y - end.y();
-    if (std::abs(down) > Radius)
-        return;
-    // Only the lowest point of the round end lies on the row above it, on
-    // the edge; the row's centre is not inside.
-    if (down * down < Radius * Radius || down == Radius) {
+    if (down * down < Radius * Radius) {
         const double half = std::sqrt(Radius * Radius - down * down);
         span.add(end.x() - half, end.x() + half);
     }
