@@ -63,16 +63,24 @@ double withinReach(double pixel)
     return pixel < Reach ? (pixel > -Reach ? pixel : -Reach) : Reach;
 }
 
+// Without SSE 4.1, std::floor compiles to a long sequence of its own, and
+// this runs several times a pixel row; the value is within an int here.
+int floorWithinReach(double value)
+{
+    const int truncated = int(value);
+    return truncated - (value < truncated ? 1 : 0);
+}
+
 // Pixel rows or columns whose centres lie after from, up to to included: a
 // centre on an edge belongs to the shape on its left or above it, as in Qt's
 // unsmoothed fills.
 int firstCentreAfter(double from)
 {
-    return int(std::floor(withinReach(from) - 0.5)) + 1;
+    return floorWithinReach(withinReach(from) - 0.5) + 1;
 }
 int lastCentreTo(double to)
 {
-    return int(std::floor(withinReach(to) - 0.5));
+    return floorWithinReach(withinReach(to) - 0.5);
 }
 
 void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb colour)
@@ -109,10 +117,10 @@ void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb
     }
     for (int row = highest; row <= lowest; ++row) {
         QRgb* pixels = rows[row] + first;
-        // Written as a choice for every pixel, which compilers turn into
-        // vector instructions.
-        for (size_t i = 0; i < tops.size(); ++i)
-            pixels[i] = tops[i] <= row && row <= bottoms[i] ? colour : pixels[i];
+        for (size_t i = 0; i < tops.size(); ++i) {
+            if (tops[i] <= row && row <= bottoms[i])
+                pixels[i] = colour;
+        }
     }
 }
 
