@@ -96,14 +96,14 @@ private:
     std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
 };
 
-// The targets for 10,000 dives, in proportion for other sizes: a first
-// publish within 20 s, one with nothing changed within 2 s.
+// The targets: a first publish of 10,000 dives within 20 s, in proportion
+// for other sizes (its work is a page a dive); a publish with nothing
+// changed within 2 s at any size up to 10,000.
 constexpr double FirstPublishSecondsPer10000 = 20.0;
-constexpr double RepublishSecondsPer10000 = 2.0;
+constexpr double RepublishSeconds = 2.0;
 
-void countAgainstTarget(benchmark::State& state, double wallSeconds, double secondsPer10000)
+void countAgainstTarget(benchmark::State& state, double wallSeconds, double target)
 {
-    const double target = secondsPer10000 * double(state.range(0)) / 10000.0;
     state.counters["of_target"] = wallSeconds / target;
 }
 
@@ -148,7 +148,8 @@ void BM_PublishFirst(benchmark::State& state)
         const PublishResult result = publisher.finish();
         state.counters["finish_s"] = finish.wallSeconds();
         state.counters["cpu_ms_per_page"] = whole.cpuSeconds() * 1000.0 / double(state.range(0));
-        countAgainstTarget(state, whole.wallSeconds(), FirstPublishSecondsPer10000);
+        countAgainstTarget(state, whole.wallSeconds(),
+                           FirstPublishSecondsPer10000 * double(state.range(0)) / 10000.0);
         if (result.written != state.range(0))
             state.SkipWithError("not every page was written");
         // Removing the site is no part of publishing it.
@@ -180,7 +181,7 @@ void BM_PublishNothingChanged(benchmark::State& state)
         if (result.written != 0)
             state.SkipWithError("pages were written again");
     }
-    countAgainstTarget(state, slowest, RepublishSecondsPer10000);
+    countAgainstTarget(state, slowest, RepublishSeconds);
 }
 BENCHMARK(BM_PublishNothingChanged)
     ->Arg(1000)

@@ -63,16 +63,24 @@ double withinReach(double pixel)
     return pixel < Reach ? (pixel > -Reach ? pixel : -Reach) : Reach;
 }
 
+// Without SSE 4.1, std::floor compiles to a long sequence of its own, and
+// this runs several times a pixel row; the value is within an int here.
+int floorWithinReach(double value)
+{
+    const int truncated = int(value);
+    return truncated - (value < truncated ? 1 : 0);
+}
+
 // Pixel rows or columns whose centres lie after from, up to to included: a
 // centre on an edge belongs to the shape on its left or above it, as in Qt's
 // unsmoothed fills.
 int firstCentreAfter(double from)
 {
-    return int(std::floor(withinReach(from) - 0.5)) + 1;
+    return floorWithinReach(withinReach(from) - 0.5) + 1;
 }
 int lastCentreTo(double to)
 {
-    return int(std::floor(withinReach(to) - 0.5));
+    return floorWithinReach(withinReach(to) - 0.5);
 }
 
 // The water in each pixel column inside clip, from first on: the rows from
@@ -130,10 +138,10 @@ void fillWater(const Rows& rows, const QRect& clip, const QPolygonF& water, QRgb
     const std::vector<int>& bottoms = columns.bottoms;
     for (int row = columns.highest; row <= columns.lowest; ++row) {
         QRgb* pixels = rows[row] + columns.first;
-        // Written as a choice for every pixel, which compilers turn into
-        // vector instructions.
-        for (size_t i = 0; i < tops.size(); ++i)
-            pixels[i] = tops[i] <= row && row <= bottoms[i] ? colour : pixels[i];
+        for (size_t i = 0; i < tops.size(); ++i) {
+            if (tops[i] <= row && row <= bottoms[i])
+                pixels[i] = colour;
+        }
     }
 }
 
@@ -175,14 +183,12 @@ struct Span
     }
 };
 
-void addEnd(Span& span, QPointF end, double y)
+// A row that only touches a round end gets nothing from it: no pixel centre
+// lies inside. Most rows are farther away.
+inline void addEnd(Span& span, QPointF end, double y)
 {
     const double down = y - end.y();
-    if (std::abs(down) > Radius)
-        return;
-    // Only the lowest point of the round end lies on the row above it, on
-    // the edge; the row's centre is not inside.
-    if (down * down < Radius * Radius || down == Radius) {
+    if (down * down < Radius * Radius) {
         const double half = std::sqrt(Radius * Radius - down * down);
         span.add(end.x() - half, end.x() + half);
     }

@@ -15,36 +15,40 @@ const QRgb* rowOf(const QImage& image, int y)
 }
 
 // The image in its own colours, the palette in ascending order; an empty
-// palette when there are more than 256. One pass: charts run in long
-// stretches of one colour, and a new colour is looked for among the few
-// already seen.
+// palette when there are more than 256. One pass: a colour is looked for
+// among the few already seen only where it differs from its left neighbour,
+// which in a chart is once in a few pixels.
 IndexedPixels withExactPalette(const QImage& image)
 {
     const int width = image.width();
     const int height = image.height();
+    if (width <= 0 || height <= 0)
+        return {};
     IndexedPixels out;
     out.indices.resize(static_cast<size_t>(width) * height);
     QRgb seen[MaxColours];
     int seenCount = 0;
     unsigned char* index = out.indices.data();
+    QRgb last = rowOf(image, 0)[0] | 0xff000000u;
+    seen[seenCount++] = last;
+    unsigned char lastIndex = 0;
     for (int y = 0; y < height; ++y) {
         const QRgb* row = rowOf(image, y);
-        int x = 0;
-        while (x < width) {
+        for (int x = 0; x < width; ++x) {
             const QRgb colour = row[x] | 0xff000000u;
-            int end = x + 1;
-            while (end < width && (row[end] | 0xff000000u) == colour)
-                ++end;
-            int found = 0;
-            while (found < seenCount && seen[found] != colour)
-                ++found;
-            if (found == seenCount) {
-                if (seenCount == MaxColours)
-                    return {};
-                seen[seenCount++] = colour;
+            if (colour != last) {
+                int found = 0;
+                while (found < seenCount && seen[found] != colour)
+                    ++found;
+                if (found == seenCount) {
+                    if (seenCount == MaxColours)
+                        return {};
+                    seen[seenCount++] = colour;
+                }
+                last = colour;
+                lastIndex = static_cast<unsigned char>(found);
             }
-            std::fill(index + x, index + end, static_cast<unsigned char>(found));
-            x = end;
+            index[x] = lastIndex;
         }
         index += width;
     }
