@@ -15,7 +15,7 @@ if [ "$sanitize" = "ON" ]; then
 fi
 source scripts/ccache-env.sh
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE="$sanitize" \
-    -DORVANE_BUILD_BENCH="$bench"
+    -DORVANE_BUILD_BENCH="$bench" -DORVANE_FULL_DEBUG_INFO=OFF
 cmake --build "$build_dir"
 export QT_QPA_PLATFORM=offscreen
 # Both cores: the tests wait for conditions, never for a time, so a test

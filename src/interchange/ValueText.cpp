@@ -35,7 +35,7 @@ template <typename Text> std::optional<double> readNumber(const Text& text)
         --last;
     if (first == last || last - first > 64)
         return std::nullopt;
-    char buffer[64];
+    char buffer[64] = {};
     qsizetype size = 0;
     bool point = false;
     qsizetype commas = 0;

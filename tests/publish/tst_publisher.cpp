@@ -606,9 +606,9 @@ void TestPublisher::filesChangedSinceAreWrittenAgain()
     const QString record = fixture.outputFolder() + QStringLiteral("orvane-publish-manifest.json");
     const QDateTime past = QDateTime::currentDateTime().addDays(-5);
     {
-        QFile file(record);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(past, QFile::FileModificationTime));
+        QFile manifest(record);
+        QVERIFY(manifest.open(QIODevice::ReadWrite));
+        QVERIFY(manifest.setFileTime(past, QFile::FileModificationTime));
     }
     QCOMPARE(fixture.publish().written, 0);
     QCOMPARE(QFileInfo(record).lastModified(), past);

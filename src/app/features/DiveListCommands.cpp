@@ -112,12 +112,12 @@ void installDiveListCommands(FeatureHost& window)
     QObject::connect(list, &QAction::triggered, &window.widget(), [&window] {
         const bool first
             = !window.widget().findChild<DiveListWindow*>(QString(), Qt::FindDirectChildrenOnly);
-        DiveListWindow& list = windowBeside<DiveListWindow>(window);
+        DiveListWindow& shown = windowBeside<DiveListWindow>(window);
         if (first) {
-            addExportSelected(window, list);
-            new StatisticsFollowList(window, list);
+            addExportSelected(window, shown);
+            new StatisticsFollowList(window, shown);
         }
-        list.showAndRaise();
+        shown.showAndRaise();
     });
 
     QAction* statistics = window.addMenuEntry(
