@@ -84,7 +84,8 @@ void writeLogbook(const QString& path)
     MapFixture::place(path, 3, Cozumel);
 }
 
-// Serves one plain-coloured PNG for every request, and counts them.
+// Serves one plain-coloured PNG for every request, and counts them and
+// keeps the paths asked for.
 class LoopbackTiles : public QTcpServer
 {
 public:
@@ -99,11 +100,16 @@ public:
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection()) {
                 ++connections;
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_request += socket->readAll();
-                    while (m_request.contains("\r\n\r\n")) {
-                        m_request.remove(0, m_request.indexOf("\r\n\r\n") + 4);
+                // Each connection's own request text: several arrive at once.
+                auto* request = new QByteArray;
+                connect(socket, &QObject::destroyed, socket, [request] { delete request; });
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    while (request->contains("\r\n\r\n")) {
+                        const QByteArray head = request->left(request->indexOf("\r\n\r\n"));
+                        request->remove(0, head.size() + 4);
                         ++requests;
+                        paths << head.split(' ').value(1);
                         socket->write(
                             "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
                             + QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
@@ -119,10 +125,10 @@ public:
     }
     int connections = 0;
     int requests = 0;
+    QByteArrayList paths;
 
 private:
     QByteArray m_png;
-    QByteArray m_request;
 };
 
 int pngFilesUnder(const QString& folder)
@@ -467,10 +473,10 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
     // Every tile asked for is in the cache before the window goes, the last
     // ones too: the window may ask for more as its pins come in.
     QTRY_COMPARE(pngFilesUnder(TileSource::cacheRoot()), server.requests);
-    const int fetched = server.requests;
-    QVERIFY(fetched > 0);
+    const QByteArrayList fetched = server.paths;
+    QVERIFY(!fetched.isEmpty());
 
-    // A second window draws from the cache: the server is not asked again.
+    // A second window draws from the cache: no tile is asked for again.
     window->close();
     window.reset();
     window = fixture.startWindow();
@@ -478,7 +484,8 @@ void TestDiveMapWindow::tilesFromALoopbackServerAreDrawnAndCached()
     QVERIFY(map);
     QTRY_VERIFY(!map->isReadingSites());
     QTRY_COMPARE(map->canvas()->grab().toImage().pixelColor(3, 3), tileColour);
-    QCOMPARE(server.requests, fetched);
+    for (const QByteArray& path : server.paths.mid(fetched.size()))
+        QVERIFY2(!fetched.contains(path), path.constData());
 }
 
 void TestDiveMapWindow::noRequestLeavesWhileTilesAreOff()
