@@ -15,6 +15,9 @@ if [ "${1:-}" = "--with-test-tools" ]; then
     packages+=(chromium poppler-utils desktop-file-utils appstream)
     # Exported UDDF is checked to be well-formed XML.
     packages+=(libxml2-utils)
+    # The suite runs a second time under AddressSanitizer and UBSan, built
+    # with clang and its sanitizer runtimes.
+    packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

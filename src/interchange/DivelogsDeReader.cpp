@@ -12,8 +12,6 @@ namespace orvane {
 
 namespace {
 
-const QLatin1String Root("DIVELOGSDATA");
-
 bool is(QStringView name, const char* expected)
 {
     return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;

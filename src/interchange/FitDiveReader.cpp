@@ -18,11 +18,11 @@ namespace {
 
 // Global message numbers and field numbers of the FIT profile.
 namespace Mesg {
-constexpr int FileId = 0, Session = 18, Lap = 19, Record = 20, Event = 21, DeviceInfo = 23,
+constexpr int FileId = 0, Session = 18, Record = 20, Event = 21, DeviceInfo = 23,
               Activity = 34, DiveSettings = 258, DiveGas = 259, DiveSummary = 268, TankUpdate = 319,
               TankSummary = 323;
 }
-constexpr int Timestamp = 253, MessageIndex = 254;
+constexpr int MessageIndex = 254;
 constexpr int SportDiving = 53;
 constexpr int FileTypeActivity = 4;
 constexpr int EventDiveAlert = 56, EventGasSwitch = 57;

@@ -1,2 +1,0 @@
-// Compiled only for the precompiled Qt and Qt Test headers that the test
-// programs share.
