@@ -3,16 +3,15 @@
 #include "PictureFile.h"
 #include "RuntimeError.h"
 
-#include <QFileInfo>
 #include <chrono>
 
 namespace orvane {
 
 PicturePrefetch::PicturePrefetch(const QString& fileName)
     : m_fileName(fileName)
-    , m_stamp(stampOf(fileName))
+    , m_stamp(FileStamp::of(fileName))
 {
-    if (m_stamp.size < 0)
+    if (!m_stamp.exists())
         return;
     m_picture = std::async(std::launch::async, [fileName] {
         try {
@@ -30,14 +29,6 @@ PicturePrefetch::~PicturePrefetch()
         m_picture.wait();
 }
 
-PicturePrefetch::Stamp PicturePrefetch::stampOf(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.isFile())
-        return {};
-    return {info.size(), info.lastModified()};
-}
-
 bool PicturePrefetch::isRead() const
 {
     return !m_picture.valid()
@@ -48,7 +39,7 @@ QImage PicturePrefetch::take(const QString& fileName)
 {
     if (m_picture.valid()) {
         QImage early = m_picture.get();
-        if (!early.isNull() && fileName == m_fileName && stampOf(fileName) == m_stamp)
+        if (!early.isNull() && fileName == m_fileName && FileStamp::of(fileName) == m_stamp)
             return early;
     }
     return loadPictureFile(fileName);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "FileStamp.h"
+
 #include <QImage>
 #include <QString>
 #include <future>
@@ -31,19 +32,8 @@ public:
     QImage take(const QString& fileName);
 
 private:
-    struct Stamp
-    {
-        qint64 size = -1;
-        QDateTime modified;
-        bool operator==(const Stamp& other) const
-        {
-            return size == other.size && modified == other.modified;
-        }
-    };
-    static Stamp stampOf(const QString& fileName);
-
     QString m_fileName;
-    Stamp m_stamp;
+    FileStamp m_stamp;
     std::future<QImage> m_picture;
 };
 
