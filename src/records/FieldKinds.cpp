@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -154,10 +153,22 @@ FieldKind kindOf(const QString& fieldName)
 
 QString shortDateFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression years(QStringLiteral("y+"));
-    format.replace(years, QStringLiteral("yyyy"));
-    return format;
+    // Every run of "y" becomes four: a two-digit year would lose the century.
+    // Walked by hand, as a regular expression costs the first dive shown its
+    // compilation.
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QString fourDigitYears;
+    fourDigitYears.reserve(format.size() + 2);
+    for (qsizetype i = 0; i < format.size();) {
+        if (format.at(i) != u'y') {
+            fourDigitYears += format.at(i++);
+            continue;
+        }
+        while (i < format.size() && format.at(i) == u'y')
+            ++i;
+        fourDigitYears += QStringLiteral("yyyy");
+    }
+    return fourDigitYears;
 }
 
 QString toDisplayText(FieldKind kind, const QVariant& value)

@@ -1,7 +1,6 @@
 #include "UndoStore.h"
 
 #include "DataControl.h"
-#include "LogbookConnection.h"
 #include "RecordErrors.h"
 #include "SqlSteps.h"
 
@@ -197,13 +196,16 @@ qint64 UndoStore::undoLastDelete()
     return restored;
 }
 
-void UndoStore::logbookOpened(const QString& path)
+void UndoStore::logbookOpened(const QString&)
 {
     m_kept = 0;
     try {
-        const LogbookConnection connection(path, LogbookConnection::Mode::ReadOnly);
-        if (SqlSteps::tableExists(connection.db(), tableName()))
-            m_kept = int(countKept(connection.db()));
+        // On the logbook's own connection: a second one would cost the start
+        // another opening of the file.
+        m_data.readBeside([this](sqlite3* db) {
+            if (SqlSteps::tableExists(db, tableName()))
+                m_kept = int(countKept(db));
+        });
     } catch (const RuntimeError& error) {
         qWarning("Counting the deleted dives: %s", error.what());
     }
