@@ -15,6 +15,7 @@
 #include "FontFit.h"
 #include "FormScale.h"
 #include "GenerateHtmlCommand.h"
+#include "LogbookPrefetch.h"
 #include "MenuPlaces.h"
 #include "MenuShortcutsFirst.h"
 #include "NoticeLine.h"
@@ -73,6 +74,17 @@ std::unique_ptr<orvane::PicturePrefetch> prefetchBackground()
     }
 }
 
+// The logbook the settings name now, opened early on the same terms.
+std::unique_ptr<orvane::LogbookPrefetch> prefetchLogbook()
+{
+    try {
+        return std::make_unique<orvane::LogbookPrefetch>(orvane::Variant::toText(
+            orvane::readSetting(orvane::Settings::LogbookFile, startupDefaults())));
+    } catch (const RuntimeError&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 frmOrvane::frmOrvane(QWidget* parent)
@@ -83,6 +95,9 @@ frmOrvane::frmOrvane(QWidget* parent)
     orvane::StartupSteps::begin();
     m_picturePrefetch = prefetchBackground();
     m_ui->setupUi(this);
+    // Started once the form is built: the picture's worker has a core to
+    // itself while it is.
+    m_logbookPrefetch = prefetchLogbook();
     connectMenus();
     orvane::StartupSteps::done("form");
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,
@@ -249,6 +264,8 @@ void frmOrvane::Form_Load()
         m_data.setDatabaseName(
             orvane::Variant::toText(readSetting(Settings::LogbookFile, folders)));
         orvane::StartupSteps::done("logbookSetting");
+        if (const auto prefetch = std::move(m_logbookPrefetch))
+            m_data.offerOpened(prefetch->take(m_data.DatabaseName()));
         m_data.Refresh();
         orvane::StartupSteps::done("logbookAndFirstDive");
 

@@ -17,6 +17,7 @@ namespace Ui {
 class frmOrvane;
 }
 namespace orvane {
+class LogbookPrefetch;
 class PicturePrefetch;
 class ChartBox;
 class CommonDialog;
@@ -141,6 +142,8 @@ private:
     QString m_backgroundPath;
     // The background picture, read while the window is built.
     std::unique_ptr<orvane::PicturePrefetch> m_picturePrefetch;
+    // The logbook and its first dive, opened while the window is built.
+    std::unique_ptr<orvane::LogbookPrefetch> m_logbookPrefetch;
     bool m_metricUnits = false;
     bool m_unitsApplied = false; // the unit captions show the logbook's units
     qreal m_formScale = 1;

@@ -2,6 +2,7 @@
 
 #include "FieldKinds.h"
 #include "LogbookFile.h"
+#include "LogbookPrefetch.h"
 #include "RecordErrors.h"
 #include "StoredValues.h"
 
@@ -25,6 +26,7 @@ struct DataControl::Impl
     std::unique_ptr<LogbookFile> file;
     WriterLeaseSource leaseSource;
     std::unique_ptr<WriterLease> lease;
+    std::unique_ptr<OpenedLogbook> openedAhead; // for the next open only
     QString readOnlyReason; // empty while the logbook may be written
     DeletedRowKeeper keeper;
     DataControl::RowRemovalStep removalStep;
@@ -275,6 +277,7 @@ struct DataControl::Impl
 
     void open()
     {
+        std::unique_ptr<OpenedLogbook> ahead = std::move(openedAhead);
         try {
             QString refusal;
             if (leaseSource) {
@@ -283,9 +286,12 @@ struct DataControl::Impl
                     refusal = QStringLiteral("it may not be written.");
             }
             const bool writable = !leaseSource || lease;
-            file = std::make_unique<LogbookFile>(databaseName,
-                                                 writable ? LogbookFile::Access::ReadWrite
-                                                          : LogbookFile::Access::ReadOnly);
+            if (!writable || !ahead || ahead->file->path() != databaseName)
+                ahead.reset();
+            file = ahead ? std::move(ahead->file)
+                         : std::make_unique<LogbookFile>(databaseName,
+                                                         writable ? LogbookFile::Access::ReadWrite
+                                                                  : LogbookFile::Access::ReadOnly);
             readOnlyReason = writable ? QString() : refusal;
         } catch (const RuntimeError&) {
             lease.reset();
@@ -296,8 +302,8 @@ struct DataControl::Impl
         }
         tell([this](LogbookObserver* o) { o->logbookOpened(file->path()); });
         LogbookRow found;
-        if (file->first(&found))
-            enterRow(found);
+        if (ahead ? ahead->hasFirst : file->first(&found))
+            enterRow(ahead ? ahead->first : found);
         else
             leaveRow(Position::Bof);
         showAll();
@@ -646,6 +652,11 @@ void DataControl::addObserver(LogbookObserver* observer)
 void DataControl::removeObserver(LogbookObserver* observer)
 {
     d->observers.removeAll(observer);
+}
+
+void DataControl::offerOpened(std::unique_ptr<OpenedLogbook> opened)
+{
+    d->openedAhead = std::move(opened);
 }
 
 void DataControl::setWriterLeaseSource(WriterLeaseSource source)

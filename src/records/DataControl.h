@@ -16,6 +16,7 @@ struct sqlite3;
 namespace orvane {
 
 class DataControl;
+struct OpenedLogbook;
 
 // The record set of the data control: one cursor over every row of
 // "Orvane Fields Table" in rowid order. Errors are RuntimeError.
@@ -128,6 +129,11 @@ public:
     // no typing and every write is refused with the reason. Without a source
     // every logbook opens for writing.
     void setWriterLeaseSource(WriterLeaseSource source);
+    // A logbook opened ahead of time (LogbookPrefetch). The next Refresh
+    // takes it in place of opening the file again when it is the file the
+    // record set names and the logbook may be written; any other Refresh
+    // drops it.
+    void offerOpened(std::unique_ptr<OpenedLogbook> opened);
     bool isReadOnly() const;
     QString readOnlyReason() const;
 

@@ -1,0 +1,47 @@
+#include "LogbookPrefetch.h"
+
+#include <chrono>
+
+namespace orvane {
+
+LogbookPrefetch::LogbookPrefetch(const QString& path)
+    : m_path(path)
+    , m_stamp(FileStamp::of(path))
+{
+    if (!m_stamp.exists())
+        return;
+    m_opened = std::async(std::launch::async, [path]() -> std::unique_ptr<OpenedLogbook> {
+        try {
+            auto opened = std::make_unique<OpenedLogbook>();
+            opened->file = std::make_unique<LogbookFile>(path, LogbookFile::Access::ReadWrite);
+            opened->hasFirst = opened->file->first(&opened->first);
+            return opened;
+        } catch (const RuntimeError&) {
+            return nullptr;
+        }
+    });
+}
+
+LogbookPrefetch::~LogbookPrefetch()
+{
+    if (m_opened.valid())
+        m_opened.wait();
+}
+
+bool LogbookPrefetch::isRead() const
+{
+    return !m_opened.valid()
+        || m_opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::unique_ptr<OpenedLogbook> LogbookPrefetch::take(const QString& path)
+{
+    if (!m_opened.valid())
+        return nullptr;
+    std::unique_ptr<OpenedLogbook> opened = m_opened.get();
+    if (!opened || path != m_path || FileStamp::of(path) != m_stamp)
+        return nullptr;
+    return opened;
+}
+
+} // namespace orvane

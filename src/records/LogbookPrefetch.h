@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FileStamp.h"
+#include "LogbookFile.h"
+
+#include <QString>
+#include <future>
+#include <memory>
+
+namespace orvane {
+
+// A logbook opened for reading and writing, with its first dive read.
+struct OpenedLogbook
+{
+    std::unique_ptr<LogbookFile> file;
+    bool hasFirst = false;
+    LogbookRow first;
+};
+
+// Opens a logbook and reads its first dive on a worker thread while the
+// window is being built, so that the start does not wait for the file.
+// Nothing is asked of the diver and nothing is written: the right to write
+// is still asked for when the record set opens, which takes this early
+// opening only if it may write and the file is the one opened here,
+// unchanged since. Whatever goes wrong here is left for that opening to
+// find again and report.
+class LogbookPrefetch
+{
+public:
+    explicit LogbookPrefetch(const QString& path);
+    // Waits for the worker, if it is still reading.
+    ~LogbookPrefetch();
+
+    LogbookPrefetch(const LogbookPrefetch&) = delete;
+    LogbookPrefetch& operator=(const LogbookPrefetch&) = delete;
+
+    // Whether the worker is through with the file (or never started).
+    bool isRead() const;
+
+    // The logbook at path as the worker opened it; nothing when the worker
+    // opened another file or failed, or the file has changed since.
+    std::unique_ptr<OpenedLogbook> take(const QString& path);
+
+private:
+    QString m_path;
+    FileStamp m_stamp;
+    std::future<std::unique_ptr<OpenedLogbook>> m_opened;
+};
+
+} // namespace orvane
