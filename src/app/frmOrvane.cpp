@@ -13,7 +13,7 @@
 #include "FieldCaptions.h"
 #include "FieldKinds.h"
 #include "FontFit.h"
-#include "FormScale.h"
+#include "FormFitting.h"
 #include "GenerateHtmlCommand.h"
 #include "LogbookPrefetch.h"
 #include "MenuPlaces.h"
@@ -32,6 +32,7 @@
 #include "UnitCaptions.h"
 #include "VariantConversion.h"
 #include "WebFileNames.h"
+#include "WhenIdle.h"
 #include "frmAbout.h"
 #include "frmGetPath.h"
 #include "frmMemo.h"
@@ -42,6 +43,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLocale>
 
 using orvane::RuntimeError;
@@ -94,6 +96,13 @@ frmOrvane::frmOrvane(QWidget* parent)
 {
     orvane::StartupSteps::begin();
     m_picturePrefetch = prefetchBackground();
+    // The form grows with the desktop's font, and the font is the desktop's,
+    // unless even the largest form the screen holds cuts a caption: then it
+    // is the largest at which every caption fits its place. A fit found
+    // before under the same conditions is taken as it was.
+    m_formFitting = std::make_unique<orvane::FormFitting>(
+        this, QByteArrayLiteral(ORVANE_FORM_DESIGN), DesignedClientSize);
+    m_formFitting->prepareWindow();
     m_ui->setupUi(this);
     // Started once the form is built: the picture's worker has a core to
     // itself while it is.
@@ -113,15 +122,9 @@ frmOrvane::frmOrvane(QWidget* parent)
     m_notice = new orvane::NoticeLine(m_ui->centralwidget);
     m_notice->setGeometry(280, 401, 372, 48); // 4200, 6015 twips, to the right edge
 
-    // The form grows with the desktop's font, and the font is the desktop's,
-    // unless even the largest form the screen holds cuts a caption: then it
-    // is the largest at which every caption fits its place.
-    const int menuHeight = m_ui->menubar->sizeHint().height();
-    m_formScale
-        = orvane::FormScale::fitToDesktop(m_ui->centralwidget, DesignedClientSize, menuHeight);
-    orvane::StartupSteps::done("formScale");
-    orvane::FontFit::fitForm(m_ui->centralwidget);
-    orvane::StartupSteps::done("fontFit");
+    m_formScale = m_formFitting->fit(m_ui->centralwidget, m_ui->menubar);
+    const int menuHeight = m_formFitting->extraHeight();
+    orvane::StartupSteps::done("formFit");
     // A diver can type the dive number at once.
     m_ui->txtDiveNumber->setFocus();
 
@@ -141,6 +144,21 @@ frmOrvane::frmOrvane(QWidget* parent)
     orvane::installFeatureCommands(*this);
     new orvane::MenuShortcutsFirst(this);
     orvane::StartupSteps::done("features");
+
+    if (m_formFitting->isRemembered()) {
+        // Measured again once the window is up and left alone, in case a
+        // font changed under its name since the fit was remembered.
+        auto* idle = new orvane::WhenIdle(this);
+        idle->run([this, menuHeight] {
+            if (m_formFitting->measure()) {
+                m_formScale = m_formFitting->factor();
+                // The window's smallest size follows the form's at once,
+                // so that a form that shrank takes the window with it.
+                layout()->activate();
+                resize(m_ui->centralwidget->minimumSize() + QSize(0, menuHeight));
+            }
+        });
+    }
 }
 
 QMenu* frmOrvane::fileMenu() const

@@ -17,6 +17,7 @@ namespace Ui {
 class frmOrvane;
 }
 namespace orvane {
+class FormFitting;
 class LogbookPrefetch;
 class PicturePrefetch;
 class ChartBox;
@@ -147,6 +148,7 @@ private:
     bool m_metricUnits = false;
     bool m_unitsApplied = false; // the unit captions show the logbook's units
     qreal m_formScale = 1;
+    std::unique_ptr<orvane::FormFitting> m_formFitting;
 
     orvane::frmMemo* m_memo = nullptr;
     orvane::frmUnits* m_units = nullptr;

@@ -2,6 +2,7 @@
 #include "TestGroup.h"
 
 #include "ChartBox.h"
+#include "FormFitting.h"
 #include "ProfileEditorDialog.h"
 #include "frmAbout.h"
 #include "frmGetPath.h"
@@ -11,8 +12,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -113,6 +116,37 @@ QRect scaled(const QRect& place, qreal factor)
                  edge(place.top() + place.height()) - top);
 }
 
+// Where every control of the window stands and in which font, the window's
+// own font and its menu bar's among them.
+QStringList lookOf(frmOrvane& window)
+{
+    const auto describeFont = [](const QFont& font) {
+        return QStringLiteral("%1 %2pt").arg(font.family()).arg(font.pointSizeF());
+    };
+    QStringList look{
+        QStringLiteral("window %1 %2x%3")
+            .arg(describeFont(window.font()))
+            .arg(window.width())
+            .arg(window.height()),
+        QStringLiteral("menu bar %1").arg(describeFont(window.menuBar()->font())),
+        QStringLiteral("scale %1").arg(window.formScale()),
+    };
+    const QList<QWidget*> controls = window.centralWidget()->findChildren<QWidget*>();
+    for (const QWidget* control : controls) {
+        // A drop-down list's own window is laid out when it opens.
+        if (control->window() != &window)
+            continue;
+        const QRect place = control->geometry();
+        look << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                    .arg(control->objectName(), describeFont(control->font()))
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height());
+    }
+    return look;
+}
+
 QWidget* field(frmOrvane& window, const QString& name)
 {
     auto* widget = window.findChild<QWidget*>(name);
@@ -148,6 +182,9 @@ private slots:
     void longValuesShowTheirBeginning();
     void formGrowsWithTheDesktopFont_data();
     void formGrowsWithTheDesktopFont();
+    void rememberedFitIsTheMeasuredOne_data();
+    void rememberedFitIsTheMeasuredOne();
+    void wrongRememberedFitIsMeasuredAgain();
 
 private:
     void fontSizes();
@@ -526,6 +563,78 @@ void TestWindow::formGrowsWithTheDesktopFont()
              qPrintable(QStringLiteral("%1 at %2 pt").arg(factor).arg(desktop)));
     QCOMPARE(QFontInfo(window->ui()->Label_16->font()).pointSizeF(), desktop);
     QCOMPARE(QFontInfo(window->ui()->txtLocation->font()).pointSizeF(), desktop);
+}
+
+void TestWindow::rememberedFitIsTheMeasuredOne_data()
+{
+    fontSizes();
+}
+
+// The first start measures the form and remembers the fit; the next starts
+// take it as remembered and must show the very same window.
+void TestWindow::rememberedFitIsTheMeasuredOne()
+{
+    QFETCH(qreal, pointSize);
+    const ApplicationFont applicationFont(pointSize);
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
+    QVERIFY(!QFile::exists(orvane::FormFitting::memoryFile()));
+    QStringList measured;
+    {
+        auto window = fixture.startWindow();
+        measured = lookOf(*window);
+    }
+    QVERIFY(QFile::exists(orvane::FormFitting::memoryFile()));
+    auto window = fixture.startWindow();
+    const QStringList remembered = lookOf(*window);
+    QCOMPARE(remembered.size(), measured.size());
+    for (qsizetype i = 0; i < measured.size(); ++i)
+        QCOMPARE(remembered.at(i), measured.at(i));
+}
+
+// A remembered fit that no longer holds (a font changed under its name) is
+// shown at first, then measured again once the window is left alone.
+void TestWindow::wrongRememberedFitIsMeasuredAgain()
+{
+    AppFixture fixture;
+    TestLogbook::create(fixture.logbookPath(), TestLogbook::numberedDives(1));
+    qreal measuredSize = 0;
+    qreal measuredScale = 0;
+    QSize measuredForm;
+    {
+        auto window = fixture.startWindow();
+        measuredSize = window->ui()->Label_16->font().pointSizeF();
+        measuredScale = window->formScale();
+        measuredForm = window->centralWidget()->size();
+    }
+    const qreal wrongSize = measuredSize - 1;
+    const qreal wrongScale = measuredScale > 1 ? 1.0 : 1.0625;
+    QVERIFY(wrongSize >= 5);
+    QFile memory(orvane::FormFitting::memoryFile());
+    QVERIFY(memory.open(QIODevice::ReadOnly));
+    QList<QByteArray> words = memory.readAll().trimmed().split(' ');
+    memory.close();
+    QCOMPARE(words.size(), 4);
+    words[2] = QByteArray::number(wrongScale);
+    words[3] = QByteArray::number(wrongSize);
+    QVERIFY(memory.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    memory.write(words.join(' ') + '\n');
+    memory.close();
+
+    auto window = fixture.startWindow();
+    QCOMPARE(window->ui()->Label_16->font().pointSizeF(), wrongSize);
+    QCOMPARE(window->formScale(), wrongScale);
+    QCOMPARE(window->centralWidget()->size(), scaled(QRect(0, 0, 656, 452), wrongScale).size());
+
+    QTRY_COMPARE_WITH_TIMEOUT(window->ui()->Label_16->font().pointSizeF(), measuredSize, 15000);
+    QCOMPARE(window->formScale(), measuredScale);
+    // The window takes its new size as the window system hands it over.
+    QTRY_COMPARE(window->centralWidget()->size(), measuredForm);
+    QVERIFY(clippedTexts(window->centralWidget()).isEmpty());
+    QVERIFY(memory.open(QIODevice::ReadOnly));
+    const QList<QByteArray> kept = memory.readAll().trimmed().split(' ');
+    QCOMPARE(kept.value(3).toDouble(), measuredSize);
+    QCOMPARE(kept.value(2).toDouble(), measuredScale);
 }
 
 ORVANE_TEST_MAIN(TestWindow)

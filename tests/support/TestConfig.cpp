@@ -6,6 +6,7 @@
 TestConfig::TestConfig()
     : m_configHome("XDG_CONFIG_HOME", configHome())
     , m_dataHome("XDG_DATA_HOME", dataHome())
+    , m_cacheHome("XDG_CACHE_HOME", cacheHome())
     , m_runtimeDir("XDG_RUNTIME_DIR", runtimeDir())
 {
     for (const QString& folder : {dataHome(), runtimeDir()})
