@@ -4,6 +4,7 @@
 #include "ChartBox.h"
 #include "FormFitting.h"
 #include "ProfileEditorDialog.h"
+#include "ProfileRenderer.h"
 #include "frmAbout.h"
 #include "frmGetPath.h"
 #include "frmOrvane.h"
@@ -182,6 +183,7 @@ private slots:
     void longValuesShowTheirBeginning();
     void formGrowsWithTheDesktopFont_data();
     void formGrowsWithTheDesktopFont();
+    void chartAtStartIsTheChartAsDrawn();
     void rememberedFitIsTheMeasuredOne_data();
     void rememberedFitIsTheMeasuredOne();
     void wrongRememberedFitIsMeasuredAgain();
@@ -563,6 +565,44 @@ void TestWindow::formGrowsWithTheDesktopFont()
              qPrintable(QStringLiteral("%1 at %2 pt").arg(factor).arg(desktop)));
     QCOMPARE(QFontInfo(window->ui()->Label_16->font()).pointSizeF(), desktop);
     QCOMPARE(QFontInfo(window->ui()->txtLocation->font()).pointSizeF(), desktop);
+}
+
+// The chart's first paint copies a picture drawn on another thread while the
+// window came up: on the screen it is the chart the box draws itself.
+void TestWindow::chartAtStartIsTheChartAsDrawn()
+{
+    AppFixture fixture;
+    QList<QVariantMap> dives = TestLogbook::numberedDives(2);
+    dives[0][QStringLiteral("Dive Proffile")]
+        = QByteArray("orvane-profile 1\n0 0\n3 12.5\n9 21\n31 17.2\n44 5\n47 0\n");
+    TestLogbook::create(fixture.logbookPath(), dives);
+    auto window = fixture.startWindow();
+    orvane::ChartBox* chart = window->chartBox();
+    QVERIFY(!chart->profile().isEmpty());
+    const qreal ratio = window->devicePixelRatioF();
+    const QRect place(chart->mapTo(window.get(), QPoint(0, 0)), chart->size());
+    const auto onScreen = [&] {
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .copy(QRect(place.topLeft() * ratio, place.size() * ratio))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage first = onScreen();
+    QVERIFY(!first.isNull());
+    // Painted again, the box draws the chart itself.
+    chart->repaint();
+    const QImage again = onScreen();
+    QCOMPARE(first.size(), again.size());
+    QVERIFY(first == again);
+    // And it is the dive's chart, its line drawn.
+    bool lineShown = false;
+    const QRgb line = orvane::ProfileRenderer::lineColor().rgb();
+    for (int y = 0; y < first.height() && !lineShown; ++y) {
+        for (int x = 0; x < first.width() && !lineShown; ++x)
+            lineShown = first.pixel(x, y) == line;
+    }
+    QVERIFY(lineShown);
 }
 
 void TestWindow::rememberedFitIsTheMeasuredOne_data()

@@ -128,18 +128,37 @@ void ChartBox::openEditor()
         setProfile(dialog.profile());
 }
 
+ChartScene ChartBox::scene() const
+{
+    ChartScene scene;
+    scene.bounds = contentsRect();
+    scene.devicePixelRatio = devicePixelRatioF();
+    scene.depthUnit = depthUnit();
+    if (m_rowAvailable)
+        scene.emptyHint = tr("Double-click to draw the dive profile");
+    scene.readable = m_readable;
+    scene.profile = m_profile;
+    return scene;
+}
+
+void ChartBox::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // The window's own paint comes first; a second core draws the chart
+    // meanwhile.
+    m_drawnAhead.start(scene());
+}
+
 void ChartBox::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    ProfileRenderer renderer(depthUnit());
-    renderer.setAntialiased(true);
-    if (m_rowAvailable)
-        renderer.setEmptyHint(tr("Double-click to draw the dive profile"));
-    if (m_readable)
-        renderer.paint(painter, contentsRect(), m_profile);
+    const ChartScene now = scene();
+    const QImage drawn = m_drawnAhead.take(now);
+    if (!drawn.isNull())
+        painter.drawImage(now.bounds.topLeft(), drawn);
     else
-        renderer.paintUnreadable(painter, contentsRect());
+        now.paint(painter);
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

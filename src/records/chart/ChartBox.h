@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundControl.h"
+#include "ChartScene.h"
 #include "DiveProfile.h"
 #include "ScopedTestHook.h"
 
@@ -74,11 +75,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    ChartScene scene() const;
+
     QPointer<QLabel> m_depthUnitLabel;
+    // The first paint after the box is shown copies a picture drawn on a
+    // worker meanwhile.
+    ChartDrawnAhead m_drawnAhead;
     QByteArray m_stored;
     DiveProfile m_profile;
     bool m_readable = true;
