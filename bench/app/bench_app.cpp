@@ -5,7 +5,10 @@
 // StartUpRatio starts the program, each time in a process of its own, in
 // turn with a bare main window holding the same form and no logbook, the
 // floor, and prints the ratio of the lower quartiles of 15 starts each (wall
-// time until the window is up, and processor time). "firstOfDay" starts with
+// time until the window is up, and processor time), and "pairRatio", the
+// median of the ratios of the two starts of each round, which a spell of
+// load on the machine sways less. The program's cache folder (its
+// remembered form fit) lives with the benchmark's files. "firstOfDay" starts with
 // a backup due and the logbook out of the page cache, as the day's first
 // start finds it; "readMB" is what the program had read when its window came
 // up (/proc/self/io rchar), "diskMB" what the disk had to deliver of it
@@ -146,20 +149,28 @@ void makeFirstOfDay(const QString& logbook)
 
 void BM_StartUpRatio(benchmark::State& state)
 {
+    constexpr int Rounds = 15;
     const int dives = int(state.range(0));
     const bool firstOfDay = state.range(1) != 0;
     useLogbook(dives);
     const QString logbook = BenchLogbook::path(dives);
     StartFigures bare, ours;
+    std::vector<double> pairRatios;
     for (auto _ : state) {
         // Interleaved, so that the machine's load weighs on both alike.
-        for (int round = 0; round < 15; ++round) {
+        // Each round starts both, the bare window first every other round,
+        // and keeps their ratio: the load the machine had during one pair
+        // weighs on both starts of it.
+        for (int round = 0; round < Rounds; ++round) {
             if (firstOfDay)
                 makeFirstOfDay(logbook);
-            if (!timeStart("bare", bare) || !timeStart("program", ours)) {
+            const bool bareFirst = round % 2 == 0;
+            if (!timeStart(bareFirst ? "bare" : "program", bareFirst ? bare : ours)
+                || !timeStart(bareFirst ? "program" : "bare", bareFirst ? ours : bare)) {
                 state.SkipWithError("a window did not come up");
                 return;
             }
+            pairRatios.push_back(ours.wallMs.back() / bare.wallMs.back());
         }
     }
     const double bareWall = lowerQuartile(bare.wallMs);
@@ -167,6 +178,7 @@ void BM_StartUpRatio(benchmark::State& state)
     state.counters["bareMs"] = bareWall;
     state.counters["oursMs"] = lowerQuartile(ours.wallMs);
     state.counters["ratio"] = bareWall > 0 ? lowerQuartile(ours.wallMs) / bareWall : 0;
+    state.counters["pairRatio"] = median(pairRatios);
     state.counters["cpuRatio"] = bareCpu > 0 ? lowerQuartile(ours.cpuMs) / bareCpu : 0;
     state.counters["readMB"] = median(ours.readMb);
     state.counters["diskMB"] = median(ours.diskMb);
@@ -203,9 +215,12 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
-    // The automatic backups of the benchmark's logbooks stay with them.
+    // The automatic backups of the benchmark's logbooks stay with them, and
+    // so does what the program keeps in the cache folder.
     qputenv("XDG_DATA_HOME",
             QString(BenchLogbook::folder() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME",
+            QString(BenchLogbook::folder() + QStringLiteral("/cache")).toLocal8Bit());
     QApplication app(argc, argv);
     const orvane::ProgramFolder::PathForTesting programFolder(BenchLogbook::folder());
     QImage picture(656, 452, QImage::Format_RGB32);
