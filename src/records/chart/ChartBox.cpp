@@ -144,9 +144,11 @@ ChartScene ChartBox::scene() const
 void ChartBox::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
-    // The window's own paint comes first; a second core draws the chart
-    // meanwhile.
-    m_drawnAhead.start(scene());
+    // When the window first comes up its own paint comes first; a second
+    // core draws the chart meanwhile.
+    if (!m_shownBefore)
+        m_drawnAhead.start(scene());
+    m_shownBefore = true;
 }
 
 void ChartBox::paintEvent(QPaintEvent* event)

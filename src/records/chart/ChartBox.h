@@ -83,9 +83,10 @@ private:
     ChartScene scene() const;
 
     QPointer<QLabel> m_depthUnitLabel;
-    // The first paint after the box is shown copies a picture drawn on a
-    // worker meanwhile.
+    // The first paint after the box is first shown copies a picture drawn
+    // on a worker meanwhile.
     ChartDrawnAhead m_drawnAhead;
+    bool m_shownBefore = false;
     QByteArray m_stored;
     DiveProfile m_profile;
     bool m_readable = true;
