@@ -2,25 +2,28 @@
 
 #include "PictureFile.h"
 #include "RuntimeError.h"
+#include "SerialWorker.h"
 
 #include <chrono>
 
 namespace orvane {
 
-PicturePrefetch::PicturePrefetch(const QString& fileName)
+PicturePrefetch::PicturePrefetch(const QString& fileName, SerialWorker* worker)
     : m_fileName(fileName)
     , m_stamp(FileStamp::of(fileName))
 {
     if (!m_stamp.exists())
         return;
-    m_picture = std::async(std::launch::async, [fileName] {
+    auto read = [fileName] {
         try {
             return loadPictureFile(fileName);
         } catch (const RuntimeError&) {
             // Read again when asked for, to report it then.
             return QImage();
         }
-    });
+    };
+    m_picture
+        = worker ? worker->run(std::move(read)) : std::async(std::launch::async, std::move(read));
 }
 
 PicturePrefetch::~PicturePrefetch()

@@ -8,6 +8,8 @@
 
 namespace orvane {
 
+class SerialWorker;
+
 // Reads the window's background picture on a worker thread while the window
 // is being built, so that the start waits for it less or not at all.
 // Whoever needs the picture asks for it by name: a picture read from that
@@ -17,7 +19,9 @@ namespace orvane {
 class PicturePrefetch
 {
 public:
-    explicit PicturePrefetch(const QString& fileName);
+    // On the given worker, after what it was given before; on a thread of
+    // its own without one.
+    explicit PicturePrefetch(const QString& fileName, SerialWorker* worker = nullptr);
     // Waits for the worker, if it is still reading.
     ~PicturePrefetch();
 

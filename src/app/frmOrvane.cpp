@@ -25,6 +25,7 @@
 #include "ProgramFolder.h"
 #include "ProgramSettings.h"
 #include "RuntimeError.h"
+#include "SerialWorker.h"
 #include "SettingsFileCheck.h"
 #include "ShellOpen.h"
 #include "StartupRecovery.h"
@@ -66,22 +67,26 @@ orvane::SettingDefaults startupDefaults()
 // The background picture the settings name now, read early. The settings
 // file is checked (and repaired) later; a name that changes with the repair
 // is simply read again.
-std::unique_ptr<orvane::PicturePrefetch> prefetchBackground()
+std::unique_ptr<orvane::PicturePrefetch> prefetchBackground(orvane::SerialWorker& worker)
 {
     try {
-        return std::make_unique<orvane::PicturePrefetch>(orvane::Variant::toText(
-            orvane::readSetting(orvane::Settings::Background, startupDefaults())));
+        return std::make_unique<orvane::PicturePrefetch>(
+            orvane::Variant::toText(
+                orvane::readSetting(orvane::Settings::Background, startupDefaults())),
+            &worker);
     } catch (const RuntimeError&) {
         return nullptr;
     }
 }
 
 // The logbook the settings name now, opened early on the same terms.
-std::unique_ptr<orvane::LogbookPrefetch> prefetchLogbook()
+std::unique_ptr<orvane::LogbookPrefetch> prefetchLogbook(orvane::SerialWorker& worker)
 {
     try {
-        return std::make_unique<orvane::LogbookPrefetch>(orvane::Variant::toText(
-            orvane::readSetting(orvane::Settings::LogbookFile, startupDefaults())));
+        return std::make_unique<orvane::LogbookPrefetch>(
+            orvane::Variant::toText(
+                orvane::readSetting(orvane::Settings::LogbookFile, startupDefaults())),
+            &worker);
     } catch (const RuntimeError&) {
         return nullptr;
     }
@@ -95,7 +100,11 @@ frmOrvane::frmOrvane(QWidget* parent)
     , m_dialog(std::make_unique<orvane::CommonDialog>())
 {
     orvane::StartupSteps::begin();
-    m_picturePrefetch = prefetchBackground();
+    // Both are read on one worker, the logbook first: it is needed first,
+    // and one worker beside this thread keeps to the two cores.
+    m_startupWorker = std::make_unique<orvane::SerialWorker>();
+    m_logbookPrefetch = prefetchLogbook(*m_startupWorker);
+    m_picturePrefetch = prefetchBackground(*m_startupWorker);
     // The form grows with the desktop's font, and the font is the desktop's,
     // unless even the largest form the screen holds cuts a caption: then it
     // is the largest at which every caption fits its place. A fit found
@@ -104,9 +113,6 @@ frmOrvane::frmOrvane(QWidget* parent)
         this, QByteArrayLiteral(ORVANE_FORM_DESIGN), DesignedClientSize);
     m_formFitting->prepareWindow();
     m_ui->setupUi(this);
-    // Started once the form is built: the picture's worker has a core to
-    // itself while it is.
-    m_logbookPrefetch = prefetchLogbook();
     connectMenus();
     orvane::StartupSteps::done("form");
     m_labels = {m_ui->Label_0,  m_ui->Label_1,  m_ui->Label_2,  m_ui->Label_3,  m_ui->Label_4,

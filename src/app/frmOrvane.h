@@ -20,6 +20,7 @@ namespace orvane {
 class FormFitting;
 class LogbookPrefetch;
 class PicturePrefetch;
+class SerialWorker;
 class ChartBox;
 class CommonDialog;
 class frmAbout;
@@ -141,9 +142,10 @@ private:
 
     QString m_htmlPath;
     QString m_backgroundPath;
-    // The background picture, read while the window is built.
+    // Reads the logbook and then the background picture while the window is
+    // built; it outlives both readings.
+    std::unique_ptr<orvane::SerialWorker> m_startupWorker;
     std::unique_ptr<orvane::PicturePrefetch> m_picturePrefetch;
-    // The logbook and its first dive, opened while the window is built.
     std::unique_ptr<orvane::LogbookPrefetch> m_logbookPrefetch;
     bool m_metricUnits = false;
     bool m_unitsApplied = false; // the unit captions show the logbook's units

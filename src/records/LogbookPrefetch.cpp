@@ -1,16 +1,18 @@
 #include "LogbookPrefetch.h"
 
+#include "SerialWorker.h"
+
 #include <chrono>
 
 namespace orvane {
 
-LogbookPrefetch::LogbookPrefetch(const QString& path)
+LogbookPrefetch::LogbookPrefetch(const QString& path, SerialWorker* worker)
     : m_path(path)
     , m_stamp(FileStamp::of(path))
 {
     if (!m_stamp.exists())
         return;
-    m_opened = std::async(std::launch::async, [path]() -> std::unique_ptr<OpenedLogbook> {
+    auto open = [path]() -> std::unique_ptr<OpenedLogbook> {
         try {
             auto opened = std::make_unique<OpenedLogbook>();
             opened->file = std::make_unique<LogbookFile>(path, LogbookFile::Access::ReadWrite);
@@ -19,7 +21,9 @@ LogbookPrefetch::LogbookPrefetch(const QString& path)
         } catch (const RuntimeError&) {
             return nullptr;
         }
-    });
+    };
+    m_opened
+        = worker ? worker->run(std::move(open)) : std::async(std::launch::async, std::move(open));
 }
 
 LogbookPrefetch::~LogbookPrefetch()

@@ -9,6 +9,8 @@
 
 namespace orvane {
 
+class SerialWorker;
+
 // A logbook opened for reading and writing, with its first dive read.
 struct OpenedLogbook
 {
@@ -27,7 +29,9 @@ struct OpenedLogbook
 class LogbookPrefetch
 {
 public:
-    explicit LogbookPrefetch(const QString& path);
+    // On the given worker, after what it was given before; on a thread of
+    // its own without one.
+    explicit LogbookPrefetch(const QString& path, SerialWorker* worker = nullptr);
     // Waits for the worker, if it is still reading.
     ~LogbookPrefetch();
 

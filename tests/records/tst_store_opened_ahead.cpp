@@ -6,6 +6,7 @@
 #include "LogbookPrefetch.h"
 #include "RecordErrors.h"
 #include "RuntimeError.h"
+#include "SerialWorker.h"
 #include "StoreFixture.h"
 #include "TestGroup.h"
 
@@ -63,6 +64,7 @@ private slots:
     void writesThroughTheEarlyOpening();
     void refusedWritingOpensReadOnly();
     void aMissingFileIsReportedAsBefore();
+    void aSharedWorkerOpensInTurn();
 
 private:
     QTemporaryDir m_dir;
@@ -170,6 +172,34 @@ void StoreOpenedAheadTest::aMissingFileIsReportedAsBefore()
         QCOMPARE(error.number(), orvane::RecordErrors::fileNotFound(path).number());
     }
     QVERIFY(!opened.data.isOpen());
+}
+
+// On a worker shared with other readings, the logbook is opened after what
+// was queued before it, and the worker ends only once all is done.
+void StoreOpenedAheadTest::aSharedWorkerOpensInTurn()
+{
+    const QString path = StoreFixture::createLogbook(m_dir.path(), 2, QStringLiteral("s.mdb"));
+    std::promise<void> release;
+    int laterJobs = 0;
+    {
+        orvane::SerialWorker worker;
+        std::future<int> before = worker.run([gate = release.get_future().share()] {
+            gate.wait();
+            return 7;
+        });
+        LogbookPrefetch prefetch(path, &worker);
+        worker.run([&laterJobs] { ++laterJobs; });
+        QVERIFY(!prefetch.isRead());
+        release.set_value();
+        QCOMPARE(before.get(), 7);
+        QTRY_VERIFY(prefetch.isRead());
+        const std::unique_ptr<orvane::OpenedLogbook> opened = prefetch.take(path);
+        QVERIFY(opened);
+        QVERIFY(opened->hasFirst);
+        for (int i = 0; i < 3; ++i)
+            worker.run([&laterJobs] { ++laterJobs; });
+    }
+    QCOMPARE(laterJobs, 4);
 }
 
 ORVANE_TEST_MAIN(StoreOpenedAheadTest)
