@@ -105,6 +105,8 @@ frmOrvane::frmOrvane(QWidget* parent)
     m_startupWorker = std::make_unique<orvane::SerialWorker>();
     m_logbookPrefetch = prefetchLogbook(*m_startupWorker);
     m_picturePrefetch = prefetchBackground(*m_startupWorker);
+    // Then it readies itself to draw the chart's first picture.
+    m_startupWorker->run(&orvane::ChartScene::prepareThread);
     // The form grows with the desktop's font, and the font is the desktop's,
     // unless even the largest form the screen holds cuts a caption: then it
     // is the largest at which every caption fits its place. A fit found
@@ -211,6 +213,7 @@ void frmOrvane::createChartBox()
     OLE1->setObjectName(QStringLiteral("OLE1"));
     OLE1->setGeometry(208, 144, 405, 245); // 3120, 2160, 6075 x 3675 twips
     OLE1->setDepthUnitLabel(m_ui->lblDepth);
+    OLE1->setDrawAheadWorker(m_startupWorker.get());
 
     QWidget* const order[] = {m_ui->txtDiveNumber,
                               m_ui->txtDate,

@@ -143,7 +143,8 @@ private:
     QString m_htmlPath;
     QString m_backgroundPath;
     // Reads the logbook and then the background picture while the window is
-    // built; it outlives both readings.
+    // built, and draws the chart's first picture as it is first shown; it
+    // outlives the readings and the chart's first paint.
     std::unique_ptr<orvane::SerialWorker> m_startupWorker;
     std::unique_ptr<orvane::PicturePrefetch> m_picturePrefetch;
     std::unique_ptr<orvane::LogbookPrefetch> m_logbookPrefetch;

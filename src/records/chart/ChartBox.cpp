@@ -147,7 +147,7 @@ void ChartBox::showEvent(QShowEvent* event)
     // When the window first comes up its own paint comes first; a second
     // core draws the chart meanwhile.
     if (!m_shownBefore)
-        m_drawnAhead.start(scene());
+        m_drawnAhead.start(scene(), m_drawAheadWorker);
     m_shownBefore = true;
 }
 

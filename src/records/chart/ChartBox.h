@@ -58,6 +58,11 @@ public:
 
     QString depthUnit() const;
 
+    // The worker that draws the box's first picture, while the window is
+    // first shown; it must outlive that show. Without one, a thread of its
+    // own draws it.
+    void setDrawAheadWorker(SerialWorker* worker) { m_drawAheadWorker = worker; }
+
     // Opens the profile editor as a double-click does.
     void openEditor();
 
@@ -86,6 +91,7 @@ private:
     // The first paint after the box is first shown copies a picture drawn
     // on a worker meanwhile.
     ChartDrawnAhead m_drawnAhead;
+    SerialWorker* m_drawAheadWorker = nullptr;
     bool m_shownBefore = false;
     QByteArray m_stored;
     DiveProfile m_profile;

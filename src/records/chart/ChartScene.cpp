@@ -1,6 +1,7 @@
 #include "ChartScene.h"
 
 #include "ProfileRenderer.h"
+#include "SerialWorker.h"
 
 #include <QPainter>
 
@@ -24,18 +25,29 @@ void ChartScene::paint(QPainter& painter) const
         renderer.paintUnreadable(painter, bounds);
 }
 
+void ChartScene::prepareThread()
+{
+    ChartScene scene;
+    scene.bounds = QRect(0, 0, 160, 120);
+    scene.depthUnit = QStringLiteral("M");
+    scene.profile = DiveProfile({{0, 0}, {7, 18.5}, {26, 9.5}, {34, 0}});
+    QImage picture(scene.bounds.size(), QImage::Format_RGB32);
+    QPainter painter(&picture);
+    scene.paint(painter);
+}
+
 ChartDrawnAhead::~ChartDrawnAhead()
 {
     if (m_picture.valid())
         m_picture.wait();
 }
 
-void ChartDrawnAhead::start(const ChartScene& scene)
+void ChartDrawnAhead::start(const ChartScene& scene, SerialWorker* worker)
 {
     if (m_picture.valid() || scene.bounds.isEmpty())
         return;
     m_scene = scene;
-    m_picture = std::async(std::launch::async, [scene] {
+    auto draw = [scene] {
         // Opaque, as the box's own surface: the chart covers all of it.
         QImage picture(scene.bounds.size() * scene.devicePixelRatio, QImage::Format_RGB32);
         picture.setDevicePixelRatio(scene.devicePixelRatio);
@@ -43,7 +55,9 @@ void ChartDrawnAhead::start(const ChartScene& scene)
         painter.translate(-scene.bounds.topLeft());
         scene.paint(painter);
         return picture;
-    });
+    };
+    m_picture
+        = worker ? worker->run(std::move(draw)) : std::async(std::launch::async, std::move(draw));
 }
 
 QImage ChartDrawnAhead::take(const ChartScene& scene)

@@ -26,11 +26,18 @@ struct ChartScene
     bool operator!=(const ChartScene& other) const { return !(*this == other); }
 
     void paint(QPainter& painter) const;
+
+    // Loads on the calling thread what a thread's first chart needs (its
+    // font, its figures' glyphs), so that a chart drawn there later costs
+    // only its own drawing.
+    static void prepareThread();
 };
 
 // Draws a chart box's picture on a worker thread while the window is being
 // shown, so that its first paint only copies the picture. The picture is
 // taken only for the very scene it was drawn for.
+class SerialWorker;
+
 class ChartDrawnAhead
 {
 public:
@@ -41,8 +48,10 @@ public:
     ChartDrawnAhead(const ChartDrawnAhead&) = delete;
     ChartDrawnAhead& operator=(const ChartDrawnAhead&) = delete;
 
-    // Starts drawing scene, unless a drawing is still waiting to be taken.
-    void start(const ChartScene& scene);
+    // Starts drawing scene, unless a drawing is still waiting to be taken:
+    // on the given worker, after what it was given before, or on a thread of
+    // its own.
+    void start(const ChartScene& scene, SerialWorker* worker = nullptr);
     // The picture drawn for scene, once the worker is through; null when
     // nothing was drawn or it was drawn for another scene.
     QImage take(const ChartScene& scene);
