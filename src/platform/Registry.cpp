@@ -72,11 +72,16 @@ QString hivePath(HKEY root)
 LONG readHiveFile(HKEY root, std::optional<QByteArray>& text)
 {
     text.reset();
-    if (QFileInfo(hivePath(root)).isDir())
-        return ERROR_DIRECTORY;
-    QFile file(hivePath(root));
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    // Every setting read comes here: the file is looked at only when it
+    // cannot be opened (Qt opens no folder).
+    const QString path = hivePath(root);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            return ERROR_DIRECTORY;
+        return info.exists() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    }
     text = file.readAll();
     return ERROR_SUCCESS;
 }
