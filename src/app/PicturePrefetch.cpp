@@ -4,8 +4,6 @@
 #include "RuntimeError.h"
 #include "SerialWorker.h"
 
-#include <chrono>
-
 namespace orvane {
 
 PicturePrefetch::PicturePrefetch(const QString& fileName, SerialWorker* worker)
@@ -22,8 +20,7 @@ PicturePrefetch::PicturePrefetch(const QString& fileName, SerialWorker* worker)
             return QImage();
         }
     };
-    m_picture
-        = worker ? worker->run(std::move(read)) : std::async(std::launch::async, std::move(read));
+    m_picture = SerialWorker::runOn(worker, std::move(read));
 }
 
 PicturePrefetch::~PicturePrefetch()
@@ -34,8 +31,7 @@ PicturePrefetch::~PicturePrefetch()
 
 bool PicturePrefetch::isRead() const
 {
-    return !m_picture.valid()
-        || m_picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return SerialWorker::isDone(m_picture);
 }
 
 QImage PicturePrefetch::take(const QString& fileName)

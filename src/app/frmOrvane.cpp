@@ -67,12 +67,12 @@ orvane::SettingDefaults startupDefaults()
 // The background picture the settings name now, read early. The settings
 // file is checked (and repaired) later; a name that changes with the repair
 // is simply read again.
-std::unique_ptr<orvane::PicturePrefetch> prefetchBackground(orvane::SerialWorker& worker)
+std::unique_ptr<orvane::PicturePrefetch> prefetchBackground(const orvane::SettingDefaults& folders,
+                                                            orvane::SerialWorker& worker)
 {
     try {
         return std::make_unique<orvane::PicturePrefetch>(
-            orvane::Variant::toText(
-                orvane::readSetting(orvane::Settings::Background, startupDefaults())),
+            orvane::Variant::toText(orvane::readSetting(orvane::Settings::Background, folders)),
             &worker);
     } catch (const RuntimeError&) {
         return nullptr;
@@ -80,12 +80,12 @@ std::unique_ptr<orvane::PicturePrefetch> prefetchBackground(orvane::SerialWorker
 }
 
 // The logbook the settings name now, opened early on the same terms.
-std::unique_ptr<orvane::LogbookPrefetch> prefetchLogbook(orvane::SerialWorker& worker)
+std::unique_ptr<orvane::LogbookPrefetch> prefetchLogbook(const orvane::SettingDefaults& folders,
+                                                         orvane::SerialWorker& worker)
 {
     try {
         return std::make_unique<orvane::LogbookPrefetch>(
-            orvane::Variant::toText(
-                orvane::readSetting(orvane::Settings::LogbookFile, startupDefaults())),
+            orvane::Variant::toText(orvane::readSetting(orvane::Settings::LogbookFile, folders)),
             &worker);
     } catch (const RuntimeError&) {
         return nullptr;
@@ -103,8 +103,9 @@ frmOrvane::frmOrvane(QWidget* parent)
     // Both are read on one worker, the logbook first: it is needed first,
     // and one worker beside this thread keeps to the two cores.
     m_startupWorker = std::make_unique<orvane::SerialWorker>();
-    m_logbookPrefetch = prefetchLogbook(*m_startupWorker);
-    m_picturePrefetch = prefetchBackground(*m_startupWorker);
+    const orvane::SettingDefaults folders = startupDefaults();
+    m_logbookPrefetch = prefetchLogbook(folders, *m_startupWorker);
+    m_picturePrefetch = prefetchBackground(folders, *m_startupWorker);
     // Then it readies itself to draw the chart's first picture.
     m_startupWorker->run(&orvane::ChartScene::prepareThread);
     // The form grows with the desktop's font, and the font is the desktop's,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,6 +34,21 @@ public:
         std::future<Result> result = task->get_future();
         queue([task] { (*task)(); });
         return result;
+    }
+
+    // Runs job on worker, or on a thread of its own without one.
+    template <typename Job>
+    static auto runOn(SerialWorker* worker, Job job) -> std::future<std::invoke_result_t<Job>>
+    {
+        return worker ? worker->run(std::move(job))
+                      : std::async(std::launch::async, std::move(job));
+    }
+
+    // Whether a future from run() has its result (true for one never given).
+    template <typename Result> static bool isDone(const std::future<Result>& result)
+    {
+        return !result.valid()
+            || result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
 private:

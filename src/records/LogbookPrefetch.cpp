@@ -2,8 +2,6 @@
 
 #include "SerialWorker.h"
 
-#include <chrono>
-
 namespace orvane {
 
 LogbookPrefetch::LogbookPrefetch(const QString& path, SerialWorker* worker)
@@ -22,8 +20,7 @@ LogbookPrefetch::LogbookPrefetch(const QString& path, SerialWorker* worker)
             return nullptr;
         }
     };
-    m_opened
-        = worker ? worker->run(std::move(open)) : std::async(std::launch::async, std::move(open));
+    m_opened = SerialWorker::runOn(worker, std::move(open));
 }
 
 LogbookPrefetch::~LogbookPrefetch()
@@ -34,8 +31,7 @@ LogbookPrefetch::~LogbookPrefetch()
 
 bool LogbookPrefetch::isRead() const
 {
-    return !m_opened.valid()
-        || m_opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return SerialWorker::isDone(m_opened);
 }
 
 std::unique_ptr<OpenedLogbook> LogbookPrefetch::take(const QString& path)

@@ -56,8 +56,7 @@ void ChartDrawnAhead::start(const ChartScene& scene, SerialWorker* worker)
         scene.paint(painter);
         return picture;
     };
-    m_picture
-        = worker ? worker->run(std::move(draw)) : std::async(std::launch::async, std::move(draw));
+    m_picture = SerialWorker::runOn(worker, std::move(draw));
 }
 
 QImage ChartDrawnAhead::take(const ChartScene& scene)
