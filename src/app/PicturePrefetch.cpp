@@ -7,39 +7,48 @@
 namespace orvane {
 
 PicturePrefetch::PicturePrefetch(const QString& fileName, SerialWorker* worker)
-    : m_fileName(fileName)
-    , m_stamp(FileStamp::of(fileName))
+    : PicturePrefetch([fileName] { return fileName; }, worker)
 {
-    if (!m_stamp.exists())
-        return;
-    auto read = [fileName] {
+}
+
+PicturePrefetch::PicturePrefetch(std::function<QString()> fileName, SerialWorker* worker)
+{
+    auto read = [fileName = std::move(fileName)] {
+        Reading reading;
+        reading.fileName = fileName();
+        // Stamped before it is read: a change made while it is read shows
+        // as a change.
+        reading.stamp = FileStamp::of(reading.fileName);
+        if (!reading.stamp.exists())
+            return reading;
         try {
-            return loadPictureFile(fileName);
+            reading.picture = loadPictureFile(reading.fileName);
         } catch (const RuntimeError&) {
             // Read again when asked for, to report it then.
-            return QImage();
         }
+        return reading;
     };
-    m_picture = SerialWorker::runOn(worker, std::move(read));
+    m_reading = SerialWorker::runOn(worker, std::move(read));
 }
 
 PicturePrefetch::~PicturePrefetch()
 {
-    if (m_picture.valid())
-        m_picture.wait();
+    if (m_reading.valid())
+        m_reading.wait();
 }
 
 bool PicturePrefetch::isRead() const
 {
-    return SerialWorker::isDone(m_picture);
+    return SerialWorker::isDone(m_reading);
 }
 
 QImage PicturePrefetch::take(const QString& fileName)
 {
-    if (m_picture.valid()) {
-        QImage early = m_picture.get();
-        if (!early.isNull() && fileName == m_fileName && FileStamp::of(fileName) == m_stamp)
-            return early;
+    if (m_reading.valid()) {
+        const Reading reading = m_reading.get();
+        if (!reading.picture.isNull() && fileName == reading.fileName
+            && FileStamp::of(fileName) == reading.stamp)
+            return reading.picture;
     }
     return loadPictureFile(fileName);
 }

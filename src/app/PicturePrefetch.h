@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <future>
 
 namespace orvane {
@@ -22,6 +23,10 @@ public:
     // On the given worker, after what it was given before; on a thread of
     // its own without one.
     explicit PicturePrefetch(const QString& fileName, SerialWorker* worker = nullptr);
+    // The same, for the file that fileName() names when the worker gets to
+    // it: reading the name (a setting) is then the worker's work too.
+    // fileName runs on the worker and must not throw.
+    explicit PicturePrefetch(std::function<QString()> fileName, SerialWorker* worker = nullptr);
     // Waits for the worker, if it is still reading.
     ~PicturePrefetch();
 
@@ -36,9 +41,15 @@ public:
     QImage take(const QString& fileName);
 
 private:
-    QString m_fileName;
-    FileStamp m_stamp;
-    std::future<QImage> m_picture;
+    // What the worker read, and from which file as it was then.
+    struct Reading
+    {
+        QString fileName;
+        FileStamp stamp;
+        QImage picture;
+    };
+
+    std::future<Reading> m_reading;
 };
 
 } // namespace orvane

@@ -46,6 +46,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLocale>
+#include <functional>
 
 using orvane::RuntimeError;
 using orvane::ErrorReporter::guarded;
@@ -64,32 +65,19 @@ orvane::SettingDefaults startupDefaults()
     return {programFolder, orvane::DataFolder::forDefaults(programFolder)};
 }
 
-// The background picture the settings name now, read early. The settings
-// file is checked (and repaired) later; a name that changes with the repair
-// is simply read again.
-std::unique_ptr<orvane::PicturePrefetch> prefetchBackground(const orvane::SettingDefaults& folders,
-                                                            orvane::SerialWorker& worker)
+// A file a setting names, read when the worker gets to it; nothing when the
+// setting cannot be read: the start reads it again in its turn and reports
+// it then.
+std::function<QString()> settingNamed(const orvane::ProgramSetting& setting,
+                                      const orvane::SettingDefaults& folders)
 {
-    try {
-        return std::make_unique<orvane::PicturePrefetch>(
-            orvane::Variant::toText(orvane::readSetting(orvane::Settings::Background, folders)),
-            &worker);
-    } catch (const RuntimeError&) {
-        return nullptr;
-    }
-}
-
-// The logbook the settings name now, opened early on the same terms.
-std::unique_ptr<orvane::LogbookPrefetch> prefetchLogbook(const orvane::SettingDefaults& folders,
-                                                         orvane::SerialWorker& worker)
-{
-    try {
-        return std::make_unique<orvane::LogbookPrefetch>(
-            orvane::Variant::toText(orvane::readSetting(orvane::Settings::LogbookFile, folders)),
-            &worker);
-    } catch (const RuntimeError&) {
-        return nullptr;
-    }
+    return [&setting, folders] {
+        try {
+            return orvane::Variant::toText(orvane::readSetting(setting, folders));
+        } catch (...) {
+            return QString();
+        }
+    };
 }
 
 } // namespace
@@ -104,8 +92,13 @@ frmOrvane::frmOrvane(QWidget* parent)
     // and one worker beside this thread keeps to the two cores.
     m_startupWorker = std::make_unique<orvane::SerialWorker>();
     const orvane::SettingDefaults folders = startupDefaults();
-    m_logbookPrefetch = prefetchLogbook(folders, *m_startupWorker);
-    m_picturePrefetch = prefetchBackground(folders, *m_startupWorker);
+    // The settings that name them are read there too. The settings file
+    // is checked (and repaired) later; a name that changes with the repair
+    // is simply read again.
+    m_logbookPrefetch = std::make_unique<orvane::LogbookPrefetch>(
+        settingNamed(orvane::Settings::LogbookFile, folders), m_startupWorker.get());
+    m_picturePrefetch = std::make_unique<orvane::PicturePrefetch>(
+        settingNamed(orvane::Settings::Background, folders), m_startupWorker.get());
     // Then it readies itself to draw the chart's first picture.
     m_startupWorker->run(&orvane::ChartScene::prepareThread);
     // The form grows with the desktop's font, and the font is the desktop's,

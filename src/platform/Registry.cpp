@@ -31,7 +31,7 @@ struct OpenKey
     DWORD access;
 };
 
-// Open key handles; the program has one thread, the tests several processes.
+// Open key handles: the start reads settings on a worker thread as well.
 QMutex handlesMutex;
 QHash<HKEY, OpenKey> openKeys;
 HKEY nextHandle = 0x100;

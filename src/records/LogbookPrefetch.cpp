@@ -5,43 +5,53 @@
 namespace orvane {
 
 LogbookPrefetch::LogbookPrefetch(const QString& path, SerialWorker* worker)
-    : m_path(path)
-    , m_stamp(FileStamp::of(path))
+    : LogbookPrefetch([path] { return path; }, worker)
 {
-    if (!m_stamp.exists())
-        return;
-    auto open = [path]() -> std::unique_ptr<OpenedLogbook> {
+}
+
+LogbookPrefetch::LogbookPrefetch(std::function<QString()> path, SerialWorker* worker)
+{
+    auto open = [path = std::move(path)] {
+        Opening opening;
+        opening.path = path();
+        // Stamped before it is opened: a change made while it is read
+        // shows as a change.
+        opening.stamp = FileStamp::of(opening.path);
+        if (!opening.stamp.exists())
+            return opening;
         try {
             auto opened = std::make_unique<OpenedLogbook>();
-            opened->file = std::make_unique<LogbookFile>(path, LogbookFile::Access::ReadWrite);
+            opened->file
+                = std::make_unique<LogbookFile>(opening.path, LogbookFile::Access::ReadWrite);
             opened->hasFirst = opened->file->first(&opened->first);
-            return opened;
+            opening.opened = std::move(opened);
         } catch (const RuntimeError&) {
-            return nullptr;
+            // Left for the record set to find again, and to report.
         }
+        return opening;
     };
-    m_opened = SerialWorker::runOn(worker, std::move(open));
+    m_opening = SerialWorker::runOn(worker, std::move(open));
 }
 
 LogbookPrefetch::~LogbookPrefetch()
 {
-    if (m_opened.valid())
-        m_opened.wait();
+    if (m_opening.valid())
+        m_opening.wait();
 }
 
 bool LogbookPrefetch::isRead() const
 {
-    return SerialWorker::isDone(m_opened);
+    return SerialWorker::isDone(m_opening);
 }
 
 std::unique_ptr<OpenedLogbook> LogbookPrefetch::take(const QString& path)
 {
-    if (!m_opened.valid())
+    if (!m_opening.valid())
         return nullptr;
-    std::unique_ptr<OpenedLogbook> opened = m_opened.get();
-    if (!opened || path != m_path || FileStamp::of(path) != m_stamp)
+    Opening opening = m_opening.get();
+    if (!opening.opened || path != opening.path || FileStamp::of(path) != opening.stamp)
         return nullptr;
-    return opened;
+    return std::move(opening.opened);
 }
 
 } // namespace orvane

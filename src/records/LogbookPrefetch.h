@@ -4,6 +4,7 @@
 #include "LogbookFile.h"
 
 #include <QString>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
     // On the given worker, after what it was given before; on a thread of
     // its own without one.
     explicit LogbookPrefetch(const QString& path, SerialWorker* worker = nullptr);
+    // The same, for the logbook that path() names when the worker gets to
+    // it: reading the name (a setting) is then the worker's work too. path
+    // runs on the worker and must not throw.
+    explicit LogbookPrefetch(std::function<QString()> path, SerialWorker* worker = nullptr);
     // Waits for the worker, if it is still reading.
     ~LogbookPrefetch();
 
@@ -46,9 +51,15 @@ public:
     std::unique_ptr<OpenedLogbook> take(const QString& path);
 
 private:
-    QString m_path;
-    FileStamp m_stamp;
-    std::future<std::unique_ptr<OpenedLogbook>> m_opened;
+    // What the worker opened, and under which name and stamp.
+    struct Opening
+    {
+        QString path;
+        FileStamp stamp;
+        std::unique_ptr<OpenedLogbook> opened;
+    };
+
+    std::future<Opening> m_opening;
 };
 
 } // namespace orvane

@@ -1,11 +1,17 @@
 #include "PicturePrefetch.h"
 #include "RuntimeError.h"
+#include "SerialWorker.h"
 #include "TestGroup.h"
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
 
 using orvane::PicturePrefetch;
 using orvane::RuntimeError;
@@ -19,6 +25,7 @@ private slots:
     void takesWhatTheFileHoldsWhenAsked();
     void failsAsAReadAtTheTimeWould_data();
     void failsAsAReadAtTheTimeWould();
+    void readsTheFileNamedWhenTheWorkerGetsToIt();
 };
 
 namespace {
@@ -102,6 +109,47 @@ void TestPicturePrefetch::failsAsAReadAtTheTimeWould()
     } catch (const RuntimeError& failure) {
         QCOMPARE(failure.number(), error);
     }
+}
+
+// The setting that names the picture is read on the worker when it gets to
+// it; the picture read is the one that name gives.
+void TestPicturePrefetch::readsTheFileNamedWhenTheWorkerGetsToIt()
+{
+    QTemporaryDir dir;
+    const QString reef = dir.filePath(QStringLiteral("reef.bmp"));
+    const QString wreck = dir.filePath(QStringLiteral("wreck.bmp"));
+    writePicture(reef, QSize(12, 8), QColor(20, 90, 160));
+    writePicture(wreck, QSize(6, 4), QColor(10, 150, 60));
+
+    std::promise<void> release;
+    orvane::SerialWorker worker;
+    worker.run([gate = release.get_future().share()] { gate.wait(); });
+    QString setting = reef;
+    std::thread::id readOn;
+    PicturePrefetch prefetch(
+        [&] {
+            readOn = std::this_thread::get_id();
+            return setting;
+        },
+        &worker);
+    setting = wreck;
+    release.set_value();
+    QTRY_VERIFY(prefetch.isRead());
+    QVERIFY(readOn != std::this_thread::get_id());
+    // Spoilt behind the stamp's back (same size, same time), so that only
+    // the early reading can give the picture.
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(wreck).constData(), &before) == 0);
+    {
+        QFile file(wreck);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(int(file.size()), 'x'));
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(wreck).constData(), times, 0) == 0);
+    const QImage taken = prefetch.take(wreck);
+    QCOMPARE(taken.size(), QSize(6, 4));
+    QCOMPARE(taken.pixelColor(0, 0), QColor(10, 150, 60));
 }
 
 ORVANE_TEST_MAIN(TestPicturePrefetch)

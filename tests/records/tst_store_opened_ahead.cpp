@@ -65,6 +65,8 @@ private slots:
     void refusedWritingOpensReadOnly();
     void aMissingFileIsReportedAsBefore();
     void aSharedWorkerOpensInTurn();
+    void theNameIsTheOneReadOnTheWorker_data();
+    void theNameIsTheOneReadOnTheWorker();
 
 private:
     QTemporaryDir m_dir;
@@ -200,6 +202,52 @@ void StoreOpenedAheadTest::aSharedWorkerOpensInTurn()
             worker.run([&laterJobs] { ++laterJobs; });
     }
     QCOMPARE(laterJobs, 4);
+}
+
+void StoreOpenedAheadTest::theNameIsTheOneReadOnTheWorker_data()
+{
+    QTest::addColumn<QString>("askedFor");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the name the worker read") << "b.mdb" << true;
+    QTest::newRow("the name when the opening was asked for") << "a.mdb" << false;
+}
+
+// The setting that names the logbook is read on the worker, when it gets to
+// it: the opening is of the file named then, and only that name takes it.
+void StoreOpenedAheadTest::theNameIsTheOneReadOnTheWorker()
+{
+    QFETCH(QString, askedFor);
+    QFETCH(bool, taken);
+    QTemporaryDir folder(m_dir.path() + QStringLiteral("/XXXXXX"));
+    const QString a = StoreFixture::createLogbook(folder.path(), 3, QStringLiteral("a.mdb"));
+    const QString b = StoreFixture::createLogbook(folder.path(), 2, QStringLiteral("b.mdb"));
+    renameFirstSite(b, "B 1");
+
+    std::promise<void> release;
+    orvane::SerialWorker worker;
+    worker.run([gate = release.get_future().share()] { gate.wait(); });
+    QString setting = a;
+    std::thread::id readOn;
+    LogbookPrefetch prefetch(
+        [&] {
+            readOn = std::this_thread::get_id();
+            return setting;
+        },
+        &worker);
+    setting = b; // changed before the worker gets to it
+    release.set_value();
+    QTRY_VERIFY(prefetch.isRead());
+    QVERIFY(readOn != std::this_thread::get_id());
+
+    const QString asked = askedFor == QLatin1String("a.mdb") ? a : b;
+    std::unique_ptr<orvane::OpenedLogbook> opened = prefetch.take(asked);
+    QCOMPARE(bool(opened), taken);
+    Opened shown;
+    shown.data.setDatabaseName(asked);
+    shown.data.offerOpened(std::move(opened));
+    shown.data.Refresh();
+    QCOMPARE(shown.site.shown.toString(),
+             asked == b ? QStringLiteral("B 1") : QStringLiteral("Site 1"));
 }
 
 ORVANE_TEST_MAIN(StoreOpenedAheadTest)
