@@ -50,7 +50,8 @@ private:
         if (!m_window || !m_dataAlive || !m_data.isOpen() || !m_host.notice().isEmpty())
             return;
         try {
-            if (m_data.recordset().hasRows())
+            // A dive on show is a dive: the table is asked only when none is.
+            if (m_data.recordset().currentRowId() != 0 || m_data.recordset().hasRows())
                 return;
         } catch (const RuntimeError&) {
             return;
