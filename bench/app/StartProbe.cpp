@@ -58,6 +58,7 @@ int main(int argc, char* argv[])
 
     QLoggingCategory::setFilterRules(QStringLiteral("orvane.startup.debug=true"));
     qInstallMessageHandler(keepStep);
+    orvane::StartupSteps::collect();
     std::unique_ptr<QMainWindow> window;
     Ui::frmOrvane form;
     if (program) {
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
     orvane::StartupSteps::done("shown");
+    orvane::StartupSteps::report();
     for (const QByteArray& step : std::as_const(steps))
         std::fputs(step.constData(), stdout);
     std::printf("shown %.3f %.0f %.0f\n", processCpuMs(), readSoFar("rchar:"),

@@ -13,5 +13,11 @@ void begin();
 // The step just ended.
 void done(const char* step);
 
+// From now on the steps are only noted, and logged by report(): the
+// start-up benchmark measures the start, not the formatting of its log.
+void collect();
+// Logs the steps noted since collect(), and forgets them.
+void report();
+
 } // namespace StartupSteps
 } // namespace orvane
