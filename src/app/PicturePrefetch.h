@@ -1,15 +1,12 @@
 #pragma once
 
-#include "FileStamp.h"
+#include "EarlyReading.h"
 
 #include <QImage>
 #include <QString>
 #include <functional>
-#include <future>
 
 namespace orvane {
-
-class SerialWorker;
 
 // Reads the window's background picture on a worker thread while the window
 // is being built, so that the start waits for it less or not at all.
@@ -27,13 +24,8 @@ public:
     // it: reading the name (a setting) is then the worker's work too.
     // fileName runs on the worker and must not throw.
     explicit PicturePrefetch(std::function<QString()> fileName, SerialWorker* worker = nullptr);
-    // Waits for the worker, if it is still reading.
-    ~PicturePrefetch();
 
-    PicturePrefetch(const PicturePrefetch&) = delete;
-    PicturePrefetch& operator=(const PicturePrefetch&) = delete;
-
-    // Whether the worker is through with the file (or never started).
+    // Whether the worker is through with the file.
     bool isRead() const;
 
     // The picture in fileName; throws as loadPictureFile does. Only the
@@ -41,15 +33,7 @@ public:
     QImage take(const QString& fileName);
 
 private:
-    // What the worker read, and from which file as it was then.
-    struct Reading
-    {
-        QString fileName;
-        FileStamp stamp;
-        QImage picture;
-    };
-
-    std::future<Reading> m_reading;
+    EarlyReading<QImage> m_reading;
 };
 
 } // namespace orvane

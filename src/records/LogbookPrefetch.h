@@ -1,16 +1,13 @@
 #pragma once
 
-#include "FileStamp.h"
+#include "EarlyReading.h"
 #include "LogbookFile.h"
 
 #include <QString>
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace orvane {
-
-class SerialWorker;
 
 // A logbook opened for reading and writing, with its first dive read.
 struct OpenedLogbook
@@ -37,13 +34,8 @@ public:
     // it: reading the name (a setting) is then the worker's work too. path
     // runs on the worker and must not throw.
     explicit LogbookPrefetch(std::function<QString()> path, SerialWorker* worker = nullptr);
-    // Waits for the worker, if it is still reading.
-    ~LogbookPrefetch();
 
-    LogbookPrefetch(const LogbookPrefetch&) = delete;
-    LogbookPrefetch& operator=(const LogbookPrefetch&) = delete;
-
-    // Whether the worker is through with the file (or never started).
+    // Whether the worker is through with the file.
     bool isRead() const;
 
     // The logbook at path as the worker opened it; nothing when the worker
@@ -51,15 +43,7 @@ public:
     std::unique_ptr<OpenedLogbook> take(const QString& path);
 
 private:
-    // What the worker opened, and under which name and stamp.
-    struct Opening
-    {
-        QString path;
-        FileStamp stamp;
-        std::unique_ptr<OpenedLogbook> opened;
-    };
-
-    std::future<Opening> m_opening;
+    EarlyReading<std::unique_ptr<OpenedLogbook>> m_opening;
 };
 
 } // namespace orvane
