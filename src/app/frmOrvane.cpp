@@ -15,6 +15,7 @@
 #include "FontFit.h"
 #include "FormFitting.h"
 #include "GenerateHtmlCommand.h"
+#include "HeapWarming.h"
 #include "LogbookPrefetch.h"
 #include "MenuPlaces.h"
 #include "MenuShortcutsFirst.h"
@@ -56,6 +57,10 @@ namespace {
 // 9840 x 6780 twips at 15 twips a pixel.
 const QSize DesignedClientSize(656, 452);
 
+// What the window's thread takes from the heap from its first step until
+// the window is first painted: 1.2 MB measured, the first dive on show.
+constexpr std::size_t StartupHeap = 1280 * 1024;
+
 // Where the settings point when they hold nothing: the logbook and the web
 // pages go to the diver's data folder when the program is installed where
 // the diver may not write.
@@ -91,6 +96,8 @@ frmOrvane::frmOrvane(QWidget* parent)
     // Both are read on one worker, the logbook first: it is needed first,
     // and one worker beside this thread keeps to the two cores.
     m_startupWorker = std::make_unique<orvane::SerialWorker>();
+    // Before them, it readies the heap this thread is about to fill.
+    m_heapWarming = std::make_unique<orvane::HeapWarming>(*m_startupWorker, StartupHeap);
     const orvane::SettingDefaults folders = startupDefaults();
     // The settings that name them are read there too. The settings file
     // is checked (and repaired) later; a name that changes with the repair

@@ -20,6 +20,7 @@ namespace orvane {
 class FormFitting;
 class LogbookPrefetch;
 class PicturePrefetch;
+class HeapWarming;
 class SerialWorker;
 class ChartBox;
 class CommonDialog;
@@ -146,6 +147,8 @@ private:
     // built, and draws the chart's first picture as it is first shown; it
     // outlives the readings and the chart's first paint.
     std::unique_ptr<orvane::SerialWorker> m_startupWorker;
+    // The start's heap, readied on the worker; holds one block while the window lives.
+    std::unique_ptr<orvane::HeapWarming> m_heapWarming;
     std::unique_ptr<orvane::PicturePrefetch> m_picturePrefetch;
     std::unique_ptr<orvane::LogbookPrefetch> m_logbookPrefetch;
     bool m_metricUnits = false;

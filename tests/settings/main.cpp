@@ -24,12 +24,18 @@ int writeValues(const QString& prefix, int count)
 
 } // namespace
 
+// --take-heap cold|warmed prints the page faults taken filling a megabyte
+// of small allocations, with the heap warmed on a worker first or not.
+int takeHeapAndSayFaults(bool warmedFirst);
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments[1] == QLatin1String("--write-values"))
         return writeValues(arguments[2], arguments[3].toInt());
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--take-heap"))
+        return takeHeapAndSayFaults(arguments[2] == QLatin1String("warmed"));
 
     int failures = 0;
     for (const auto& makeTest : settingsTests()) {
