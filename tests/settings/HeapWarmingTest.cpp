@@ -13,6 +13,15 @@
 #include <sys/resource.h>
 #include <vector>
 
+// GCC and clang say in different ways that the address sanitizer is on.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_OF_ITS_OWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_OF_ITS_OWN 1
+#endif
+#endif
+
 namespace {
 
 constexpr std::size_t Taken = 1024 * 1024;
@@ -76,7 +85,7 @@ class HeapWarmingTest : public QObject
 private slots:
     void theWindowsThreadFindsItsPagesInPlace()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HEAP_OF_ITS_OWN)
         QSKIP("the address sanitizer keeps a heap of its own");
 #endif
         const long cold = faultsInAFreshProgram(QStringLiteral("cold"));
